@@ -1,0 +1,40 @@
+#include "extdata/RuntimeSettings.h"
+
+#include "shell/SettingsStore.h"
+
+namespace tavrin {
+
+RuntimeSettings RuntimeSettings::load(const SettingsStore &store)
+{
+    RuntimeSettings s;
+    s.connection = store.GetSettingString(Setting::RunTimeConnection);
+    s.table = store.GetSettingString(Setting::RunTimeTable);
+    s.flag = store.GetSettingString(Setting::RunTimeFlag);
+    s.cycle = store.GetSettingString(Setting::RunTimeCycle);
+    s.execute = store.GetSettingString(Setting::RunTimeExecute);
+    s.completed = store.GetSettingString(Setting::RunTimeCompleted);
+    s.labelNameField = store.GetSettingString(Setting::RunTimeLabelNameField);
+    s.labelName = store.GetSettingString(Setting::RunTimeLabelName);
+    return s;
+}
+
+void RuntimeSettings::save(const SettingsStore &store) const
+{
+    store.SaveSettingString(Setting::RunTimeConnection, connection);
+    store.SaveSettingString(Setting::RunTimeTable, table);
+    store.SaveSettingString(Setting::RunTimeFlag, flag);
+    store.SaveSettingString(Setting::RunTimeCycle, cycle);
+    store.SaveSettingString(Setting::RunTimeExecute, execute);
+    store.SaveSettingString(Setting::RunTimeCompleted, completed);
+    store.SaveSettingString(Setting::RunTimeLabelNameField, labelNameField);
+    store.SaveSettingString(Setting::RunTimeLabelName, labelName);
+}
+
+void RuntimeSettings::remove(const SettingsStore &store, const QString &currentCycle)
+{
+    RuntimeSettings empty;
+    empty.cycle = currentCycle;
+    empty.save(store);
+}
+
+} // namespace tavrin

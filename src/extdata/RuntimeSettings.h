@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrin {
+
+class SettingsStore;
+
+// The eight runtime values of the settings store. They always change together
+// and are written in this order.
+struct RuntimeSettings {
+    QString connection;
+    QString table;
+    QString flag;
+    QString cycle;
+    QString execute;
+    QString completed;
+    QString labelNameField;
+    QString labelName;
+
+    static RuntimeSettings load(const SettingsStore &store);
+    void save(const SettingsStore &store) const;
+    // Empties everything but the cycle, which keeps the given text.
+    static void remove(const SettingsStore &store, const QString &currentCycle);
+
+    // The cycle text to show: the stored one, or "10" when empty.
+    QString cycleOrDefault() const { return cycle.isEmpty() ? QStringLiteral("10") : cycle; }
+};
+
+} // namespace tavrin

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "label/LabelRecord.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace tavrin {
+
+// One element of a pool on the design surface. An element is an object of the
+// label exactly while it is visible; hiding it frees it.
+struct LabelElement {
+    bool visible = false;
+    // Geometry, colours, font, value, binding and rotation as they are saved.
+    // record.zOrder is the element's stacking key.
+    LabelObjectRecord record;
+    // The picture shown (image, picture box) or the drawn barcode bitmap.
+    QImage picture;
+};
+
+// The kinds of element pools and their ranges.
+enum class PoolKind { Text, Image, Picture, BarCode };
+
+struct PoolRange {
+    int first;
+    int last;
+};
+
+namespace Pools {
+inline const QString TextName = QStringLiteral("Text1");
+inline const QString ImageName = QStringLiteral("Image1");
+inline const QString PictureName = QStringLiteral("Picture1");
+inline const QString BarCodeName = QStringLiteral("BarCode");
+
+constexpr PoolRange SingleLineText{0, 99};
+constexpr PoolRange MultiLineText{100, 199};
+constexpr PoolRange Images{0, 49};
+constexpr PoolRange Pictures{0, 49};
+constexpr PoolRange BarCodes{0, 29};
+// BarCode element 30 is never an object: it is the height template for new barcodes.
+constexpr int BarCodeTemplateIndex = 30;
+
+QString name(PoolKind kind);
+std::optional<PoolKind> kindFromName(const QString &oName);
+int size(PoolKind kind);
+} // namespace Pools
+
+class ElementPool {
+public:
+    explicit ElementPool(PoolKind kind);
+
+    PoolKind kind() const { return m_kind; }
+    QString name() const { return Pools::name(m_kind); }
+    int size() const { return int(m_elements.size()); }
+    bool contains(int index) const { return index >= 0 && index < size(); }
+
+    LabelElement &at(int index) { return m_elements[index]; }
+    const LabelElement &at(int index) const { return m_elements[index]; }
+
+    // The lowest index in [first, last] whose element is hidden; nothing when
+    // the whole range is in use (a full pool never hands out a used element).
+    std::optional<int> FindFreeIndex(int first, int last) const;
+    std::optional<int> FindFreeIndex(PoolRange range) const { return FindFreeIndex(range.first, range.last); }
+
+    void reset();
+
+private:
+    PoolKind m_kind;
+    QList<LabelElement> m_elements;
+};
+
+// Names one element: pool kind and index.
+struct ElementRef {
+    PoolKind kind;
+    int index;
+    friend bool operator==(const ElementRef &, const ElementRef &) = default;
+};
+
+// The four pools of the design surface with the stacking counters.
+class ElementPools {
+public:
+    ElementPools();
+
+    ElementPool &pool(PoolKind kind);
+    const ElementPool &pool(PoolKind kind) const;
+    LabelElement &element(ElementRef ref) { return pool(ref.kind).at(ref.index); }
+    const LabelElement &element(ElementRef ref) const { return pool(ref.kind).at(ref.index); }
+
+    // Every element back to its initial state (hidden); both counters 0.
+    void reset();
+
+    double frontOrder() const { return m_frontOrder; }
+    double backOrder() const { return m_backOrder; }
+    // Gives the element the current front key, then raises the counter.
+    void bringToFront(ElementRef ref);
+    // Lowers the back counter, then gives the element that key.
+    void sendToBack(ElementRef ref);
+
+    // The visible elements, images first, each layer in ascending key order
+    // (the painting order, bottom to top).
+    QList<ElementRef> paintingOrder() const;
+
+private:
+    QList<ElementPool> m_pools;
+    double m_frontOrder = 0;
+    double m_backOrder = 0;
+};
+
+} // namespace tavrin

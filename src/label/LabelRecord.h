@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/Units.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace tavrin {
+
+// One row of table Labels.
+struct LabelRecord {
+    int LID = 0;
+    QString lName;
+    double lWidth = 0;
+    double lHeight = 0;
+    short frmScaleMode = scaleModeCode(ScaleMode::Millimetres);
+    QString lPrinter;
+    QString printerOrientation = QStringLiteral("Portrait");
+    int printerCopies = 1;
+    QString Database;   // external connection string; empty when unbound
+    QString Table;      // external table; empty when unbound
+    // The four flag settings are stored only when a flag field is chosen.
+    bool hasFlagFields = false;
+    QString prnFlag;
+    QString prnExecute;
+    QString prnCompleted;
+    QString prnLabelName;
+    bool prnAsIs = false;
+
+    // Columns that held no value (or no usable value) when the row was read.
+    QStringList nullFields;
+
+    ScaleMode unit() const { return scaleModeFromCode(frmScaleMode); }
+};
+
+// System colour references: 0x80000000 + index.
+constexpr quint32 kSystemColourFlag = 0x80000000u;
+constexpr quint32 kColourWindowBackground = 0x80000005u;
+constexpr quint32 kColourWindowText = 0x80000008u;
+constexpr quint32 kColourWhite = 0x00FFFFFFu;
+
+// One row of table LabelDetails.
+struct LabelObjectRecord {
+    int LID = 0;
+    double zOrder = 0;
+    QString oName;          // "Text1", "Image1", "Picture1", "BarCode"
+    int oIndex = 0;
+    double oTop = 0;
+    double oLeft = 0;
+    QString oValue;
+    quint32 oBackC = kColourWindowBackground;
+    quint32 oForeC = kColourWindowText;
+    int oBorder = 0;
+    QString oTextFont;
+    bool oTextBold = false;
+    bool oTextItalic = false;
+    double oTextSize = 8.25;
+    int oTextAlign = 0;
+    bool oStretch = false;
+    bool oAutoSize = false;
+    double oWidth = 0;
+    double oHeight = 0;
+    int oHumanRead = 0;
+    int oRotation = 0;
+    QString oDataField;
+
+    // Columns that held no value (or no usable value) when the row was read.
+    QStringList nullFields;
+};
+
+} // namespace tavrin

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavrin {
+
+// The built-in printer that writes each job as a PDF file into the program
+// folder's Output folder, so that a machine without printers can still print.
+inline const QString kBuiltinPdfPrinter = QStringLiteral("Tavrin PDF");
+
+// The system's print queues in the order Qt reports them, then the built-in PDF printer.
+QStringList FillPrinterList();
+
+} // namespace tavrin

@@ -1,0 +1,83 @@
+#include "shell/Application.h"
+
+#include "core/Log.h"
+#include "label/LabelDatabase.h"
+#include "shell/CommandLine.h"
+#include "shell/FrmToolbox.h"
+#include "shell/ProgramFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace tavrin {
+
+namespace {
+
+void copyIfMissing(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to))
+        return;
+    if (QFile::copy(from, to))
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+QString versionText() { return QStringLiteral("%1.%2.%3").arg(TAVRIN_VERSION_MAJOR).arg(TAVRIN_VERSION_MINOR).arg(TAVRIN_VERSION_PATCH); }
+
+void printOut(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+} // namespace
+
+void prepareProgramFolder()
+{
+    for (const QString &dir : {ProgramFolder::labelsDir(), ProgramFolder::picturesDir(), ProgramFolder::systemDir()})
+        QDir().mkpath(dir);
+    if (Status s = LabelDatabase::ensureFiles(ProgramFolder::templateDatabase(), ProgramFolder::labelDatabase()); !s.ok())
+        logLine(s.errorMessage());
+    copyIfMissing(QStringLiteral(":/tavrin/defaultPic.gif"), ProgramFolder::defaultPicture());
+    copyIfMissing(QStringLiteral(":/tavrin/defaultPic.gif"), QDir(ProgramFolder::picturesDir()).filePath(QStringLiteral("defaultPic.gif")));
+}
+
+int runApplication(int argc, char **argv, bool runtimeEdition)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = CommandLine::fromArguments(args);
+    const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    if (commandLine.isHelp()) {
+        printOut(CommandLine::usage(programName));
+        return 0;
+    }
+    if (commandLine.isVersion()) {
+        printOut(programName + QLatin1Char(' ') + versionText() + QLatin1Char('\n'));
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
+    QApplication::setApplicationVersion(versionText());
+    QApplication::setOrganizationName(QStringLiteral("Tavrin"));
+    // The main window decides when the program ends; hidden windows and the
+    // rebuilt design surface must not end it by accident.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    prepareProgramFolder();
+    FrmToolbox main(runtimeEdition, commandLine);
+    if (!main.load())
+        return 0; // another instance runs and has been raised
+    if (qEnvironmentVariableIsSet("TAVRIN_EXIT_WHEN_READY")) {
+        // For benchmarks: end as soon as the delayed start-up is done.
+        QObject::connect(&main, &FrmToolbox::ready, &main, [&main] { main.endProgram(main.exitStatus()); },
+                         Qt::QueuedConnection);
+    }
+    return app.exec();
+}
+
+} // namespace tavrin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavrin {
+
+// What the program was asked to do by the text after its name.
+class CommandLine {
+public:
+    enum class Form { Empty, Options, LabelName };
+
+    // The whole text after the program name: the arguments joined with single spaces.
+    static CommandLine fromArguments(const QStringList &argumentsWithoutProgram);
+    explicit CommandLine(QString text = {});
+
+    const QString &text() const { return m_text; }
+    Form form() const;
+    bool isEmpty() const { return m_text.isEmpty(); }
+    // Number of "r" letters in an option form (each loads the runtime settings).
+    int runtimeOptionCount() const;
+    bool requestsRuntime() const { return runtimeOptionCount() > 0; }
+    // The label to print, for the label-name form; empty otherwise.
+    QString labelName() const;
+
+    bool isHelp() const { return m_text == QLatin1String("--help") || m_text == QLatin1String("-h"); }
+    bool isVersion() const { return m_text == QLatin1String("--version"); }
+
+    static QString usage(const QString &programName);
+
+private:
+    QString m_text;
+};
+
+} // namespace tavrin

@@ -1,0 +1,570 @@
+#include "shell/FrmToolbox.h"
+
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/Prompter.h"
+#include "designer/FrmLayout.h"
+#include "printing/PrinterList.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SingleInstance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavrin {
+
+namespace {
+
+QString indexed(const QString &name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); }
+
+QLineEdit *namedEdit(const QString &objectName, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    return edit;
+}
+
+QLabel *namedLabel(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    return label;
+}
+
+// A caption that acts as a button (the clickable Label2(n) and btnAction(n)).
+QPushButton *linkButton(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QTimer *namedTimer(const QString &objectName, int interval, bool singleShot, QObject *parent)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(objectName);
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
+QString programVersion()
+{
+    return QStringLiteral("%1.%2.%3").arg(TAVRIN_VERSION_MAJOR).arg(TAVRIN_VERSION_MINOR).arg(TAVRIN_VERSION_PATCH);
+}
+
+} // namespace
+
+FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *parent)
+    : QWidget(parent),
+      runTimeMode(runtimeEdition),
+      m_runtimeEdition(runtimeEdition),
+      m_commandLine(std::move(commandLine)),
+      m_database(ProgramFolder::labelDatabase())
+{
+    setObjectName(QStringLiteral("frmToolbox"));
+    buildTimers();
+    buildUi();
+    buildTrayMenu();
+}
+
+FrmToolbox::~FrmToolbox()
+{
+    if (m_layout)
+        delete m_layout.data();
+}
+
+// ---------------------------------------------------------------- UI
+
+void FrmToolbox::buildTimers()
+{
+    startupDelay = namedTimer(QStringLiteral("startupDelay"), 1, true, this);
+    Timer1 = namedTimer(QStringLiteral("Timer1"), 50, true, this);
+    Timer2 = namedTimer(QStringLiteral("Timer2"), 50, true, this);
+    cycleTimer = namedTimer(QStringLiteral("cycleTimer"), 1000, false, this);
+    getField4LabelName = namedTimer(QStringLiteral("getField4LabelName"), 100, true, this);
+    ClosingDelay = namedTimer(QStringLiteral("ClosingDelay"), 3000, true, this);
+    connect(startupDelay, &QTimer::timeout, this, &FrmToolbox::runDelayedStartup);
+    connect(ClosingDelay, &QTimer::timeout, this, [this] {
+        ClosingDelay->stop();
+        endProgram(m_exitStatus);
+    });
+}
+
+QToolButton *FrmToolbox::toolButton(int index, const QString &tooltip, const QString &text)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(indexed(QStringLiteral("Picture1"), index));
+    button->setToolTip(tooltip);
+    button->setText(text);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumWidth(34);
+    return button;
+}
+
+QWidget *FrmToolbox::buildToolRow()
+{
+    auto *row = new QWidget(this);
+    auto *box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(toolButton(0, QStringLiteral("Text"), QStringLiteral("T")));
+    box->addWidget(toolButton(1, QStringLiteral("MultiLines Text"), QStringLiteral("¶")));
+    box->addWidget(toolButton(2, QStringLiteral("Image"), QStringLiteral("Img")));
+    box->addWidget(toolButton(3, QStringLiteral("Picture box"), QStringLiteral("Pic")));
+    box->addWidget(toolButton(4, QStringLiteral("Barcode 36"), QStringLiteral("|||")));
+    box->addWidget(toolButton(8, QStringLiteral("Delete Object"), QStringLiteral("✕")));
+    box->addStretch();
+    return row;
+}
+
+QGroupBox *FrmToolbox::buildLabelFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("LABEL [Metric]"), this);
+    frame->setObjectName(indexed(QStringLiteral("Frame1"), 0));
+    auto *grid = new QGridLayout(frame);
+    grid->addWidget(new QLabel(QStringLiteral("Width"), frame), 0, 0);
+    grid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 0), frame), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Height"), frame), 1, 0);
+    grid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 1), frame), 1, 1);
+    grid->addWidget(linkButton(indexed(QStringLiteral("btnAction"), 1), QStringLiteral("mm"), frame), 0, 2);
+    grid->addWidget(linkButton(indexed(QStringLiteral("btnAction"), 2), QStringLiteral("NEW"), frame), 1, 2);
+    return frame;
+}
+
+QGroupBox *FrmToolbox::buildFileFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("File"), this);
+    frame->setObjectName(QStringLiteral("FileFrame"));
+    auto *grid = new QGridLayout(frame);
+    grid->addWidget(new QLabel(QStringLiteral(" LabelName "), frame), 0, 0, 1, 4);
+    grid->addWidget(namedEdit(QStringLiteral("TextBox2"), frame), 1, 0);
+    grid->addWidget(toolButton(9, QStringLiteral("Save"), QStringLiteral("Save")), 1, 1);
+    grid->addWidget(toolButton(10, QStringLiteral("Open"), QStringLiteral("Open")), 1, 2);
+    grid->addWidget(toolButton(11, QStringLiteral("Delete Label"), QStringLiteral("Del")), 1, 3);
+    return frame;
+}
+
+QGroupBox *FrmToolbox::buildObjectFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("OBJECT"), this);
+    frame->setObjectName(QStringLiteral("ObjectFrame"));
+    auto *outer = new QVBoxLayout(frame);
+
+    auto *font = new QGroupBox(QStringLiteral("FONT"), frame);
+    font->setObjectName(QStringLiteral("FontFrame"));
+    auto *fontGrid = new QGridLayout(font);
+    auto *fonts = new QComboBox(font);
+    fonts->setObjectName(QStringLiteral("ComboBox1"));
+    fontGrid->addWidget(fonts, 0, 0, 1, 3);
+    auto *align = new QComboBox(font);
+    align->setObjectName(QStringLiteral("ComboBox3"));
+    fontGrid->addWidget(align, 1, 0, 1, 3);
+    outer->addWidget(font);
+
+    auto *position = new QGroupBox(QStringLiteral("Position"), frame);
+    position->setObjectName(QStringLiteral("PositionFrame"));
+    auto *posGrid = new QGridLayout(position);
+    posGrid->addWidget(linkButton(indexed(QStringLiteral("btnAction"), 0), QStringLiteral("Drag Object"), position), 0, 0, 1, 2);
+    auto *correct = new QCheckBox(QStringLiteral("Correct position after drop"), position);
+    correct->setObjectName(indexed(QStringLiteral("CheckBox1"), 5));
+    posGrid->addWidget(correct, 1, 0, 1, 2);
+    posGrid->addWidget(new QLabel(QStringLiteral(" Top "), position), 2, 0);
+    posGrid->addWidget(new QLabel(QStringLiteral(" Left "), position), 2, 1);
+    posGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 5), position), 3, 0);
+    posGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 6), position), 3, 1);
+    outer->addWidget(position);
+
+    auto *dimensions = new QGroupBox(QStringLiteral("Dimensions"), frame);
+    dimensions->setObjectName(QStringLiteral("DimensionsFrame"));
+    auto *dimGrid = new QGridLayout(dimensions);
+    dimGrid->addWidget(new QLabel(QStringLiteral(" Height "), dimensions), 0, 0);
+    dimGrid->addWidget(new QLabel(QStringLiteral(" Width "), dimensions), 0, 1);
+    dimGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 3), dimensions), 1, 0);
+    dimGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 4), dimensions), 1, 1);
+    outer->addWidget(dimensions);
+
+    auto *barcode = new QGroupBox(QStringLiteral("Barcode"), frame);
+    barcode->setObjectName(QStringLiteral("BarcodeFrame"));
+    auto *bcRow = new QHBoxLayout(barcode);
+    bcRow->addWidget(toolButton(5, QStringLiteral("Rotate CW"), QStringLiteral("↻")));
+    bcRow->addWidget(toolButton(6, QStringLiteral("Rotate CCW"), QStringLiteral("↺")));
+    bcRow->addStretch();
+    outer->addWidget(barcode);
+    return frame;
+}
+
+QGroupBox *FrmToolbox::buildDatabaseFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("Database"), this);
+    frame->setObjectName(QStringLiteral("DatabaseFrame"));
+    auto *grid = new QGridLayout(frame);
+    auto *connect = new QPushButton(QStringLiteral("Connect"), frame);
+    connect->setObjectName(QStringLiteral("Command2"));
+    grid->addWidget(connect, 0, 0);
+    grid->addWidget(namedLabel(QStringLiteral("Label4"), QString(), frame), 0, 1, 1, 2);
+    grid->addWidget(namedLabel(QStringLiteral("Label5"), QString(), frame), 1, 0);
+    grid->addWidget(namedLabel(QStringLiteral("Label3"), QString(), frame), 1, 1, 1, 2);
+    grid->addWidget(namedLabel(QStringLiteral("Label6"), QString(), frame), 2, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Execute"), frame), 3, 0);
+    grid->addWidget(namedEdit(indexed(QStringLiteral("TextBox3"), 0), frame), 3, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Completed"), frame), 4, 0);
+    auto *completed = namedEdit(indexed(QStringLiteral("TextBox3"), 1), frame);
+    completed->setToolTip(QStringLiteral("Value written after printing; -D deletes the record"));
+    grid->addWidget(completed, 4, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("rTime"), frame), 5, 0);
+    auto *cycle = new QComboBox(frame);
+    cycle->setObjectName(QStringLiteral("ComboBox2"));
+    cycle->setEditable(true);
+    grid->addWidget(cycle, 5, 1);
+    auto *marker = new QFrame(frame);
+    marker->setObjectName(QStringLiteral("Shape1"));
+    marker->setFixedSize(12, 12);
+    marker->setStyleSheet(QStringLiteral("background: rgb(0,255,0); border-radius: 6px;"));
+    marker->hide();
+    grid->addWidget(marker, 5, 2);
+    grid->addWidget(linkButton(indexed(QStringLiteral("Label2"), 6), QStringLiteral("Save To RT"), frame), 6, 0);
+    grid->addWidget(linkButton(indexed(QStringLiteral("Label2"), 5), QStringLiteral("Publish"), frame), 6, 1);
+    return frame;
+}
+
+QGroupBox *FrmToolbox::buildPrinterFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("Printer"), this);
+    frame->setObjectName(QStringLiteral("PrinterFrame"));
+    auto *grid = new QGridLayout(frame);
+    auto *printers = new QComboBox(frame);
+    printers->setObjectName(QStringLiteral("Printeri"));
+    grid->addWidget(printers, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Copies"), frame), 1, 0);
+    auto *copies = namedEdit(QStringLiteral("kopije"), frame);
+    copies->setText(QStringLiteral("1"));
+    copies->setMaximumWidth(50);
+    grid->addWidget(copies, 1, 1);
+    grid->addWidget(linkButton(indexed(QStringLiteral("Label2"), 2), QStringLiteral("Portrait"), frame), 1, 2);
+    auto *asIs = new QCheckBox(QStringLiteral("Print as is"), frame);
+    asIs->setObjectName(QStringLiteral("CheckBox2"));
+    grid->addWidget(asIs, 2, 0, 1, 2);
+    grid->addWidget(toolButton(7, QStringLiteral("Print"), QStringLiteral("Print")), 2, 2);
+    grid->addWidget(toolButton(12, QStringLiteral("Send Command To Printer After Job"), QStringLiteral("Cmd")), 2, 3);
+    return frame;
+}
+
+void FrmToolbox::buildUi()
+{
+    setWindowFlag(Qt::Tool, false);
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(buildToolRow());
+    column->addWidget(buildLabelFrame());
+    column->addWidget(buildFileFrame());
+    column->addWidget(buildObjectFrame());
+    column->addWidget(buildDatabaseFrame());
+    column->addWidget(buildPrinterFrame());
+    auto *version = linkButton(indexed(QStringLiteral("Label2"), 4), QStringLiteral("Version Info"), this);
+    column->addWidget(version);
+    column->addStretch();
+}
+
+void FrmToolbox::buildTrayMenu()
+{
+    m_mnuSys = new QMenu(this);
+    m_mnuSys->setObjectName(QStringLiteral("mnuSys"));
+    const auto entry = [this](const QString &name, const QString &text) {
+        QAction *a = m_mnuSys->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    connect(entry(QStringLiteral("mnuClose"), QStringLiteral("Close")), &QAction::triggered, this, [this] { close(); });
+    m_mnuSys->addSeparator();
+    entry(QStringLiteral("mnuMergePubLabel"), QStringLiteral("Merge Label Database"));
+    entry(QStringLiteral("mnuReplaceWithNewPublish"), QStringLiteral("Replace Label Database"));
+    entry(QStringLiteral("mnuRRT"), QStringLiteral("Remove RunTime Setting"));
+    m_mnuSys->addSeparator();
+    entry(QStringLiteral("mnuChangePrinter"), QStringLiteral("Set Printers"));
+    m_mnuSys->addSeparator();
+    entry(QStringLiteral("mnuCancel"), QStringLiteral("Cancel"));
+}
+
+QAction *FrmToolbox::menuEntry(const QString &objectName) const
+{
+    for (QAction *a : m_mnuSys->actions()) {
+        if (a->objectName() == objectName)
+            return a;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool FrmToolbox::load()
+{
+    // 1. One instance per edition and program folder.
+    m_instance = std::make_unique<SingleInstance>(m_runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"),
+                                                  ProgramFolder::path());
+    if (!m_instance->claim())
+        return false;
+    connect(m_instance.get(), &SingleInstance::raiseRequested, this, &FrmToolbox::raiseFromSecondStart);
+
+    // 2. Caption.
+    setWindowTitle(QStringLiteral("Pelagon ") + programVersion());
+    // 3. Tray menu state and balloons.
+    ShowStartupState();
+    // 6. The current size is the last accepted one.
+    oldW = findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text().toDouble();
+    oldH = findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->text().toDouble();
+    // 7.
+    Konekcija.clear();
+    Tabla.clear();
+    // 9. The cycle list (filled before the settings pick its text).
+    auto *cycles = findChild<QComboBox *>(QStringLiteral("ComboBox2"));
+    cycles->clear();
+    cycles->addItems({QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20"),
+                      QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("120"), QStringLiteral("240"),
+                      QStringLiteral("600")});
+    // 8. Runtime settings.
+    if (runTimeMode || !m_commandLine.isEmpty()) {
+        hide();
+        if (runTimeMode)
+            LoadRunTimeSettings(QStringLiteral("Run"));
+    } else {
+        LoadRunTimeSettings(QStringLiteral("GetRegistryValues"));
+    }
+    // 12. Runtime mode keeps the main window hidden.
+    if (!runTimeMode)
+        show();
+    // 13.
+    startupDelay->start();
+    return true;
+}
+
+void FrmToolbox::ShowStartupState()
+{
+    for (const char *name : {"mnuMergePubLabel", "mnuReplaceWithNewPublish", "mnuRRT"})
+        menuEntry(QLatin1String(name))->setEnabled(false);
+    const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    Q_EMIT balloonRequested(title, QStringLiteral("Running!"), false);
+    if (!m_settings.GetSettingString(Setting::RunTimeConnection).isEmpty())
+        menuEntry(QStringLiteral("mnuRRT"))->setEnabled(true);
+    else if (runTimeMode)
+        Q_EMIT balloonRequested(title, QStringLiteral("There have not sets database conectivity!"), true);
+    const QDir publish(ProgramFolder::publishDir());
+    const bool published = QFileInfo::exists(publish.filePath(QStringLiteral("publish.ini")))
+        && QFileInfo::exists(publish.filePath(QStringLiteral("PublishData.mdb")));
+    menuEntry(QStringLiteral("mnuMergePubLabel"))->setEnabled(published);
+    menuEntry(QStringLiteral("mnuReplaceWithNewPublish"))->setEnabled(published);
+}
+
+void FrmToolbox::LoadRunTimeSettings(const QString &mode)
+{
+    const RuntimeSettings s = RuntimeSettings::load(m_settings);
+    findChild<QComboBox *>(QStringLiteral("ComboBox2"))->setCurrentText(s.cycleOrDefault());
+    findChild<QLineEdit *>(QStringLiteral("TextBox3(0)"))->setText(s.execute);
+    findChild<QLineEdit *>(QStringLiteral("TextBox3(1)"))->setText(s.completed);
+    auto *flagCaption = findChild<QLabel *>(QStringLiteral("Label6"));
+    flagCaption->setToolTip(s.labelNameField);
+    auto *marker = findChild<QWidget *>(QStringLiteral("Shape1"));
+    auto *saveToRt = findChild<QWidget *>(QStringLiteral("Label2(6)"));
+    if (!s.table.trimmed().isEmpty()) {
+        marker->show();
+        saveToRt->setToolTip(s.table + QStringLiteral(" already sets to RT"));
+    } else {
+        marker->hide();
+    }
+    if (mode != QLatin1String("Run"))
+        return;
+    runTimeLabelName = s.labelName;
+    Konekcija = s.connection;
+    Tabla = s.table;
+    flagCaption->setText(s.flag);
+    cycleLength = leadingWholeNumber(findChild<QComboBox *>(QStringLiteral("ComboBox2"))->currentText());
+    cycleTimer->start();
+}
+
+void FrmToolbox::applyUnitSetting()
+{
+    frmScaleMode = scaleModeFromCode(m_settings.readNumber(Setting::ScaleMode));
+    const bool inches = frmScaleMode == ScaleMode::Inches;
+    findChild<QGroupBox *>(QStringLiteral("Frame1(0)"))->setTitle(inches ? QStringLiteral("LABEL [Imperial]")
+                                                                        : QStringLiteral("LABEL [Metric]"));
+    findChild<QPushButton *>(QStringLiteral("btnAction(1)"))->setText(unitCaption(frmScaleMode));
+    findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->setText(inches ? QStringLiteral("6.00") : QStringLiteral("152.4"));
+    findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->setText(inches ? QStringLiteral("4.00") : QStringLiteral("101.6"));
+}
+
+void FrmToolbox::fillPrinters()
+{
+    auto *printers = findChild<QComboBox *>(QStringLiteral("Printeri"));
+    printers->clear();
+    printers->addItems(FillPrinterList());
+}
+
+void FrmToolbox::runDelayedStartup()
+{
+    startupDelay->stop();
+    // 2. The label database; errors surface in the operations that use it.
+    (void)m_database.open();
+    ReloadFrm = false;
+    applyUnitSetting();
+    if (m_layout)
+        m_layout->pools().reset();
+
+    auto *fonts = findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    fonts->clear();
+    fonts->addItems(QFontDatabase::families());
+    const int sansSerif = fonts->findText(QStringLiteral("MS Sans Serif"));
+    fonts->setCurrentIndex(sansSerif >= 0 ? sansSerif : std::max(0, fonts->findText(QApplication::font().family())));
+
+    auto *align = findChild<QComboBox *>(QStringLiteral("ComboBox3"));
+    align->clear();
+    align->addItems({QStringLiteral("AlignLeft"), QStringLiteral("AlignRight"), QStringLiteral("AlignCenter")});
+    align->setCurrentIndex(0);
+
+    fillPrinters();
+    auto *printers = findChild<QComboBox *>(QStringLiteral("Printeri"));
+    const int position = m_settings.readNumber(Setting::Printer);
+    if (position < 0 || position >= printers->count()) {
+        const QString error = QStringLiteral("Printer position %1 is out of range: %2 printers are installed.")
+                                  .arg(position)
+                                  .arg(printers->count());
+        Prompter::current().critical(error);
+        // An unattended start cannot go on without its printer.
+        if (runTimeMode || !m_commandLine.isEmpty())
+            endProgram(ExitError);
+        m_ready = true;
+        Q_EMIT ready();
+        return;
+    }
+    printers->setCurrentIndex(position);
+
+    startupDone = true;
+    if (runTimeMode) {
+        findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->setText(QStringLiteral("0.01"));
+        findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->setText(QStringLiteral("0.01"));
+    }
+    ResizeLayout();
+    actOnCommandLine();
+    m_ready = true;
+    Q_EMIT ready();
+}
+
+void FrmToolbox::actOnCommandLine()
+{
+    switch (m_commandLine.form()) {
+    case CommandLine::Form::Empty:
+        return;
+    case CommandLine::Form::Options:
+        for (int i = 0; i < m_commandLine.runtimeOptionCount(); ++i) {
+            runTimeMode = true;
+            LoadRunTimeSettings(QStringLiteral("Run"));
+        }
+        return;
+    case CommandLine::Form::LabelName:
+        if (!printLabelFromCommandLine(m_commandLine.labelName())) {
+            logLine(QStringLiteral("label not found: %1").arg(m_commandLine.labelName()));
+            endProgram(ExitLabelNotFound);
+        }
+        return;
+    }
+}
+
+bool FrmToolbox::printLabelFromCommandLine(const QString &labelName)
+{
+    const Result<std::optional<LabelRecord>> found = m_database.findLabel(labelName);
+    if (!found.ok()) {
+        Prompter::current().critical(found.errorMessage());
+        return false;
+    }
+    if (!found->has_value())
+        return false;
+    // Printing the opened label is the printing subsystem's part; without it
+    // the job ends here.
+    FinishPrintJob();
+    return true;
+}
+
+void FrmToolbox::ResizeLayout()
+{
+    // The surface is rebuilt: a new window with fresh pools and counters.
+    if (m_layout) {
+        ReloadFrm = true;
+        m_layout->close();
+        delete m_layout.data();
+        ReloadFrm = false;
+    }
+    m_layout = new FrmLayout();
+    connect(m_layout.data(), &FrmLayout::closedByUser, this, [this] {
+        if (ReloadFrm) {
+            ReloadFrm = false;
+            return;
+        }
+        close();
+    });
+    const double w = findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text().toDouble();
+    const double h = findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->text().toDouble();
+    m_layout->ResizeLayout(w, h, frmScaleMode);
+    if (!runTimeMode)
+        m_layout->show();
+}
+
+void FrmToolbox::FinishPrintJob()
+{
+    if (runTimeMode) {
+        cycleTimer->start();
+        return;
+    }
+    if (!m_commandLine.isEmpty())
+        ClosingDelay->start();
+}
+
+void FrmToolbox::raiseFromSecondStart()
+{
+    if (runTimeMode && isHidden())
+        return;
+    show();
+    raise();
+    activateWindow();
+}
+
+void FrmToolbox::endProgram(int status)
+{
+    m_exitStatus = status;
+    close();
+}
+
+void FrmToolbox::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    for (QTimer *t : {startupDelay, Timer1, Timer2, cycleTimer, getField4LabelName, ClosingDelay})
+        t->stop();
+    if (m_layout) {
+        ReloadFrm = true; // closing the surface now must not re-enter this handler
+        m_layout->close();
+        ReloadFrm = false;
+    }
+    event->accept();
+    QCoreApplication::exit(m_exitStatus);
+}
+
+} // namespace tavrin

@@ -1,0 +1,75 @@
+#include "shell/SettingsStore.h"
+
+#include "core/Numbers.h"
+#include "shell/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace tavrin {
+
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+bool isReadable(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly);
+}
+
+// Creates the file empty and owner-only before QSettings writes it, so that a
+// password never lies in a world-readable file, not even for a moment.
+bool prepareFile(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return isReadable(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+}
+
+} // namespace
+
+SettingsStore::SettingsStore() : m_filePath(ProgramFolder::settingsFile()) {}
+SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+QString SettingsStore::GetSettingString(const QString &name) const
+{
+    if (!isReadable(m_filePath))
+        return {};
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return {};
+    const QVariant value = settings.value(name);
+    QString text;
+    if (value.typeId() == QMetaType::QString)
+        text = value.toString();
+    else if (value.typeId() == QMetaType::QStringList) // an unquoted comma in a hand-edited file
+        text = value.toStringList().join(QLatin1Char(','));
+    else
+        return {};
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+void SettingsStore::SaveSettingString(const QString &name, const QString &text) const
+{
+    if (!prepareFile(m_filePath))
+        return;
+    {
+        QSettings settings(m_filePath, QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError)
+            return; // never replace a file we could not parse
+        settings.setValue(name, text);
+        settings.sync();
+    }
+    QFile::setPermissions(m_filePath, kOwnerOnly);
+}
+
+int SettingsStore::readNumber(const QString &name) const { return leadingWholeNumber(GetSettingString(name)); }
+
+} // namespace tavrin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrin {
+
+// Names of the stored settings.
+namespace Setting {
+inline const QString ScaleMode = QStringLiteral("ScaleMode");
+inline const QString Printer = QStringLiteral("Printer");
+inline const QString PrinterCommandAfterJob = QStringLiteral("PrinterCommandAfterJob");
+inline const QString PublishPath = QStringLiteral("Publish Path");
+inline const QString RunTimeConnection = QStringLiteral("RunTime connection");
+inline const QString RunTimeTable = QStringLiteral("RunTime table");
+inline const QString RunTimeFlag = QStringLiteral("RunTime flag");
+inline const QString RunTimeCycle = QStringLiteral("RunTime cycle");
+inline const QString RunTimeExecute = QStringLiteral("RunTime execute");
+inline const QString RunTimeCompleted = QStringLiteral("RunTime completed");
+inline const QString RunTimeLabelNameField = QStringLiteral("RunTime LabelName field");
+inline const QString RunTimeLabelName = QStringLiteral("RunTime LabelName");
+} // namespace Setting
+
+// The machine-wide settings: an INI file (System/settings.ini in the program
+// folder) shared by both editions. Nothing here reports an error: a value that
+// cannot be read is empty and a write that fails is lost.
+class SettingsStore {
+public:
+    // The store of the current program folder.
+    SettingsStore();
+    explicit SettingsStore(QString filePath);
+
+    const QString &filePath() const { return m_filePath; }
+
+    // The text of a value, up to its first NUL; empty when the file or the
+    // value is missing, unreadable or not a text.
+    QString GetSettingString(const QString &name) const;
+    // Stores a value. The file is created readable by its owner only; a file
+    // that exists but cannot be read is never overwritten.
+    void SaveSettingString(const QString &name, const QString &text) const;
+
+    // A value read as a number: leading blanks skipped, the leading decimal
+    // number taken (0 when there is none), rounded half to even.
+    int readNumber(const QString &name) const;
+
+private:
+    QString m_filePath;
+};
+
+} // namespace tavrin
