@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
+// Resources of a static library must be registered by hand.
+static void initTavrinResources() { Q_INIT_RESOURCE(tavrin); }
+
 namespace tavrin {
 
 namespace {
@@ -36,6 +39,7 @@ void printOut(const QString &text)
 
 void prepareProgramFolder()
 {
+    initTavrinResources();
     for (const QString &dir : {ProgramFolder::labelsDir(), ProgramFolder::picturesDir(), ProgramFolder::systemDir()})
         QDir().mkpath(dir);
     if (Status s = LabelDatabase::ensureFiles(ProgramFolder::templateDatabase(), ProgramFolder::labelDatabase()); !s.ok())
