@@ -1,0 +1,371 @@
+#include "TestSupport.h"
+#include "label/ElementPools.h"
+#include "label/LabelDatabase.h"
+#include "label/LabelSchema.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace tavrin;
+
+namespace {
+
+QStringList columnsOf(const QString &file, const QString &table)
+{
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+            while (q.next())
+                names << q.value(1).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    return names;
+}
+
+QByteArray digest(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+LabelRecord label(const QString &name)
+{
+    LabelRecord r;
+    r.lName = name;
+    r.lWidth = 100;
+    r.lHeight = 50;
+    return r;
+}
+
+LabelObjectRecord object(const QString &kind, int index, double z, const QString &value = {})
+{
+    LabelObjectRecord o;
+    o.oName = kind;
+    o.oIndex = index;
+    o.zOrder = z;
+    o.oValue = value;
+    return o;
+}
+
+} // namespace
+
+class LabelDatabaseTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void schemaColumnOrder()
+    {
+        test::ProgramFolderFixture folder;
+        const QString tmpl = folder.file(QStringLiteral("System/template.tdb"));
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::ensureFiles(tmpl, data).ok());
+        const QStringList labels = {"LID", "lName", "lWidth", "lHeight", "frmScaleMode", "lPrinter",
+                                    "printerOrientation", "printerCopies", "Database", "Table", "prnFlag",
+                                    "prnExecute", "prnCompleted", "prnLabelName", "prnAsIs"};
+        const QStringList details = {"LID", "zOrder", "oName", "oIndex", "oTop", "oLeft", "oValue", "oBackC",
+                                     "oForeC", "oBorder", "oTextFont", "oTextBold", "oTextItalic", "oTextSize",
+                                     "oTextAlign", "oStretch", "oAutoSize", "oWidth", "oHeight", "oHumanRead",
+                                     "oRotation", "oDataField"};
+        for (const QString &file : {tmpl, data}) {
+            const QStringList l = columnsOf(file, QStringLiteral("Labels"));
+            QCOMPARE(l.size(), 16);
+            QCOMPARE(l.mid(1), labels);
+            const QStringList d = columnsOf(file, QStringLiteral("LabelDetails"));
+            QCOMPARE(d.size(), 24);
+            QCOMPARE(d.mid(1, 22), details);
+        }
+    }
+
+    void existingFilesAreNeverReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("not a database") << QByteArray("this is a text file, not a label database\n");
+        QTest::newRow("truncated sqlite header") << QByteArray("SQLite format 3\0\x10\0", 18);
+    }
+    void existingFilesAreNeverReplaced()
+    {
+        QFETCH(QByteArray, content);
+        test::ProgramFolderFixture folder;
+        folder.write(QStringLiteral("Labels/data.mdb"), content);
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        const QByteArray before = digest(data);
+        QVERIFY(LabelDatabase::ensureFiles(folder.file(QStringLiteral("System/template.tdb")), data).ok());
+        QCOMPARE(digest(data), before);
+
+        LabelDatabase db(data);
+        const auto found = db.findLabel(QStringLiteral("x"));
+        QVERIFY(!found.ok());
+        QVERIFY(!found.errorMessage().isEmpty());
+        QVERIFY(!db.saveLabel(label(QStringLiteral("x")), {}).ok());
+        QCOMPARE(digest(data), before);
+    }
+
+    void missingDatabaseIsReportedNotCreated()
+    {
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        LabelDatabase db(data);
+        const auto all = db.labels();
+        QVERIFY(!all.ok());
+        QVERIFY(all.errorMessage().contains(QStringLiteral("data.mdb")));
+        QVERIFY(!QFile::exists(data));
+    }
+
+    void newLidRule()
+    {
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        QCOMPARE(*db.newLid(), 1);
+        QCOMPARE(*db.saveLabel(label(QStringLiteral("A")), {}), 1);
+        QCOMPARE(*db.saveLabel(label(QStringLiteral("B")), {}), 2);
+        // Replacing a label gives it a new, highest LID; the old one is not reused.
+        QCOMPARE(*db.saveLabel(label(QStringLiteral("A")), {}), 3);
+        QCOMPARE(*db.newLid(), 4);
+        QVERIFY(db.deleteLabel(QStringLiteral("A")).ok());
+        QCOMPARE(*db.newLid(), 3);
+    }
+
+    void namesWithQuotesTouchOnlyTheirOwnLabel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("single quote") << "O'Brien's box";
+        QTest::newRow("sql injection") << "x' OR '1'='1";
+        QTest::newRow("double quote") << "6\" tag";
+        QTest::newRow("semicolon drop") << "a'; DROP TABLE Labels; --";
+    }
+    void namesWithQuotesTouchOnlyTheirOwnLabel()
+    {
+        QFETCH(QString, name);
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        QVERIFY(db.saveLabel(label(QStringLiteral("x")), {object("Text1", 0, 0, "other")}).ok());
+        QVERIFY(db.saveLabel(label(name), {object("Text1", 0, 0, "mine")}).ok());
+
+        auto found = db.findLabel(name);
+        QVERIFY(found.ok());
+        QVERIFY(found->has_value());
+        QCOMPARE((*found)->lName, name);
+        QCOMPARE(db.objects((*found)->LID)->first().oValue, QStringLiteral("mine"));
+
+        QVERIFY(db.deleteLabel(name).ok());
+        QVERIFY(!db.findLabel(name)->has_value());
+        auto other = db.findLabel(QStringLiteral("x"));
+        QVERIFY(other->has_value());
+        QCOMPARE(db.objects((*other)->LID)->size(), 1);
+        QCOMPARE(db.labels()->size(), 1);
+    }
+
+    void namesCompareWithoutCase()
+    {
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        QVERIFY(db.saveLabel(label(QStringLiteral("Box10")), {}).ok());
+        QVERIFY(db.findLabel(QStringLiteral("BOX10"))->has_value());
+        QVERIFY(db.saveLabel(label(QStringLiteral("box10")), {}).ok());
+        QCOMPARE(db.labels()->size(), 1);
+    }
+
+    void roundTripAllFields()
+    {
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        LabelRecord r = label(QStringLiteral("All"));
+        r.frmScaleMode = 5;
+        r.lPrinter = QStringLiteral("Zebra");
+        r.printerOrientation = QStringLiteral("Landscape");
+        r.printerCopies = 3;
+        r.Database = QStringLiteral("Provider=SQLite;Data Source=/tmp/x.db");
+        r.Table = QStringLiteral("Jobs");
+        r.hasFlagFields = true;
+        r.prnFlag = QStringLiteral("Status");
+        r.prnExecute = QStringLiteral("P");
+        r.prnCompleted = QStringLiteral("D");
+        r.prnLabelName = QStringLiteral("LabelName");
+        r.prnAsIs = true;
+        LabelObjectRecord o = object(QStringLiteral("BarCode"), 3, 7, QStringLiteral("ABC-123"));
+        o.oTop = 12.5;
+        o.oLeft = 3.25;
+        o.oBackC = kColourWindowBackground;
+        o.oForeC = 0x00112233;
+        o.oBorder = 1;
+        o.oTextFont = QStringLiteral("DejaVu Sans");
+        o.oTextBold = true;
+        o.oTextItalic = true;
+        o.oTextSize = 14.5;
+        o.oWidth = 40;
+        o.oHeight = 10;
+        o.oHumanRead = 1;
+        o.oRotation = 3;
+        o.oDataField = QStringLiteral("Code");
+        const int lid = *db.saveLabel(r, {o});
+
+        const LabelRecord back = **db.findLabel(QStringLiteral("All"));
+        QCOMPARE(back.LID, lid);
+        QCOMPARE(back.frmScaleMode, short(5));
+        QCOMPARE(back.lPrinter, r.lPrinter);
+        QCOMPARE(back.printerOrientation, r.printerOrientation);
+        QCOMPARE(back.printerCopies, 3);
+        QCOMPARE(back.Database, r.Database);
+        QCOMPARE(back.Table, r.Table);
+        QVERIFY(back.hasFlagFields);
+        QCOMPARE(back.prnLabelName, r.prnLabelName);
+        QVERIFY(back.prnAsIs);
+        QVERIFY(back.nullFields.isEmpty());
+
+        const LabelObjectRecord ob = db.objects(lid)->first();
+        QCOMPARE(ob.oBackC, kColourWindowBackground);
+        QCOMPARE(ob.oForeC, quint32(0x00112233));
+        QCOMPARE(ob.oTop, 12.5);
+        QCOMPARE(ob.oLeft, 3.25);
+        QCOMPARE(ob.oTextSize, 14.5);
+        QVERIFY(ob.oTextBold && ob.oTextItalic);
+        QCOMPARE(ob.oRotation, 3);
+        QCOMPARE(ob.oHumanRead, 1);
+        QCOMPARE(ob.oDataField, QStringLiteral("Code"));
+    }
+
+    void flagFieldsStayNullWithoutAFlagField()
+    {
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        LabelRecord r = label(QStringLiteral("NoFlag"));
+        r.prnExecute = QStringLiteral("P"); // shown in the panel but no flag field chosen
+        QVERIFY(db.saveLabel(r, {}).ok());
+        const LabelRecord back = **db.findLabel(QStringLiteral("NoFlag"));
+        QVERIFY(!back.hasFlagFields);
+        for (const char *f : {"prnFlag", "prnExecute", "prnCompleted", "prnLabelName"})
+            QVERIFY2(back.nullFields.contains(QLatin1String(f)), f);
+    }
+
+    void objectsComeInStackingOrder()
+    {
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        const int lid = *db.saveLabel(label(QStringLiteral("Z")), {object("Text1", 0, 5, "a"), object("Text1", 1, -1, "b"),
+                                                                  object("Text1", 2, 2, "c"), object("Text1", 3, 10, "d")});
+        QStringList order;
+        for (const LabelObjectRecord &o : *db.objects(lid))
+            order << o.oValue;
+        // zOrder sorts numerically (10 after 5, -1 first).
+        QCOMPARE(order, (QStringList{"b", "c", "a", "d"}));
+    }
+
+    void nonsenseValuesAreReadAsMissing()
+    {
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        const int lid = *db.saveLabel(label(QStringLiteral("Bad")), {object("Text1", 0, 0)});
+        QSqlQuery q(db.connection());
+        QVERIFY(q.exec(QStringLiteral("UPDATE LabelDetails SET oTextSize='huge', oIndex=1e12, oRotation=NULL")));
+        const LabelObjectRecord o = db.objects(lid)->first();
+        QVERIFY(o.nullFields.contains(QStringLiteral("oTextSize")));
+        QVERIFY(o.nullFields.contains(QStringLiteral("oIndex")));
+        QVERIFY(o.nullFields.contains(QStringLiteral("oRotation")));
+        QCOMPARE(o.oIndex, 0);
+    }
+
+    void findFreeIndex_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QList<int>>("used");
+        QTest::addColumn<int>("expected"); // -1: none
+        QTest::newRow("empty single-line") << int(PoolKind::Text) << 0 << 99 << QList<int>{} << 0;
+        QTest::newRow("gap") << int(PoolKind::Text) << 0 << 99 << QList<int>{0, 1, 3} << 2;
+        QTest::newRow("multi-line range") << int(PoolKind::Text) << 100 << 199 << QList<int>{0, 100} << 101;
+        QTest::newRow("barcode template not handed out") << int(PoolKind::BarCode) << 0 << 29 << QList<int>{} << 0;
+        QTest::newRow("image") << int(PoolKind::Image) << 0 << 49 << QList<int>{0} << 1;
+        QTest::newRow("range clamped to pool") << int(PoolKind::Picture) << 0 << 500 << QList<int>{} << 0;
+    }
+    void findFreeIndex()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QList<int>, used);
+        QFETCH(int, expected);
+        ElementPools pools;
+        ElementPool &pool = pools.pool(PoolKind(kind));
+        for (int i : used)
+            pool.at(i).visible = true;
+        const std::optional<int> free = pool.FindFreeIndex(first, last);
+        QCOMPARE(free.value_or(-1), expected);
+    }
+
+    void fullPoolsReportNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("single-line") << int(PoolKind::Text) << 0 << 99;
+        QTest::newRow("multi-line") << int(PoolKind::Text) << 100 << 199;
+        QTest::newRow("image") << int(PoolKind::Image) << 0 << 49;
+        QTest::newRow("picture") << int(PoolKind::Picture) << 0 << 49;
+        QTest::newRow("barcode") << int(PoolKind::BarCode) << 0 << 29;
+    }
+    void fullPoolsReportNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        ElementPools pools;
+        ElementPool &pool = pools.pool(PoolKind(kind));
+        for (int i = first; i <= last; ++i)
+            pool.at(i).visible = true;
+        QVERIFY(!pool.FindFreeIndex(first, last).has_value());
+        // Freeing one element makes exactly that one available again.
+        pool.at(last).visible = false;
+        QCOMPARE(pool.FindFreeIndex(first, last).value_or(-1), last);
+    }
+
+    void stackingCounters()
+    {
+        ElementPools pools;
+        const ElementRef a{PoolKind::Text, 0}, b{PoolKind::Image, 0}, c{PoolKind::BarCode, 0};
+        for (ElementRef r : {a, b, c}) {
+            pools.element(r).visible = true;
+            pools.bringToFront(r);
+        }
+        QCOMPARE(pools.frontOrder(), 3.0);
+        pools.sendToBack(c);
+        pools.sendToBack(a);
+        QCOMPARE(pools.element(c).record.zOrder, -1.0);
+        QCOMPARE(pools.element(a).record.zOrder, -2.0);
+        // The image lies under the other kinds whatever its key.
+        QCOMPARE(pools.paintingOrder(), (QList<ElementRef>{b, a, c}));
+        pools.reset();
+        QCOMPARE(pools.frontOrder(), 0.0);
+        QCOMPARE(pools.backOrder(), 0.0);
+        QVERIFY(pools.paintingOrder().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(LabelDatabaseTest)
+#include "tst_labeldatabase.moc"

@@ -1,0 +1,56 @@
+#include "shell/CommandLine.h"
+
+#include <QtTest>
+
+using namespace tavrin;
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void forms_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("runtimeLoads");
+        QTest::addColumn<QString>("labelName");
+        const int empty = int(CommandLine::Form::Empty), options = int(CommandLine::Form::Options),
+                  name = int(CommandLine::Form::LabelName);
+        QTest::newRow("empty") << QStringList{} << empty << 0 << "";
+        QTest::newRow("-r") << QStringList{"-r"} << options << 1 << "";
+        QTest::newRow("-rr loads twice") << QStringList{"-rr"} << options << 2 << "";
+        QTest::newRow("-x ignored letter") << QStringList{"-x"} << options << 0 << "";
+        QTest::newRow("lone dash") << QStringList{"-"} << options << 0 << "";
+        QTest::newRow("upper R is not r") << QStringList{"-R"} << options << 0 << "";
+        QTest::newRow("one word") << QStringList{"Box10"} << name << 0 << "Box10";
+        QTest::newRow("two words joined") << QStringList{"My", "Label"} << name << 0 << "My Label";
+        QTest::newRow("quoted argument keeps inner blanks")
+            << QStringList{"My  Label"} << name << 0 << "My  Label";
+        QTest::newRow("quote characters are part of the name")
+            << QStringList{"\"My", "Label\""} << name << 0 << "\"My Label\"";
+        QTest::newRow("single quote") << QStringList{"O'Brien"} << name << 0 << "O'Brien";
+        QTest::newRow("dash later is a name") << QStringList{"A", "-r"} << name << 0 << "A -r";
+    }
+    void forms()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, form);
+        QFETCH(int, runtimeLoads);
+        QFETCH(QString, labelName);
+        const CommandLine cl = CommandLine::fromArguments(args);
+        QCOMPARE(int(cl.form()), form);
+        QCOMPARE(cl.runtimeOptionCount(), runtimeLoads);
+        QCOMPARE(cl.labelName(), labelName);
+        QCOMPARE(cl.isEmpty(), args.isEmpty());
+    }
+
+    void helpAndVersionAreNotLabelNames()
+    {
+        QVERIFY(CommandLine(QStringLiteral("--help")).isHelp());
+        QVERIFY(CommandLine(QStringLiteral("--version")).isVersion());
+        QVERIFY(!CommandLine(QStringLiteral("help")).isHelp());
+        QVERIFY(!CommandLine(QStringLiteral("--help me")).isHelp());
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_commandline.moc"
