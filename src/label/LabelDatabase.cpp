@@ -165,17 +165,6 @@ QVariantList objectValues(const LabelObjectRecord &o)
             int(o.oAutoSize), o.oWidth, o.oHeight, o.oHumanRead, o.oRotation, o.oDataField, nullText()};
 }
 
-Status execBound(QSqlQuery &q, const QString &statement, const QVariantList &values)
-{
-    if (!q.prepare(statement))
-        return sqlError(q.lastError());
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        return sqlError(q.lastError());
-    return {};
-}
-
 } // namespace
 
 LabelDatabase::LabelDatabase(QString filePath)
@@ -289,12 +278,25 @@ QSqlDatabase LabelDatabase::connection() const { return QSqlDatabase::database(m
 
 Status LabelDatabase::ensureOpen() { return open(); }
 
+Error LabelDatabase::failure(const QSqlError &e) const { return sqlError(e, QDir::toNativeSeparators(m_filePath)); }
+
+Status LabelDatabase::exec(QSqlQuery &q, const QString &statement, const QVariantList &values) const
+{
+    if (!q.prepare(statement))
+        return failure(q.lastError());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return failure(q.lastError());
+    return {};
+}
+
 Result<std::optional<LabelRecord>> LabelDatabase::findLabel(const QString &name)
 {
     if (Status s = ensureOpen(); !s.ok())
         return s.error();
     QSqlQuery q(connection());
-    if (Status s = execBound(q, QStringLiteral("SELECT * FROM \"Labels\" WHERE \"lName\" = ? ORDER BY \"LID\" DESC"), {name});
+    if (Status s = exec(q, QStringLiteral("SELECT * FROM \"Labels\" WHERE \"lName\" = ? ORDER BY \"LID\" DESC"), {name});
         !s.ok())
         return s.error();
     if (!q.next())
@@ -308,7 +310,7 @@ Result<QList<LabelRecord>> LabelDatabase::labels()
         return s.error();
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("SELECT * FROM \"Labels\"")))
-        return sqlError(q.lastError());
+        return failure(q.lastError());
     QList<LabelRecord> out;
     while (q.next())
         out << labelFromRow(q.record());
@@ -320,7 +322,7 @@ Result<QList<LabelObjectRecord>> LabelDatabase::objects(int lid)
     if (Status s = ensureOpen(); !s.ok())
         return s.error();
     QSqlQuery q(connection());
-    if (Status s = execBound(q, QStringLiteral("SELECT * FROM \"LabelDetails\" WHERE \"LID\" = ? ORDER BY \"zOrder\", \"RowKey\""),
+    if (Status s = exec(q, QStringLiteral("SELECT * FROM \"LabelDetails\" WHERE \"LID\" = ? ORDER BY \"zOrder\", \"RowKey\""),
                              {lid});
         !s.ok())
         return s.error();
@@ -336,7 +338,7 @@ Result<int> LabelDatabase::newLid()
         return s.error();
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("SELECT max(\"LID\") FROM \"Labels\"")))
-        return sqlError(q.lastError());
+        return failure(q.lastError());
     if (!q.next() || q.value(0).isNull())
         return 1;
     return q.value(0).toInt() + 1;
@@ -345,21 +347,21 @@ Result<int> LabelDatabase::newLid()
 Status LabelDatabase::insertLabelRow(const LabelRecord &label)
 {
     QSqlQuery q(connection());
-    return execBound(q, insertStatement(LabelSchema::LabelsTable, LabelSchema::labelColumns()), labelValues(label));
+    return exec(q, insertStatement(LabelSchema::LabelsTable, LabelSchema::labelColumns()), labelValues(label));
 }
 
 Status LabelDatabase::insertObjectRow(const LabelObjectRecord &object)
 {
     QSqlQuery q(connection());
-    return execBound(q, insertStatement(LabelSchema::DetailsTable, LabelSchema::objectColumns()), objectValues(object));
+    return exec(q, insertStatement(LabelSchema::DetailsTable, LabelSchema::objectColumns()), objectValues(object));
 }
 
 Status LabelDatabase::deleteLabelRows(int lid)
 {
     QSqlQuery q(connection());
-    if (Status s = execBound(q, QStringLiteral("DELETE FROM \"LabelDetails\" WHERE \"LID\" = ?"), {lid}); !s.ok())
+    if (Status s = exec(q, QStringLiteral("DELETE FROM \"LabelDetails\" WHERE \"LID\" = ?"), {lid}); !s.ok())
         return s;
-    return execBound(q, QStringLiteral("DELETE FROM \"Labels\" WHERE \"LID\" = ?"), {lid});
+    return exec(q, QStringLiteral("DELETE FROM \"Labels\" WHERE \"LID\" = ?"), {lid});
 }
 
 Status LabelDatabase::inTransaction(const std::function<Status()> &work)
@@ -368,10 +370,10 @@ Status LabelDatabase::inTransaction(const std::function<Status()> &work)
         return s;
     QSqlDatabase db = connection();
     if (!db.transaction())
-        return sqlError(db.lastError());
+        return failure(db.lastError());
     Status result = work();
     if (result.ok() && !db.commit())
-        result = sqlError(db.lastError());
+        result = failure(db.lastError());
     if (!result.ok())
         db.rollback();
     return result;
@@ -386,7 +388,7 @@ Result<int> LabelDatabase::saveLabel(const LabelRecord &label, const QList<Label
             return next.error();
         lid = *next;
         QSqlQuery q(connection());
-        if (Status found = execBound(q, QStringLiteral("SELECT \"LID\" FROM \"Labels\" WHERE \"lName\" = ?"), {label.lName});
+        if (Status found = exec(q, QStringLiteral("SELECT \"LID\" FROM \"Labels\" WHERE \"lName\" = ?"), {label.lName});
             !found.ok())
             return found;
         QList<int> old;
@@ -417,7 +419,7 @@ Status LabelDatabase::deleteLabel(const QString &name)
 {
     return inTransaction([&]() -> Status {
         QSqlQuery q(connection());
-        if (Status found = execBound(q, QStringLiteral("SELECT \"LID\" FROM \"Labels\" WHERE \"lName\" = ?"), {name}); !found.ok())
+        if (Status found = exec(q, QStringLiteral("SELECT \"LID\" FROM \"Labels\" WHERE \"lName\" = ?"), {name}); !found.ok())
             return found;
         QList<int> lids;
         while (q.next())

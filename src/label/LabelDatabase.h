@@ -4,6 +4,10 @@
 #include "label/LabelRecord.h"
 
 #include <QSqlDatabase>
+#include <QVariantList>
+
+class QSqlError;
+class QSqlQuery;
 #include <functional>
 #include <optional>
 
@@ -58,6 +62,9 @@ public:
 
 private:
     Status ensureOpen();
+    // A statement error, naming the database file.
+    Error failure(const QSqlError &e) const;
+    Status exec(QSqlQuery &q, const QString &statement, const QVariantList &values) const;
 
     QString m_filePath;
     QString m_connectionName;

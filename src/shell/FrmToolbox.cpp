@@ -476,22 +476,25 @@ void FrmToolbox::actOnCommandLine()
             LoadRunTimeSettings(QStringLiteral("Run"));
         }
         return;
-    case CommandLine::Form::LabelName:
-        if (!printLabelFromCommandLine(m_commandLine.labelName())) {
+    case CommandLine::Form::LabelName: {
+        const Result<bool> started = printLabelFromCommandLine(m_commandLine.labelName());
+        if (!started.ok()) {
+            Prompter::current().critical(started.errorMessage());
+            endProgram(ExitError);
+        } else if (!*started) {
             logLine(QStringLiteral("label not found: %1").arg(m_commandLine.labelName()));
             endProgram(ExitLabelNotFound);
         }
         return;
     }
+    }
 }
 
-bool FrmToolbox::printLabelFromCommandLine(const QString &labelName)
+Result<bool> FrmToolbox::printLabelFromCommandLine(const QString &labelName)
 {
     const Result<std::optional<LabelRecord>> found = m_database.findLabel(labelName);
-    if (!found.ok()) {
-        Prompter::current().critical(found.errorMessage());
-        return false;
-    }
+    if (!found.ok())
+        return found.error();
     if (!found->has_value())
         return false;
     // Printing the opened label is the printing subsystem's part; without it

@@ -89,9 +89,9 @@ public:
     int exitStatus() const { return m_exitStatus; }
     bool isReady() const { return m_ready; }
 
-    // Hook for opening a label named on the command line in print mode;
-    // returns false when the label does not exist.
-    virtual bool printLabelFromCommandLine(const QString &labelName);
+    // Opens the label named on the command line in print mode and starts its
+    // print job; false when no label has that name.
+    Result<bool> printLabelFromCommandLine(const QString &labelName);
 
 Q_SIGNALS:
     // The delayed start-up has finished (successfully or not).
