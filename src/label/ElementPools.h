@@ -16,6 +16,9 @@ struct LabelElement {
     // Geometry, colours, font, value, binding and rotation as they are saved.
     // record.zOrder is the element's stacking key.
     LabelObjectRecord record;
+    // What the element shows: the text of a text box or the value a barcode
+    // encodes. It differs from record.oValue when a bound value is printed.
+    QString text;
     // The picture shown (image, picture box) or the drawn barcode bitmap.
     QImage picture;
 };

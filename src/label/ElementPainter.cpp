@@ -1,0 +1,127 @@
+#include "label/ElementPainter.h"
+
+#include "label/Colours.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QTextOption>
+
+namespace tavrin {
+
+namespace {
+
+ElementPainter::BarcodeRenderer &barcodeRenderer()
+{
+    static ElementPainter::BarcodeRenderer renderer;
+    return renderer;
+}
+
+Qt::Alignment horizontalAlignment(int oTextAlign)
+{
+    switch (oTextAlign) {
+    case 1: return Qt::AlignRight;
+    case 2: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+bool isMultiLine(const LabelObjectRecord &r) { return r.oIndex >= Pools::MultiLineText.first; }
+
+} // namespace
+
+ElementPainter::ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin)
+    : m_painter(painter), m_unit(unit), m_dpi(dpi), m_origin(origin)
+{
+}
+
+void ElementPainter::setBarcodeRenderer(BarcodeRenderer renderer) { barcodeRenderer() = std::move(renderer); }
+
+QRectF ElementPainter::deviceRect(const LabelObjectRecord &r) const
+{
+    return QRectF(m_origin.x() + unitsToPixels(r.oLeft, m_unit, m_dpi), m_origin.y() + unitsToPixels(r.oTop, m_unit, m_dpi),
+                  unitsToPixels(r.oWidth, m_unit, m_dpi), unitsToPixels(r.oHeight, m_unit, m_dpi));
+}
+
+void ElementPainter::paintAll(const ElementPools &pools) const
+{
+    for (const ElementRef &ref : pools.paintingOrder())
+        paint(pools.element(ref));
+}
+
+void ElementPainter::paint(const LabelElement &e) const
+{
+    if (!e.visible)
+        return;
+    const QRectF box = deviceRect(e.record);
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    m_painter.save();
+    m_painter.setClipRect(box, Qt::IntersectClip);
+    switch (Pools::kindFromName(e.record.oName).value_or(PoolKind::Text)) {
+    case PoolKind::Text: paintText(e, box); break;
+    case PoolKind::Image: paintPicture(e, box, e.record.oStretch); break;
+    case PoolKind::Picture:
+        m_painter.fillRect(box, colourFromStored(e.record.oBackC));
+        paintPicture(e, box, false);
+        break;
+    case PoolKind::BarCode: paintBarcode(e, box); break;
+    }
+    paintBorder(e, box);
+    m_painter.restore();
+}
+
+void ElementPainter::paintText(const LabelElement &e, const QRectF &box) const
+{
+    const LabelObjectRecord &r = e.record;
+    m_painter.fillRect(box, colourFromStored(r.oBackC));
+    QFont font(r.oTextFont);
+    font.setPointSizeF(r.oTextSize > 0 ? r.oTextSize : 8.25);
+    font.setBold(r.oTextBold);
+    font.setItalic(r.oTextItalic);
+    m_painter.setFont(font);
+    m_painter.setPen(colourFromStored(r.oForeC));
+    QTextOption option(horizontalAlignment(r.oTextAlign) | Qt::AlignTop);
+    option.setWrapMode(isMultiLine(r) ? QTextOption::WordWrap : QTextOption::NoWrap);
+    const double inset = pixels(r.oBorder ? 2.0 : 1.0);
+    QString text = e.text;
+    if (!isMultiLine(r))
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    else
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_painter.drawText(box.adjusted(inset, inset, -inset, -inset), text, option);
+}
+
+void ElementPainter::paintPicture(const LabelElement &e, const QRectF &box, bool stretch) const
+{
+    if (e.picture.isNull())
+        return;
+    // A picture's natural size is its pixel count on a 96 dpi screen.
+    const QSizeF natural(pixels(e.picture.width()), pixels(e.picture.height()));
+    const QRectF target = stretch ? box : QRectF(box.topLeft(), natural);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(target, e.picture);
+}
+
+void ElementPainter::paintBarcode(const LabelElement &e, const QRectF &box) const
+{
+    m_painter.fillRect(box, colourFromStored(e.record.oBackC));
+    if (barcodeRenderer())
+        barcodeRenderer()(m_painter, e, box);
+    else
+        paintPicture(e, box, false);
+}
+
+void ElementPainter::paintBorder(const LabelElement &e, const QRectF &box) const
+{
+    if (e.record.oBorder == 0)
+        return;
+    const double width = std::max(1.0, pixels(1.0));
+    QPen pen(Qt::black);
+    pen.setWidthF(width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2));
+}
+
+} // namespace tavrin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/Units.h"
+#include "label/ElementPools.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <functional>
+
+class QPainter;
+
+namespace tavrin {
+
+// Paints label elements onto any painter in the device's own units: the
+// design surface's widgets and the printer use this one routine, so screen
+// and paper cannot drift apart. On a printer, text stays text and pictures
+// keep their pixels.
+class ElementPainter {
+public:
+    // Paints barcode bars for an element into a device rectangle with whole
+    // device pixels per module; installed by the barcode module.
+    using BarcodeRenderer = std::function<void(QPainter &, const LabelElement &, const QRectF &deviceRect)>;
+
+    // dpi: the device's dots per inch; origin: where the label unit's (0, 0)
+    // lies, in device units (e.g. minus the ruler margin when printing).
+    ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin = {});
+
+    void paint(const LabelElement &element) const;
+    void paintAll(const ElementPools &pools) const;
+
+    // The element's box in device units.
+    QRectF deviceRect(const LabelObjectRecord &record) const;
+
+    static void setBarcodeRenderer(BarcodeRenderer renderer);
+
+private:
+    void paintText(const LabelElement &e, const QRectF &box) const;
+    void paintPicture(const LabelElement &e, const QRectF &box, bool stretch) const;
+    void paintBarcode(const LabelElement &e, const QRectF &box) const;
+    void paintBorder(const LabelElement &e, const QRectF &box) const;
+    double pixels(double screenPixels) const { return screenPixels * m_dpi / 96.0; }
+
+    QPainter &m_painter;
+    ScaleMode m_unit;
+    double m_dpi;
+    QPointF m_origin;
+};
+
+} // namespace tavrin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace tavrin::test {
+
+// Thin wrappers around the command-line tools the tests check output with
+// (poppler's pdfinfo/pdftoppm, zbar's zbarimg). Each returns an empty value
+// when the tool fails; hasTool() tells whether it is installed.
+bool hasTool(const QString &name);
+
+// Page sizes in millimetres, one per page.
+QList<QSizeF> pdfPageSizesMm(const QString &pdf);
+// Every page rasterised in grey at the given resolution.
+QList<QImage> rasterisePdf(const QString &pdf, int dpi);
+// The values zbarimg decodes from an image file (empty when none).
+QStringList decodeBarcodes(const QString &imageFile);
+QStringList decodeBarcodes(const QImage &image);
+
+// The first row and column (from the top-left) that hold a dark pixel, or -1.
+QPoint firstDarkPixel(const QImage &image, int threshold = 128);
+
+} // namespace tavrin::test
