@@ -1,0 +1,48 @@
+#include "label/FrmOpen.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace tavrin {
+
+FrmOpen::FrmOpen(const QStringList &labelNames, QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmOpen"));
+    setWindowTitle(QStringLiteral("Open Label"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setSortingEnabled(true);
+    m_list->addItems(labelNames);
+    m_printMode = new QCheckBox(QStringLiteral("Print Mode"), this);
+    m_printMode->setObjectName(QStringLiteral("Check1"));
+    m_printMode->setChecked(false);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(m_list);
+    column->addWidget(m_printMode);
+    setFixedSize(260, 320);
+    if (mainWindow)
+        move(placement(mainWindow->frameGeometry()));
+
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const QString name = item->text();
+        const bool print = m_printMode->isChecked();
+        close();
+        Q_EMIT labelChosen(name, print);
+    });
+}
+
+QPoint FrmOpen::placement(const QRect &main)
+{
+    return QPoint(main.left() + main.width() / 6, main.top() + int(main.height() / 3.6));
+}
+
+} // namespace tavrin

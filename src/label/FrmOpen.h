@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QListWidget;
+
+namespace tavrin {
+
+// The "Open Label" window: the stored label names in alphabetical order and
+// the "Print Mode" check box. A click on a name reports it and closes the
+// window, so the check box is unchecked the next time.
+class FrmOpen : public QDialog {
+    Q_OBJECT
+public:
+    FrmOpen(const QStringList &labelNames, QWidget *mainWindow);
+
+    // Left at the main window's left plus a sixth of its width, top at its
+    // top plus its height divided by 3.6.
+    static QPoint placement(const QRect &mainWindowFrame);
+
+Q_SIGNALS:
+    void labelChosen(const QString &name, bool printMode);
+
+private:
+    QListWidget *m_list;
+    QCheckBox *m_printMode;
+};
+
+} // namespace tavrin
