@@ -84,6 +84,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildTimers();
     buildUi();
     buildTrayMenu();
+    buildPrinting();
 }
 
 FrmToolbox::~FrmToolbox()
@@ -453,6 +454,7 @@ void FrmToolbox::runDelayedStartup()
         return;
     }
     printers->setCurrentIndex(position);
+    m_currentPrinter = printers->currentText();
 
     startupDone = true;
     if (runTimeMode) {
@@ -497,9 +499,7 @@ Result<bool> FrmToolbox::printLabelFromCommandLine(const QString &labelName)
         return found.error();
     if (!found->has_value())
         return false;
-    // Printing the opened label is the printing subsystem's part; without it
-    // the job ends here.
-    FinishPrintJob();
+    openLabel(labelName, QStringLiteral("Print"));
     return true;
 }
 
@@ -525,16 +525,6 @@ void FrmToolbox::ResizeLayout()
     m_layout->ResizeLayout(w, h, frmScaleMode);
     if (!runTimeMode)
         m_layout->show();
-}
-
-void FrmToolbox::FinishPrintJob()
-{
-    if (runTimeMode) {
-        cycleTimer->start();
-        return;
-    }
-    if (!m_commandLine.isEmpty())
-        ClosingDelay->start();
 }
 
 void FrmToolbox::raiseFromSecondStart()

@@ -2,6 +2,7 @@
 
 #include "core/Units.h"
 #include "extdata/RuntimeSettings.h"
+#include "printing/CapturePrint.h"
 #include "label/LabelDatabase.h"
 #include "shell/CommandLine.h"
 #include "shell/SettingsStore.h"
@@ -80,9 +81,39 @@ public:
     void ShowStartupState();
     // Destroys and builds the design surface anew for the current label size.
     void ResizeLayout();
-    // The end of a print job: re-arms polling in runtime mode, otherwise the
-    // closing delay after a command-line print.
-    void FinishPrintJob();
+    // The end of a print document: reports a failed one, sends the stored
+    // printer command, then re-arms polling in runtime mode or the closing
+    // delay after a command-line print.
+    void FinishPrintJob(const QString &error = {});
+
+    // --- opening and printing labels ---
+    // "Edit" loads the label onto the surface; "Print" loads and prints it
+    // (once, or once per due external record when the label is bound).
+    void openLabel(const QString &labelName, const QString &openMode);
+    // The "Open" tool: resets the surface and offers the stored labels.
+    void showOpenLabelList();
+    // The "Print" tool: prints what the surface shows, at once.
+    void printSurface();
+    // Blanks the captions of the Database frame.
+    void ClearDatabasePanel();
+    // The printer that receives the output (not always the list's entry).
+    QString currentPrinter() const { return m_currentPrinter; }
+    CapturePrint *capturePrint() const { return m_capture; }
+    // What the surface shows now, as the printer will paint it.
+    LabelSnapshot surfaceSnapshot() const;
+    // Printer, orientation and copies of the Printer frame.
+    PrintSettings printSettings(const QString &documentName) const;
+
+    // Prints a bound label once per due record (installed by the external
+    // database module); without it a bound label prints its stored values.
+    using BatchPrinter = std::function<void(const QString &labelName)>;
+    void setBatchPrinter(BatchPrinter printer) { m_batchPrinter = std::move(printer); }
+    // Loads the label's objects for one page; record is the external record
+    // of a batch page, or null.
+    Status loadLabelObjects(const QString &labelName, int lid, const QVariantMap *record, bool print);
+    // Starts a print document with one page per entry of `records` (a single
+    // page with stored values when empty).
+    Status printPages(const QString &labelName, int lid, const QList<QVariantMap> &records);
 
     // Ends the program with the given status (unloads the main window).
     void endProgram(int status);
@@ -117,6 +148,12 @@ private:
     void fillPrinters();
     void actOnCommandLine();
     void raiseFromSecondStart();
+    void buildPrinting();
+    void applyLabelRecord(const LabelRecord &record);
+    void choosePrinter(int index);
+    void toggleSendAfterJob();
+    void sendPrinterCommand();
+    void reportFailure(const QString &error);
 
     bool m_runtimeEdition;
     CommandLine m_commandLine;
@@ -125,6 +162,10 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     QPointer<FrmLayout> m_layout;
     QMenu *m_mnuSys = nullptr;
+    CapturePrint *m_capture = nullptr;
+    BatchPrinter m_batchPrinter;
+    QString m_currentPrinter;
+    int m_openedLid = 0;
     int m_exitStatus = ExitOk;
     bool m_ready = false;
     bool m_closing = false;

@@ -1,0 +1,419 @@
+#include "ExternalTools.h"
+#include "TestSupport.h"
+#include "core/Prompter.h"
+#include "label/LabelDatabase.h"
+#include "printing/PrinterCommand.h"
+#include "printing/PrinterList.h"
+#include "shell/Application.h"
+#include "shell/FrmToolbox.h"
+#include "shell/ProgramFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QToolButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace tavrin;
+
+namespace {
+
+LabelObjectRecord row(const QString &kind, int index, double z, const QString &value, double left, double top,
+                      double width, double height)
+{
+    LabelObjectRecord o;
+    o.oName = kind;
+    o.oIndex = index;
+    o.zOrder = z;
+    o.oValue = value;
+    o.oLeft = left;
+    o.oTop = top;
+    o.oWidth = width;
+    o.oHeight = height;
+    o.oTextFont = QStringLiteral("DejaVu Sans");
+    o.oTextSize = 10;
+    o.oBackC = kColourWhite;
+    o.oForeC = 0;
+    return o;
+}
+
+void writePicture(const QString &name, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QPainter p(&image);
+    p.fillRect(0, 0, size.width() / 2, size.height() / 4, Qt::black); // an asymmetric mark shows turns
+    p.end();
+    QVERIFY(image.save(QDir(ProgramFolder::picturesDir()).filePath(name)));
+}
+
+int storeLabel(const LabelRecord &label, const QList<LabelObjectRecord> &objects)
+{
+    LabelDatabase db(ProgramFolder::labelDatabase());
+    const Result<int> lid = db.saveLabel(label, objects);
+    return lid.ok() ? *lid : -1;
+}
+
+LabelRecord labelRecord(const QString &name, ScaleMode unit, double w, double h)
+{
+    LabelRecord r;
+    r.lName = name;
+    r.frmScaleMode = scaleModeCode(unit);
+    r.lWidth = w;
+    r.lHeight = h;
+    r.lPrinter = kBuiltinPdfPrinter;
+    r.printerCopies = 1;
+    return r;
+}
+
+QStringList outputPdfs()
+{
+    return QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+QList<ElementRef> visibleElements(const ElementPools &pools) { return pools.paintingOrder(); }
+
+} // namespace
+
+class OpenPrintTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        Prompter::install(&m_prompter);
+        m_prompter.clear();
+        m_folder = std::make_unique<test::ProgramFolderFixture>();
+        prepareProgramFolder();
+        m_window = std::make_unique<FrmToolbox>(false, CommandLine());
+        QVERIFY(m_window->load());
+        QTRY_VERIFY(m_window->isReady());
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_folder.reset();
+        Prompter::install(nullptr);
+    }
+
+    void openRoundTripInEditMode()
+    {
+        writePicture(QStringLiteral("logo.png"), QSize(40, 20), Qt::red);
+        LabelRecord r = labelRecord(QStringLiteral("Round trip"), ScaleMode::Inches, 4, 3);
+        r.printerOrientation = QStringLiteral("Landscape");
+        r.printerCopies = 2;
+        r.prnAsIs = true;
+        QList<LabelObjectRecord> rows;
+        rows << row("Text1", 3, 5, "single", 0.2, 0.2, 1.5, 0.3);
+        LabelObjectRecord multi = row("Text1", 150, -1, "line one\r\nline two", 0.2, 0.6, 1.5, 0.6);
+        rows << multi;
+        LabelObjectRecord picture = row("Picture1", 7, 2, "logo.png", 2.0, 0.2, 0.5, 0.3);
+        picture.oRotation = 3;
+        rows << picture;
+        LabelObjectRecord bar1 = row("BarCode", 0, 8, "ABC123", 0.2, 1.4, 2.0, 0.8);
+        bar1.oRotation = 1;
+        bar1.oHumanRead = 1;
+        rows << bar1;
+        LabelObjectRecord bar3 = row("BarCode", 1, 9, "XYZ", 2.6, 1.0, 1.0, 0.5);
+        bar3.oRotation = 3;
+        rows << bar3;
+        rows << row("Image1", 4, 20, "Nothing", 0.1, 0.1, 1, 1);
+        QVERIFY(storeLabel(r, rows) > 0);
+
+        m_window->openLabel(QStringLiteral("Round trip"), QStringLiteral("Edit"));
+        FrmToolbox &w = *m_window;
+        // Label settings reach the main window; the LABEL frame and the unit setting stay.
+        QCOMPARE(w.frmScaleMode, ScaleMode::Inches);
+        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("btnAction(1)"))->text(), QStringLiteral("Inch"));
+        QCOMPARE(w.findChild<QGroupBox *>(QStringLiteral("Frame1(0)"))->title(), QStringLiteral("LABEL [Metric]"));
+        QCOMPARE(SettingsStore().GetSettingString(Setting::ScaleMode), QString());
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text().toDouble(), 4.0);
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->text().toDouble(), 3.0);
+        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Label2(2)"))->text(), QStringLiteral("Landscape"));
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("kopije"))->text(), QStringLiteral("2"));
+        QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->isChecked());
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("TextBox2"))->text(), QStringLiteral("Round trip"));
+
+        const ElementPools &pools = w.layoutWindow()->pools();
+        QCOMPARE(w.layoutWindow()->unit(), ScaleMode::Inches);
+        // Stacking keys are rebuilt 0, 1, 2, ... in stored order; the image lies underneath.
+        QList<QString> order;
+        for (const ElementRef &ref : visibleElements(pools))
+            order << QStringLiteral("%1(%2)=%3").arg(Pools::name(ref.kind)).arg(ref.index).arg(pools.element(ref).record.zOrder);
+        QCOMPARE(order.size(), 6);
+        QCOMPARE(order.first(), QStringLiteral("Image1(0)=5"));
+        // Single-line and multi-line texts by their stored index.
+        QVERIFY(pools.pool(PoolKind::Text).at(0).visible);
+        QCOMPARE(pools.pool(PoolKind::Text).at(0).text, QStringLiteral("single"));
+        QVERIFY(pools.pool(PoolKind::Text).at(100).visible);
+        QCOMPARE(pools.pool(PoolKind::Text).at(100).text, QStringLiteral("line one\r\nline two"));
+        QCOMPARE(pools.element({PoolKind::Text, 100}).record.zOrder, 0.0);
+        // The picture box turned three times ends in a single element with its count.
+        int pictures = 0;
+        for (int i = 0; i < pools.pool(PoolKind::Picture).size(); ++i) {
+            const LabelElement &e = pools.pool(PoolKind::Picture).at(i);
+            if (!e.visible)
+                continue;
+            ++pictures;
+            QCOMPARE(e.record.oRotation, 3);
+            QCOMPARE(e.record.oValue, QStringLiteral("logo.png"));
+            QVERIFY(!e.picture.isNull());
+            QCOMPARE(e.picture.size(), QSize(20, 40)); // turned
+            // Counter-clockwise: the black mark of the top-left corner is now bottom-left.
+            QCOMPARE(QColor(e.picture.pixel(1, 38)), QColor(Qt::black));
+            QCOMPARE(QColor(e.picture.pixel(18, 1)), QColor(Qt::red));
+        }
+        QCOMPARE(pictures, 1);
+        // Both barcodes are drawn and keep their counts; each occupies one element.
+        int barcodes = 0;
+        for (int i = 0; i < pools.pool(PoolKind::BarCode).size(); ++i) {
+            const LabelElement &e = pools.pool(PoolKind::BarCode).at(i);
+            if (!e.visible)
+                continue;
+            ++barcodes;
+            QVERIFY(!e.picture.isNull());
+            QVERIFY(e.record.oRotation == 1 || e.record.oRotation == 3);
+            // Turned bars run horizontally: the picture is taller than wide... or at least turned.
+            QVERIFY(e.picture.height() > e.picture.width());
+        }
+        QCOMPARE(barcodes, 2);
+        QVERIFY(w.layoutWindow()->OBJEKT.has_value());
+        QVERIFY(m_prompter.messages().isEmpty());
+    }
+
+    void unknownLabelInEditModeShowsAnEmptySurface()
+    {
+        m_window->findChild<QLineEdit *>(QStringLiteral("kopije"))->setText(QStringLiteral("4"));
+        m_window->openLabel(QStringLiteral("Nobody's label"), QStringLiteral("Edit"));
+        QVERIFY(m_window->layoutWindow()->pools().paintingOrder().isEmpty());
+        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("kopije"))->text(), QStringLiteral("4"));
+        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TextBox2"))->text(), QStringLiteral("Nobody's label"));
+    }
+
+    void brokenPicturesOpenWithoutPicture_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << QByteArray() << "missing.png";
+        QTest::newRow("not an image") << QByteArray("hello, not a picture") << "text.png";
+        QTest::newRow("truncated gif") << QByteArray("GIF89a\x10\x00\x10\x00\x80\x00", 12) << "cut.gif";
+        QTest::newRow("truncated png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10", 20) << "cut.png";
+        QTest::newRow("corrupt jpeg") << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0garbage garbage", 28) << "bad.jpg";
+        QTest::newRow("huge declared gif") << QByteArray("GIF89a\xff\xff\xff\xff\x80\x00\x00", 13) << "huge.gif";
+        QTest::newRow("path outside") << QByteArray() << "../../System/settings.ini";
+    }
+    void brokenPicturesOpenWithoutPicture()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        if (!bytes.isEmpty())
+            m_folder->write(QStringLiteral("Labels/Pictures/") + name, bytes);
+        QVERIFY(storeLabel(labelRecord(QStringLiteral("Pics"), ScaleMode::Millimetres, 50, 30),
+                           {row("Image1", 0, 0, name, 5, 5, 10, 10), row("Picture1", 0, 1, name, 20, 5, 10, 10)}) > 0);
+        m_window->openLabel(QStringLiteral("Pics"), QStringLiteral("Edit"));
+        const ElementPools &pools = m_window->layoutWindow()->pools();
+        QCOMPARE(pools.paintingOrder().size(), 2);
+        for (const ElementRef &ref : pools.paintingOrder())
+            QVERIFY(pools.element(ref).picture.isNull());
+        QVERIFY(m_prompter.messages().isEmpty());
+    }
+
+    void nonsenseRowsOpenWithBadFieldsSkipped()
+    {
+        LabelRecord r = labelRecord(QStringLiteral("Nonsense"), ScaleMode::Millimetres, 50, 30);
+        QVERIFY(storeLabel(r, {row("Text1", 0, 0, "ok", 5, 5, 20, 5)}) > 0);
+        {
+            LabelDatabase db(ProgramFolder::labelDatabase());
+            QSqlQuery q(db.connection());
+            QVERIFY(q.exec(QStringLiteral("UPDATE Labels SET lWidth=-40, frmScaleMode=99, printerCopies='many'")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO LabelDetails (LID, zOrder, oName, oIndex, oLeft, oTop, oWidth, oHeight, oRotation, oTextSize, oValue) "
+                                          "SELECT LID, 1, 'BarCode', 32767, 5, 5, -10, 1e300, 7, 1e9, 'A1' FROM Labels")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO LabelDetails (LID, zOrder, oName, oIndex, oTextSize) SELECT LID, 2, 'Text1', -5, 99999 FROM Labels")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO LabelDetails (LID, zOrder, oName, oIndex) SELECT LID, 3, 'Gadget', 1 FROM Labels")));
+        }
+        const QString widthBefore = m_window->findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text();
+        m_window->openLabel(QStringLiteral("Nonsense"), QStringLiteral("Edit"));
+        // A negative width is not applied; the unknown unit means millimetres.
+        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text(), widthBefore);
+        QCOMPARE(m_window->frmScaleMode, ScaleMode::Millimetres);
+        const ElementPools &pools = m_window->layoutWindow()->pools();
+        QVERIFY(pools.pool(PoolKind::Text).at(0).visible);
+        QVERIFY(pools.pool(PoolKind::Text).at(1).visible);
+        QCOMPARE(pools.pool(PoolKind::Text).at(1).record.oTextSize, 8.25);
+    }
+
+    void capturePrintWritesOnePagePerDocument()
+    {
+        QVERIFY(storeLabel(labelRecord(QStringLiteral("Twice"), ScaleMode::Millimetres, 60, 30),
+                           {row("Text1", 0, 0, "hello", 5, 5, 40, 8)}) > 0);
+        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
+        m_window->openLabel(QStringLiteral("Twice"), QStringLiteral("Print"));
+        QTRY_COMPARE(done.size(), 1);
+        m_window->openLabel(QStringLiteral("Twice"), QStringLiteral("Print"));
+        QTRY_COMPARE(done.size(), 2);
+        QCOMPARE(done.at(0).at(0).toString(), QString());
+        QCOMPARE(done.at(1).at(0).toString(), QString());
+        const QStringList pdfs = outputPdfs();
+        QCOMPARE(pdfs.size(), 2);
+        for (const QString &pdf : pdfs)
+            QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(pdf)).size(), 1);
+        // Interactive use: no closing delay after a print.
+        QVERIFY(!m_window->ClosingDelay->isActive());
+        QVERIFY(m_window->layoutWindow()->isHidden());
+    }
+
+    void copiesRepeatTheLabel()
+    {
+        LabelRecord r = labelRecord(QStringLiteral("Three"), ScaleMode::Millimetres, 60, 30);
+        r.printerCopies = 3;
+        QVERIFY(storeLabel(r, {row("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
+        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
+        m_window->openLabel(QStringLiteral("Three"), QStringLiteral("Print"));
+        QTRY_COMPARE(done.size(), 1);
+        QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0))).size(), 3);
+    }
+
+    void printedBarcodesDecode_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("203 dpi") << 203;
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("600 dpi") << 600;
+    }
+    void printedBarcodesDecode()
+    {
+        QFETCH(int, dpi);
+        if (!test::hasTool(QStringLiteral("zbarimg")))
+            QSKIP("zbarimg (zbar-tools) is not installed");
+        LabelObjectRecord upright = row("BarCode", 0, 0, "TAVRIN-42", 10, 8, 60, 15);
+        upright.oHumanRead = 1;
+        LabelObjectRecord turned = row("BarCode", 1, 1, "ROT1", 85, 8, 30, 12);
+        turned.oRotation = 1;
+        QVERIFY(storeLabel(labelRecord(QStringLiteral("Bars"), ScaleMode::Millimetres, 130, 60), {upright, turned}) > 0);
+        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
+        m_window->openLabel(QStringLiteral("Bars"), QStringLiteral("Print"));
+        QTRY_COMPARE(done.size(), 1);
+        const QList<QImage> pages = test::rasterisePdf(QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0)), dpi);
+        QCOMPARE(pages.size(), 1);
+        QStringList decoded = test::decodeBarcodes(pages[0]);
+        decoded.sort();
+        QCOMPARE(decoded, (QStringList{"ROT1", "TAVRIN-42"}));
+    }
+
+    void captureThatNeverCompletesIsAnError()
+    {
+        QVERIFY(storeLabel(labelRecord(QStringLiteral("Stuck"), ScaleMode::Millimetres, 60, 30), {}) > 0);
+        m_window->capturePrint()->setCaptureTimeout(300);
+        m_window->Timer1->blockSignals(true); // the capture step never happens
+        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
+        m_window->openLabel(QStringLiteral("Stuck"), QStringLiteral("Print"));
+        QTRY_COMPARE(done.size(), 1);
+        m_window->Timer1->blockSignals(false);
+        QVERIFY(!done.at(0).at(0).toString().isEmpty());
+        QCOMPARE(m_prompter.messages().size(), 1);
+        QCOMPARE(m_prompter.messages().first().icon, Prompter::Icon::Critical);
+        QVERIFY(outputPdfs().isEmpty());
+        QVERIFY(QDir(ProgramFolder::outputDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    void missingStoredPrinterKeepsTheCurrentOne()
+    {
+        LabelRecord r = labelRecord(QStringLiteral("Gone"), ScaleMode::Millimetres, 60, 30);
+        r.lPrinter = QStringLiteral("Removed Printer 9");
+        QVERIFY(storeLabel(r, {}) > 0);
+        const QString before = m_window->currentPrinter();
+        const QString listed = m_window->findChild<QComboBox *>(QStringLiteral("Printeri"))->currentText();
+        m_window->openLabel(QStringLiteral("Gone"), QStringLiteral("Edit"));
+        QCOMPARE(m_window->currentPrinter(), before);
+        QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("Printeri"))->currentText(), listed);
+    }
+
+    void choosingAPrinterWritesItsPositionOnlyWhenVisible()
+    {
+        auto *printers = m_window->findChild<QComboBox *>(QStringLiteral("Printeri"));
+        const int last = printers->count() - 1;
+        m_window->hide();
+        Q_EMIT printers->activated(last);
+        QCOMPARE(SettingsStore().GetSettingString(Setting::Printer), QString());
+        m_window->show();
+        Q_EMIT printers->activated(last);
+        QCOMPARE(SettingsStore().GetSettingString(Setting::Printer), QString::number(last));
+        QCOMPARE(m_window->currentPrinter(), printers->itemText(last));
+    }
+
+    void sendCommandEditorToggles()
+    {
+        auto *editor = m_window->findChild<QPlainTextEdit *>(QStringLiteral("sendAfterJob"));
+        auto *tool = m_window->findChild<QToolButton *>(QStringLiteral("Picture1(12)"));
+        QVERIFY(editor->isHidden());
+        tool->click();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->toPlainText(), QString());
+        editor->setPlainText(QStringLiteral("~JA\n^XA^XZ"));
+        tool->click();
+        QVERIFY(editor->isHidden());
+        QCOMPARE(SettingsStore().GetSettingString(Setting::PrinterCommandAfterJob), QStringLiteral("~JA\n^XA^XZ"));
+        tool->click();
+        QCOMPARE(editor->toPlainText(), QStringLiteral("~JA\n^XA^XZ"));
+        editor->clear();
+        tool->click();
+        QCOMPARE(SettingsStore().GetSettingString(Setting::PrinterCommandAfterJob), QString());
+    }
+
+    void commandAfterJobGoesRawToTheQueue()
+    {
+        const QString queue = qEnvironmentVariable("CI_RAW_PRINTER");
+        const quint16 port = quint16(qEnvironmentVariableIntValue("CI_RAW_PORT"));
+        if (queue.isEmpty() || port == 0)
+            QSKIP(qPrintable(QStringLiteral("no raw CUPS test queue: %1").arg(qEnvironmentVariable("TAVRIN_SKIP_CUPS", QStringLiteral("scripts/test starts one")))));
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, port));
+        QByteArray received;
+        connect(&listener, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = listener.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, this, [&received, s] { received += s->readAll(); });
+        });
+        SettingsStore().SaveSettingString(Setting::PrinterCommandAfterJob, QStringLiteral("~JSN^XA^PH^XZ"));
+        LabelRecord r = labelRecord(QStringLiteral("Raw"), ScaleMode::Millimetres, 60, 30);
+        r.lPrinter = queue;
+        QVERIFY(storeLabel(r, {row("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
+        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
+        m_window->openLabel(QStringLiteral("Raw"), QStringLiteral("Print"));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(received.contains("~JSN^XA^PH^XZ"), 20000);
+        QVERIFY(m_prompter.messages().isEmpty());
+    }
+
+    void failedCommandSendIsReported()
+    {
+        if (!test::hasTool(QStringLiteral("lp")))
+            QSKIP("lp (cups-client) is not installed");
+        QSignalSpy spy(this, &QObject::destroyed);
+        QString error;
+        bool finished = false;
+        PrinterCommand::send(QStringLiteral("no_such_queue_42"), QStringLiteral("X"), [&](const Status &s) {
+            finished = true;
+            error = s.errorMessage();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+        QVERIFY(error.contains(QStringLiteral("no_such_queue_42")));
+    }
+
+private:
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<test::ProgramFolderFixture> m_folder;
+    std::unique_ptr<FrmToolbox> m_window;
+};
+
+QTEST_MAIN(OpenPrintTest)
+#include "tst_openprint.moc"
