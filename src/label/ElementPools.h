@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode/Code39Drawing.h"
 #include "label/LabelRecord.h"
 
 #include <QImage>
@@ -21,6 +22,9 @@ struct LabelElement {
     QString text;
     // The picture shown (image, picture box) or the drawn barcode bitmap.
     QImage picture;
+    // For a barcode: what its picture shows, so that it can be painted again
+    // at a printer's resolution.
+    std::optional<Code39Drawing> barcode;
 };
 
 // The kinds of element pools and their ranges.

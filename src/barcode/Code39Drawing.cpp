@@ -1,0 +1,67 @@
+#include "barcode/Code39Drawing.h"
+
+#include "core/Numbers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+
+namespace tavrin {
+
+namespace {
+
+// Bars, spaces and text line in a frame at the origin that has the drawing's
+// own orientation.
+void paintUpright(QPainter &painter, const QSize &frame, const Code39Drawing &d)
+{
+    const int narrow = int(std::max<qint64>(1, frame.width() / d.symbol.moduleCount()));
+    const double scale = d.height > 0 ? double(frame.height()) / d.height : 1.0;
+    const int barRows = int(std::clamp(roundHalfEven(d.barBottom() * scale), 0.0, double(frame.height())));
+
+    painter.fillRect(QRect(QPoint(0, 0), frame), d.background);
+    if (barRows > 0) {
+        const QByteArray &m = d.symbol.modules;
+        painter.fillRect(QRect(0, 0, int(m.size()) * narrow, barRows), Qt::white);
+        for (qsizetype i = 0; i < m.size();) {
+            qsizetype end = i;
+            while (end < m.size() && m[end] == m[i])
+                ++end;
+            if (m[i] == '1')
+                painter.fillRect(QRect(int(i) * narrow, 0, int(end - i) * narrow, barRows), Qt::black);
+            i = end;
+        }
+    }
+    if (d.humanReadable) {
+        // Centred under the symbol as painted, a quarter of the measured text
+        // height below the bars.
+        const double symbolWidth = double(d.symbol.moduleCount()) * narrow;
+        const double left = (symbolWidth - d.textWidth * scale) / 2;
+        const double top = (d.barBottom() + 0.25 * d.textHeight) * scale;
+        painter.setFont(d.font);
+        painter.setPen(d.textColour);
+        const double ascent = QFontMetricsF(d.font, painter.device()).ascent();
+        painter.drawText(QPointF(left, top + ascent), d.symbol.text);
+    }
+}
+
+} // namespace
+
+void paintCode39(QPainter &painter, const QRect &target, const Code39Drawing &d)
+{
+    const int turns = ((d.quarterTurns % 4) + 4) % 4;
+    const QSize frame = turns % 2 ? target.size().transposed() : target.size();
+    painter.save();
+    // Turning about whole-pixel corners keeps every module on whole device pixels.
+    switch (turns) {
+    case 0: painter.translate(target.left(), target.top()); break;
+    case 1: painter.translate(target.right() + 1, target.top()); break;
+    case 2: painter.translate(target.right() + 1, target.bottom() + 1); break;
+    case 3: painter.translate(target.left(), target.bottom() + 1); break;
+    }
+    painter.rotate(90.0 * turns);
+    painter.setClipRect(QRect(QPoint(0, 0), frame), Qt::IntersectClip);
+    paintUpright(painter, frame, d);
+    painter.restore();
+}
+
+} // namespace tavrin
