@@ -1,0 +1,204 @@
+#include "label/LabelLoader.h"
+
+#include "barcode/BarCode39.h"
+#include "barcode/Rotation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace tavrin {
+
+namespace {
+const QString kNothing = QStringLiteral("Nothing");
+// Pictures larger than this are refused rather than decoded.
+constexpr int kMaxPictureSide = 20000;
+} // namespace
+
+LabelLoader::LabelLoader(ElementPools &pools, PixelScale scale, QString picturesDir)
+    : m_pools(pools), m_scale(scale), m_picturesDir(std::move(picturesDir))
+{
+}
+
+bool LabelLoader::isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+QImage LabelLoader::loadPicture(const QString &picturesDir, const QString &fileName)
+{
+    if (fileName == kNothing || !isPlainFileName(fileName))
+        return {};
+    QImageReader reader(QDir(picturesDir).filePath(fileName));
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide))
+        return {};
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+void LabelLoader::load(const QList<LabelObjectRecord> &rows, Values values, const QVariantMap *record)
+{
+    m_values = values;
+    m_record = record;
+    for (const LabelObjectRecord &row : rows) {
+        switch (Pools::kindFromName(row.oName).value_or(PoolKind(-1))) {
+        case PoolKind::Text: createText(row); break;
+        case PoolKind::Image: createImage(row); break;
+        case PoolKind::Picture: createPicture(row); break;
+        case PoolKind::BarCode: createBarcode(row); break;
+        default: m_skipped << QStringLiteral("unknown object kind \"%1\"").arg(row.oName); break;
+        }
+    }
+}
+
+std::optional<QString> LabelLoader::objectValue(const LabelObjectRecord &row) const
+{
+    if (m_values == Values::Stored || row.oDataField.isEmpty())
+        return row.oValue;
+    if (!m_record || !m_record->contains(row.oDataField))
+        return std::nullopt;
+    return m_record->value(row.oDataField).toString().trimmed();
+}
+
+std::optional<ElementRef> LabelLoader::take(PoolKind kind, PoolRange range, const LabelObjectRecord &row)
+{
+    const std::optional<int> index = m_pools.pool(kind).FindFreeIndex(range);
+    if (!index) {
+        m_skipped << QStringLiteral("no free %1 element for the object with key %2").arg(Pools::name(kind)).arg(row.zOrder);
+        return std::nullopt;
+    }
+    const ElementRef ref{kind, *index};
+    LabelElement &e = m_pools.element(ref);
+    e.visible = true;
+    e.text.clear();
+    e.picture = QImage();
+    m_current = ref;
+    return ref;
+}
+
+// The attributes every kind takes from its row; bound field and stacking key too.
+void LabelLoader::copyCommon(LabelElement &e, const LabelObjectRecord &row)
+{
+    const int index = e.record.oIndex;
+    const QString name = e.record.oName;
+    e.record = row;
+    e.record.oIndex = index;
+    e.record.oName = name;
+    e.record.nullFields.clear();
+    e.record.oWidth = std::max(0.0, row.oWidth);
+    e.record.oHeight = std::max(0.0, row.oHeight);
+    e.record.oRotation = ((row.oRotation % 4) + 4) % 4;
+    e.record.oTextSize = row.oTextSize > 0 && row.oTextSize <= 1000 ? row.oTextSize : 8.25;
+}
+
+QImage LabelLoader::pictureFor(const LabelObjectRecord &row) const
+{
+    const std::optional<QString> value = objectValue(row);
+    return value ? loadPicture(m_picturesDir, *value) : QImage();
+}
+
+void LabelLoader::createText(const LabelObjectRecord &row)
+{
+    const PoolRange range = row.oIndex < Pools::MultiLineText.first ? Pools::SingleLineText : Pools::MultiLineText;
+    const std::optional<ElementRef> ref = take(PoolKind::Text, range, row);
+    if (!ref)
+        return;
+    LabelElement &e = m_pools.element(*ref);
+    copyCommon(e, row);
+    e.text = objectValue(row).value_or(QString());
+    m_pools.bringToFront(*ref);
+}
+
+void LabelLoader::createImage(const LabelObjectRecord &row)
+{
+    const std::optional<ElementRef> ref = take(PoolKind::Image, Pools::Images, row);
+    if (!ref)
+        return;
+    LabelElement &e = m_pools.element(*ref);
+    copyCommon(e, row);
+    e.record.oRotation = 0; // images are never turned
+    e.picture = pictureFor(row);
+    m_pools.bringToFront(*ref);
+}
+
+void LabelLoader::createPicture(const LabelObjectRecord &row)
+{
+    std::optional<ElementRef> ref = take(PoolKind::Picture, Pools::Pictures, row);
+    if (!ref)
+        return;
+    LabelElement &e = m_pools.element(*ref);
+    copyCommon(e, row);
+    e.picture = pictureFor(row);
+    if (e.record.oAutoSize && !e.picture.isNull()) {
+        e.record.oWidth = m_scale.toUnits(e.picture.width());
+        e.record.oHeight = m_scale.toUnits(e.picture.height());
+    }
+    m_pools.bringToFront(*ref);
+    turn(*ref, Pools::Pictures, e.record.oRotation, true);
+}
+
+void LabelLoader::createBarcode(const LabelObjectRecord &row)
+{
+    std::optional<ElementRef> ref = take(PoolKind::BarCode, Pools::BarCodes, row);
+    if (!ref)
+        return;
+    LabelElement &e = m_pools.element(*ref);
+    copyCommon(e, row);
+    m_lastBarcode = std::make_pair(row.oValue, row.oHumanRead != 0);
+    m_pools.bringToFront(*ref);
+    // The stored size of a turned barcode is the turned one: draw it upright first.
+    if (e.record.oRotation % 2 == 1)
+        std::swap(e.record.oWidth, e.record.oHeight);
+    const std::optional<QString> value = objectValue(row);
+    if (value) {
+        const Code39TextLine line{row.oTextFont, e.record.oTextSize, row.oTextBold, row.oTextItalic, row.oForeC};
+        if (Status drawn = DrawBarcode39(*value, e, line, row.oHumanRead != 0, m_scale); !drawn.ok())
+            m_skipped << drawn.errorMessage();
+    }
+    turn(*ref, Pools::BarCodes, e.record.oRotation, false);
+}
+
+// Turns the current object clockwise `turns` times; every turn moves it to a
+// newly taken element and frees the previous one.
+void LabelLoader::turn(ElementRef &object, PoolRange range, int turns, bool pictureBox)
+{
+    const int rotation = m_pools.element(object).record.oRotation;
+    for (int i = 0; i < turns; ++i) {
+        const std::optional<int> free = m_pools.pool(object.kind).FindFreeIndex(range);
+        if (!free) {
+            m_skipped << QStringLiteral("no free %1 element to turn into").arg(Pools::name(object.kind));
+            return;
+        }
+        const ElementRef target{object.kind, *free};
+        LabelElement &from = m_pools.element(object);
+        LabelElement &to = m_pools.element(target);
+        const int index = to.record.oIndex;
+        to = from;
+        to.record.oIndex = index;
+        to.picture = QImage();
+        if (pictureBox)
+            to.record.oBorder = 0;
+        if (Status turned = RotatePictureCW(from, to, m_scale); !turned.ok()) {
+            to.visible = false;
+            m_skipped << turned.errorMessage();
+            return;
+        }
+        if (pictureBox) {
+            to.record.oBorder = from.record.oBorder;
+            to.record.oAutoSize = from.record.oAutoSize;
+        }
+        from.picture = QImage();
+        from.visible = false;
+        from.record.oRotation = 0;
+        from.record.oValue.clear();
+        object = target;
+        m_current = target;
+    }
+    m_pools.element(object).record.oRotation = rotation;
+}
+
+} // namespace tavrin

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "barcode/PixelScale.h"
+#include "core/Result.h"
+#include "label/ElementPools.h"
+
+#include <QVariantMap>
+#include <optional>
+
+namespace tavrin {
+
+// Creates a stored label's objects in the element pools of a freshly reset
+// design surface, in the order of the rows (ascending stacking key), each
+// brought to the front, so the keys become 0, 1, 2, ...
+class LabelLoader {
+public:
+    // Where an object's value comes from.
+    enum class Values {
+        Stored, // the stored oValue (editing)
+        Bound,  // printing: a bound object takes its column of the record
+    };
+
+    LabelLoader(ElementPools &pools, PixelScale scale, QString picturesDir);
+
+    // Loads the rows. With Values::Bound, `record` is the current external
+    // record (column name -> value) or null when there is none. Every row and
+    // attribute is applied on its own: a row that cannot be created (unknown
+    // kind, full pool) is skipped and reported in skipped().
+    void load(const QList<LabelObjectRecord> &rows, Values values, const QVariantMap *record = nullptr);
+
+    // The current object after loading: the last one created.
+    std::optional<ElementRef> current() const { return m_current; }
+    // Value and human-readable flag of the last barcode row (shown by the
+    // barcode boxes of the main window).
+    std::optional<std::pair<QString, bool>> lastBarcode() const { return m_lastBarcode; }
+    const QStringList &skipped() const { return m_skipped; }
+
+    // A picture from the pictures folder; a null image for "Nothing", a
+    // missing or unreadable file, or a name that is not a plain file name.
+    static QImage loadPicture(const QString &picturesDir, const QString &fileName);
+    static bool isPlainFileName(const QString &name);
+
+private:
+    std::optional<QString> objectValue(const LabelObjectRecord &row) const;
+    void createText(const LabelObjectRecord &row);
+    void createImage(const LabelObjectRecord &row);
+    void createPicture(const LabelObjectRecord &row);
+    void createBarcode(const LabelObjectRecord &row);
+    std::optional<ElementRef> take(PoolKind kind, PoolRange range, const LabelObjectRecord &row);
+    void copyCommon(LabelElement &e, const LabelObjectRecord &row);
+    QImage pictureFor(const LabelObjectRecord &row) const;
+    void turn(ElementRef &object, PoolRange range, int turns, bool pictureBox);
+
+    ElementPools &m_pools;
+    PixelScale m_scale;
+    QString m_picturesDir;
+    Values m_values = Values::Stored;
+    const QVariantMap *m_record = nullptr;
+    std::optional<ElementRef> m_current;
+    std::optional<std::pair<QString, bool>> m_lastBarcode;
+    QStringList m_skipped;
+};
+
+} // namespace tavrin
