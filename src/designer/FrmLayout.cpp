@@ -38,7 +38,8 @@ FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     m_geometry = SurfaceGeometry(0, 0, ScaleMode::Millimetres, screenDpi(), QSizeF());
     m_zeroPoint = new QWidget(this);
     m_zeroPoint->setObjectName(QStringLiteral("ZeroPoint"));
-    QPalette system = QApplication::palette();
+    QPalette system = m_zeroPoint->palette();
+    system.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
     m_zeroPoint->setPalette(system);
     m_zeroPoint->setAutoFillBackground(true);
     const int side = qRound(m_geometry.twipsToPixels(kZeroPointTwips));

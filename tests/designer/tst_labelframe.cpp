@@ -146,6 +146,9 @@ private Q_SLOTS:
         QWidget *zero = s->findChild<QWidget *>(QStringLiteral("ZeroPoint"));
         QVERIFY(zero);
         QCOMPARE(zero->geometry(), QRect(0, 0, 9, 9));
+        // The corner square has the system's window colour on the white surface.
+        QCOMPARE(zero->grab().toImage().pixelColor(4, 4), QApplication::palette().color(QPalette::Window));
+        QCOMPARE(s->grab().toImage().pixelColor(300, 200), QColor(Qt::white));
         QCOMPARE(d.main->oldW, d.box(0)->text().toDouble());
         QCOMPARE(d.main->oldH, d.box(1)->text().toDouble());
     }
