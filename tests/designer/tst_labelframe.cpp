@@ -380,6 +380,11 @@ private Q_SLOTS:
         QTRY_COMPARE(d.readout(), text);
         QCOMPARE(s->hIdentifyX(), double(pixel.x()));
         QCOMPARE(s->vIdentifyY(), double(pixel.y()));
+
+        // Over a control on the surface (here the corner square) nothing follows.
+        QTest::mouseMove(s, QPoint(4, 4));
+        QCOMPARE(s->hIdentifyX(), double(pixel.x()));
+        QCOMPARE(d.readout(), text);
     }
 };
 

@@ -33,36 +33,42 @@ class SurfaceGeometryTest : public QObject {
 private Q_SLOTS:
     void init() { QLocale::setDefault(QLocale::c()); }
 
-    void millimetreEdges_data()
+    void edgeLines_data()
     {
+        QTest::addColumn<int>("unit");
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
         QTest::addColumn<double>("rightX");
         QTest::addColumn<double>("rightLength");
         QTest::addColumn<double>("bottomY");
         QTest::addColumn<double>("bottomLength");
-        QTest::newRow("default 152.4 x 101.6") << 152.4 << 101.6 << 157.0 << 111.0 << 107.0 << 161.0;
-        QTest::newRow("height 100.5 rounds to even 100") << 152.4 << 100.5 << 157.0 << 109.0 << 105.0 << 161.0;
-        QTest::newRow("height 101.5 rounds to even 102") << 152.4 << 101.5 << 157.0 << 111.0 << 107.0 << 161.0;
-        QTest::newRow("width 100.5 rounds to even 100") << 100.5 << 50.0 << 105.0 << 59.0 << 55.0 << 109.0;
-        QTest::newRow("tiny label on the origin ticks") << 0.01 << 0.01 << 5.0 << 9.0 << 5.0 << 9.0;
+        const int mm = int(ScaleMode::Millimetres), in = int(ScaleMode::Inches);
+        QTest::newRow("mm default 152.4 x 101.6") << mm << 152.4 << 101.6 << 157.0 << 111.0 << 107.0 << 161.0;
+        QTest::newRow("mm height 100.5 rounds to even 100") << mm << 152.4 << 100.5 << 157.0 << 109.0 << 105.0 << 161.0;
+        QTest::newRow("mm height 101.5 rounds to even 102") << mm << 152.4 << 101.5 << 157.0 << 111.0 << 107.0 << 161.0;
+        QTest::newRow("mm width 100.5 rounds to even 100") << mm << 100.5 << 50.0 << 105.0 << 59.0 << 55.0 << 109.0;
+        QTest::newRow("mm tiny label on the origin ticks") << mm << 0.01 << 0.01 << 5.0 << 9.0 << 5.0 << 9.0;
+        QTest::newRow("inch default 6.00 x 4.00") << in << 6.0 << 4.0 << 6.1 << 4.5 << 4.1 << 6.5;
+        QTest::newRow("inch width 6.05: next eighth after 6.15") << in << 6.05 << 4.0 << 6.225 << 4.5 << 4.1 << 6.55;
+        QTest::newRow("inch edge exactly on a tick") << in << 6.125 << 2.5 << 6.225 << 3.0 << 2.6 << 6.625;
+        QTest::newRow("inch just past a tick") << in << 6.126 << 2.501 << 6.35 << 3.001 << 2.725 << 6.626;
+        QTest::newRow("inch tiny label: the first tick beyond") << in << 0.01 << 0.01 << 0.225 << 0.51 << 0.225 << 0.51;
     }
-    void millimetreEdges()
+    void edgeLines()
     {
+        QFETCH(int, unit);
         QFETCH(double, width);
         QFETCH(double, height);
         QFETCH(double, rightX);
         QFETCH(double, rightLength);
         QFETCH(double, bottomY);
         QFETCH(double, bottomLength);
-        const SurfaceGeometry g = millimetres(width, height);
+        const SurfaceGeometry g(width, height, ScaleMode(unit), 96, kRoom);
         QVERIFY(g.fits());
         QCOMPARE(g.rightEdge()->position, rightX);
         QCOMPARE(g.rightEdge()->length, rightLength);
-        QCOMPARE(g.rightEdge()->name, QStringLiteral("hLine%1").arg(int(rightX)));
         QCOMPARE(g.bottomEdge()->position, bottomY);
         QCOMPARE(g.bottomEdge()->length, bottomLength);
-        QCOMPARE(g.bottomEdge()->name, QStringLiteral("vLine%1").arg(int(bottomY)));
         // Exactly one edge line per ruler.
         QCOMPARE(std::count_if(g.leftRuler().cbegin(), g.leftRuler().cend(), [](const RulerLine &l) { return l.edge; }), 1);
         QCOMPARE(std::count_if(g.topRuler().cbegin(), g.topRuler().cend(), [](const RulerLine &l) { return l.edge; }), 1);
@@ -106,36 +112,9 @@ private Q_SLOTS:
         QCOMPARE(g.leftRuler().size(), 263);
         QCOMPARE(g.topRuler().first().name, QStringLiteral("hLine5"));
         QCOMPARE(g.topRuler().last().position, 395.0); // rnd(396.875 - 2)
-    }
-
-    void inchEdges_data()
-    {
-        QTest::addColumn<double>("width");
-        QTest::addColumn<double>("height");
-        QTest::addColumn<double>("rightX");
-        QTest::addColumn<double>("rightLength");
-        QTest::addColumn<double>("bottomY");
-        QTest::addColumn<double>("bottomLength");
-        QTest::newRow("default 6.00 x 4.00") << 6.0 << 4.0 << 6.1 << 4.5 << 4.1 << 6.5;
-        QTest::newRow("width 6.05: next eighth after 6.15") << 6.05 << 4.0 << 6.225 << 4.5 << 4.1 << 6.55;
-        QTest::newRow("edge exactly on a tick") << 6.125 << 2.5 << 6.225 << 3.0 << 2.6 << 6.625;
-        QTest::newRow("just past a tick") << 6.126 << 2.501 << 6.35 << 3.001 << 2.725 << 6.626;
-        QTest::newRow("tiny label: the first tick beyond") << 0.01 << 0.01 << 0.225 << 0.51 << 0.225 << 0.51;
-    }
-    void inchEdges()
-    {
-        QFETCH(double, width);
-        QFETCH(double, height);
-        QFETCH(double, rightX);
-        QFETCH(double, rightLength);
-        QFETCH(double, bottomY);
-        QFETCH(double, bottomLength);
-        const SurfaceGeometry g = inches(width, height);
-        QVERIFY(g.fits());
-        QCOMPARE(g.rightEdge()->position, rightX);
-        QCOMPARE(g.rightEdge()->length, rightLength);
-        QCOMPARE(g.bottomEdge()->position, bottomY);
-        QCOMPARE(g.bottomEdge()->length, bottomLength);
+        // In millimetres a line is named after its position, edge lines too.
+        QCOMPARE(g.bottomEdge()->name, QStringLiteral("vLine107"));
+        QCOMPARE(g.rightEdge()->name, QStringLiteral("hLine157"));
     }
 
     void inchTicksAndNames()
