@@ -1,31 +1,90 @@
 #include "designer/FrmLayout.h"
 
+#include "designer/ElementView.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QtMath>
 
 namespace tavrin {
 
-FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent, Qt::Window)
+namespace {
+
+// Fixed controls of the surface, in twips as they are laid out.
+constexpr double kZeroPointTwips = 135;
+constexpr double kMarkerLengthTwips = 227;
+constexpr double kMarkerStartTwips = 283;
+
+const QColor kEdgeColour(192, 0, 0);
+const QColor kMarkerColour(255, 0, 0);
+
+// Width 0: a cosmetic pen, one pixel wide at any scale.
+QPen linePen(const QColor &colour, Qt::PenStyle style = Qt::SolidLine) { return QPen(colour, 0, style); }
+
+} // namespace
+
+FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmLayout"));
     setWindowTitle(tr("Label"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    m_geometry = SurfaceGeometry(0, 0, ScaleMode::Millimetres, screenDpi(), QSizeF());
+    m_zeroPoint = new QWidget(this);
+    m_zeroPoint->setObjectName(QStringLiteral("ZeroPoint"));
+    QPalette system = m_zeroPoint->palette();
+    system.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    m_zeroPoint->setPalette(system);
+    m_zeroPoint->setAutoFillBackground(true);
+    const int side = qRound(m_geometry.twipsToPixels(kZeroPointTwips));
+    m_zeroPoint->setGeometry(0, 0, side, side);
+    m_hIdentifyX = m_vIdentifyY = m_geometry.twipsToPixels(kMarkerStartTwips);
+
     // Loading the surface disarms follow mode.
     Selektovan2Move = false;
 }
 
 FrmLayout::~FrmLayout() = default;
 
-void FrmLayout::ResizeLayout(double width, double height, ScaleMode unit)
+void FrmLayout::syncElements()
 {
-    m_width = width;
-    m_height = height;
-    m_unit = unit;
-    const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-    const double margin = rulerMargin(unit);
-    resize(int(unitsToPixels(width + 2 * margin, unit, dpi)) + 1, int(unitsToPixels(height + 2 * margin, unit, dpi)) + 1);
+    for (ElementView *v : std::as_const(m_views))
+        v->hide();
+    for (const ElementRef &ref : m_pools.paintingOrder()) {
+        ElementView *&v = m_views[ElementView::objectNameFor(ref)];
+        if (!v)
+            v = new ElementView(this, ref);
+        v->refresh();
+        v->raise(); // painting order: each one above the previous
+    }
+    m_zeroPoint->raise();
+}
+
+ElementView *FrmLayout::view(ElementRef ref) const { return m_views.value(ElementView::objectNameFor(ref)); }
+
+double FrmLayout::screenDpi() const
+{
+    const QScreen *s = screen();
+    return s ? s->logicalDotsPerInch() : 96.0;
+}
+
+bool FrmLayout::CreateMeter(double width, double height, ScaleMode unit)
+{
+    SurfaceGeometry geometry(width, height, unit, screenDpi(), QSizeF(size()));
+    if (!geometry.fits())
+        return true;
+    m_geometry = std::move(geometry);
+    resize(m_geometry.windowPixels());
     update();
+    return false;
 }
 
 void FrmLayout::closeEvent(QCloseEvent *event)
@@ -37,11 +96,39 @@ void FrmLayout::closeEvent(QCloseEvent *event)
 void FrmLayout::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-    const double margin = unitsToPixels(rulerMargin(m_unit), m_unit, dpi);
-    p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-    p.drawRect(QRectF(margin, margin, unitsToPixels(m_width, m_unit, dpi), unitsToPixels(m_height, m_unit, dpi)));
+    const auto px = [this](double units) { return m_geometry.toPixels(units); };
+    const QPen tick = linePen(palette().color(QPalette::WindowText));
+    const QPen edge = linePen(kEdgeColour, Qt::DotLine);
+    for (const RulerLine &line : m_geometry.leftRuler()) {
+        p.setPen(line.edge ? edge : tick);
+        p.drawLine(QPointF(0, px(line.position)), QPointF(px(line.length), px(line.position)));
+    }
+    for (const RulerLine &line : m_geometry.topRuler()) {
+        p.setPen(line.edge ? edge : tick);
+        p.drawLine(QPointF(px(line.position), 0), QPointF(px(line.position), px(line.length)));
+    }
+    const double marker = m_geometry.twipsToPixels(kMarkerLengthTwips);
+    p.setPen(linePen(kMarkerColour));
+    p.drawLine(QPointF(m_hIdentifyX, 0), QPointF(m_hIdentifyX, marker));
+    p.drawLine(QPointF(0, m_vIdentifyY), QPointF(marker, m_vIdentifyY));
+}
+
+void FrmLayout::mouseMoveEvent(QMouseEvent *event)
+{
+    m_hIdentifyX = event->position().x();
+    m_vIdentifyY = event->position().y();
+    updateMarkers();
+    const QPointF point = m_geometry.toUnits(event->position());
+    Q_EMIT readoutChanged(m_geometry.readout(point));
+    Q_EMIT pointerMoved(point);
+}
+
+void FrmLayout::updateMarkers()
+{
+    // The markers live on the ruler strips; only those need painting again.
+    const int strip = qCeil(m_geometry.twipsToPixels(kMarkerLengthTwips)) + 1;
+    update(0, 0, width(), strip);
+    update(0, 0, strip, height());
 }
 
 } // namespace tavrin

@@ -1,14 +1,21 @@
 #pragma once
 
 #include "core/Units.h"
+#include "designer/SurfaceGeometry.h"
 #include "label/ElementPools.h"
 
+#include <QHash>
 #include <QWidget>
 
 namespace tavrin {
 
-// The design surface: the label at real size between the rulers, and the
-// element pools of the label's objects.
+class ElementView;
+
+// The design surface: a borderless window with the label at real size between
+// the rulers, and the element pools of the label's objects. The rulers, the
+// edge lines and the pointer markers are painted on the window itself; objects
+// are child widgets on top of them, placed in surface pixels from the
+// window's top-left corner.
 class FrmLayout : public QWidget {
     Q_OBJECT
 public:
@@ -22,26 +29,55 @@ public:
     std::optional<ElementRef> OBJEKT;
     bool Selektovan2Move = false;
 
-    // Sizes the surface for a label of w x h in the given unit.
-    void ResizeLayout(double width, double height, ScaleMode unit);
+    // Lays the rulers out over the window's present size (its room) for a
+    // label of width x height in the given unit, and shrinks the window to
+    // the label. Returns true, leaving the window as it was, when the label
+    // does not fit the room ("too long").
+    bool CreateMeter(double width, double height, ScaleMode unit);
 
-    double labelWidth() const { return m_width; }
-    double labelHeight() const { return m_height; }
-    ScaleMode unit() const { return m_unit; }
+    // Shows every visible element as its widget, stacked in painting order,
+    // and hides the widgets of free elements. Call after changing the pools.
+    void syncElements();
+    // The widget of an element, once it has been shown.
+    ElementView *view(ElementRef ref) const;
+
+    // The rulers, edge lines and scale of the label drawn last.
+    const SurfaceGeometry &surfaceGeometry() const { return m_geometry; }
+    double labelWidth() const { return m_geometry.labelWidth(); }
+    double labelHeight() const { return m_geometry.labelHeight(); }
+    ScaleMode unit() const { return m_geometry.unit(); }
+
+    // The corner square where the rulers meet; its colour marks the selection.
+    QWidget *ZeroPoint() const { return m_zeroPoint; }
+    // The red pointer markers on the rulers, in pixels: hIdentify is the
+    // vertical one on the top ruler, vIdentify the horizontal one on the left.
+    double hIdentifyX() const { return m_hIdentifyX; }
+    double vIdentifyY() const { return m_vIdentifyY; }
 
 Q_SIGNALS:
-    // The user closed the surface window.
+    // The surface window is closing; the main window tells a rebuild from a
+    // real close.
     void closedByUser();
+    // The pointer moved over the bare surface: the readout text for it, then
+    // the point in surface coordinates of the label's unit.
+    void readoutChanged(const QString &text);
+    void pointerMoved(const QPointF &surfacePoint);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    double screenDpi() const;
+    void updateMarkers();
+
     ElementPools m_pools;
-    double m_width = 0;
-    double m_height = 0;
-    ScaleMode m_unit = ScaleMode::Millimetres;
+    QHash<QString, ElementView *> m_views;
+    SurfaceGeometry m_geometry;
+    QWidget *m_zeroPoint = nullptr;
+    double m_hIdentifyX = 0;
+    double m_vIdentifyY = 0;
 };
 
 } // namespace tavrin

@@ -1,20 +1,14 @@
 #include "label/ElementPainter.h"
 
-#include "label/Colours.h"
+#include "barcode/Code39Drawing.h"
+#include "label/ObjectLook.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QTextOption>
 
 namespace tavrin {
 
 namespace {
-
-ElementPainter::BarcodeRenderer &barcodeRenderer()
-{
-    static ElementPainter::BarcodeRenderer renderer;
-    return renderer;
-}
 
 Qt::Alignment horizontalAlignment(int oTextAlign)
 {
@@ -34,12 +28,10 @@ ElementPainter::ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QP
 {
 }
 
-void ElementPainter::setBarcodeRenderer(BarcodeRenderer renderer) { barcodeRenderer() = std::move(renderer); }
-
-QRectF ElementPainter::deviceRect(const LabelObjectRecord &r) const
+QRectF ElementPainter::deviceRect(const LabelObjectRecord &r, ScaleMode unit, double dpi, QPointF origin)
 {
-    return QRectF(m_origin.x() + unitsToPixels(r.oLeft, m_unit, m_dpi), m_origin.y() + unitsToPixels(r.oTop, m_unit, m_dpi),
-                  unitsToPixels(r.oWidth, m_unit, m_dpi), unitsToPixels(r.oHeight, m_unit, m_dpi));
+    return QRectF(origin.x() + unitsToPixels(r.oLeft, unit, dpi), origin.y() + unitsToPixels(r.oTop, unit, dpi),
+                  unitsToPixels(r.oWidth, unit, dpi), unitsToPixels(r.oHeight, unit, dpi));
 }
 
 void ElementPainter::paintAll(const ElementPools &pools) const
@@ -61,7 +53,7 @@ void ElementPainter::paint(const LabelElement &e) const
     case PoolKind::Text: paintText(e, box); break;
     case PoolKind::Image: paintPicture(e, box, e.record.oStretch); break;
     case PoolKind::Picture:
-        m_painter.fillRect(box, colourFromStored(e.record.oBackC));
+        m_painter.fillRect(box, colourFromValue(e.record.oBackC));
         paintPicture(e, box, false);
         break;
     case PoolKind::BarCode: paintBarcode(e, box); break;
@@ -73,13 +65,9 @@ void ElementPainter::paint(const LabelElement &e) const
 void ElementPainter::paintText(const LabelElement &e, const QRectF &box) const
 {
     const LabelObjectRecord &r = e.record;
-    m_painter.fillRect(box, colourFromStored(r.oBackC));
-    QFont font(r.oTextFont);
-    font.setPointSizeF(r.oTextSize > 0 ? r.oTextSize : 8.25);
-    font.setBold(r.oTextBold);
-    font.setItalic(r.oTextItalic);
-    m_painter.setFont(font);
-    m_painter.setPen(colourFromStored(r.oForeC));
+    m_painter.fillRect(box, colourFromValue(r.oBackC));
+    m_painter.setFont(objectFont(r));
+    m_painter.setPen(colourFromValue(r.oForeC));
     QTextOption option(horizontalAlignment(r.oTextAlign) | Qt::AlignTop);
     option.setWrapMode(isMultiLine(r) ? QTextOption::WordWrap : QTextOption::NoWrap);
     const double inset = pixels(r.oBorder ? 2.0 : 1.0);
@@ -104,9 +92,9 @@ void ElementPainter::paintPicture(const LabelElement &e, const QRectF &box, bool
 
 void ElementPainter::paintBarcode(const LabelElement &e, const QRectF &box) const
 {
-    m_painter.fillRect(box, colourFromStored(e.record.oBackC));
-    if (barcodeRenderer())
-        barcodeRenderer()(m_painter, e, box);
+    m_painter.fillRect(box, colourFromValue(e.record.oBackC));
+    if (e.barcode) // bars at the device's own resolution, whole pixels per module
+        paintCode39(m_painter, box.toAlignedRect(), *e.barcode);
     else
         paintPicture(e, box, false);
 }

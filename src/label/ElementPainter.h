@@ -5,7 +5,6 @@
 
 #include <QPointF>
 #include <QRectF>
-#include <functional>
 
 class QPainter;
 
@@ -17,10 +16,6 @@ namespace tavrin {
 // keep their pixels.
 class ElementPainter {
 public:
-    // Paints barcode bars for an element into a device rectangle with whole
-    // device pixels per module; installed by the barcode module.
-    using BarcodeRenderer = std::function<void(QPainter &, const LabelElement &, const QRectF &deviceRect)>;
-
     // dpi: the device's dots per inch; origin: where the label unit's (0, 0)
     // lies, in device units (e.g. minus the ruler margin when printing).
     ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin = {});
@@ -29,9 +24,8 @@ public:
     void paintAll(const ElementPools &pools) const;
 
     // The element's box in device units.
-    QRectF deviceRect(const LabelObjectRecord &record) const;
-
-    static void setBarcodeRenderer(BarcodeRenderer renderer);
+    QRectF deviceRect(const LabelObjectRecord &record) const { return deviceRect(record, m_unit, m_dpi, m_origin); }
+    static QRectF deviceRect(const LabelObjectRecord &record, ScaleMode unit, double dpi, QPointF origin = {});
 
 private:
     void paintText(const LabelElement &e, const QRectF &box) const;

@@ -1,42 +1,56 @@
 #include "label/ObjectLook.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include <array>
 #include <cmath>
 
 namespace tavrin {
 
 namespace {
 
-// System colour indices and the palette roles that play their part here.
-QPalette::ColorRole systemColourRole(quint32 index)
-{
-    switch (index) {
-    case 4: return QPalette::Window;          // menu
-    case 5: return QPalette::Base;            // window background
-    case 7: return QPalette::WindowText;      // menu text
-    case 8: return QPalette::Text;            // window text
-    case 13: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;         // button face
-    case 16: return QPalette::Dark;           // button shadow
-    case 18: return QPalette::ButtonText;
-    case 20: return QPalette::Light;          // button highlight
-    case 21: return QPalette::Shadow;
-    case 22: return QPalette::Midlight;
-    case 23: return QPalette::ToolTipText;
-    case 24: return QPalette::ToolTipBase;
-    default: return QPalette::Window;
-    }
-}
+// The classic system colour table, indexed by n of 0x80000000 + n.
+constexpr std::array<QRgb, 25> kSystemColours = {
+    0xFFC8C8C8, // 0 scroll bars
+    0xFF3A6EA5, // 1 desktop
+    0xFF0A246A, // 2 active title bar
+    0xFF808080, // 3 inactive title bar
+    0xFFF0F0F0, // 4 menu bar
+    0xFFFFFFFF, // 5 window background
+    0xFF646464, // 6 window frame
+    0xFF000000, // 7 menu text
+    0xFF000000, // 8 window text
+    0xFFFFFFFF, // 9 title bar text
+    0xFFB4B4B4, // 10 active border
+    0xFFF4F7FC, // 11 inactive border
+    0xFFABABAB, // 12 application workspace
+    0xFF3399FF, // 13 highlight
+    0xFFFFFFFF, // 14 highlight text
+    0xFFF0F0F0, // 15 button face
+    0xFFA0A0A0, // 16 button shadow
+    0xFF6D6D6D, // 17 grey text
+    0xFF000000, // 18 button text
+    0xFF434E54, // 19 inactive title bar text
+    0xFFFFFFFF, // 20 button highlight
+    0xFF696969, // 21 3D dark shadow
+    0xFFE3E3E3, // 22 3D light
+    0xFF000000, // 23 tooltip text
+    0xFFFFFFE1, // 24 tooltip background
+};
 
 } // namespace
 
 QColor colourFromValue(quint32 value)
 {
-    if (value & kSystemColourFlag)
-        return QGuiApplication::palette().color(QPalette::Active, systemColourRole(value & 0xFFu));
+    if (value & kSystemColourFlag) {
+        const quint32 index = value & 0xFFu;
+        return QColor::fromRgb(index < kSystemColours.size() ? kSystemColours[index] : 0xFF000000);
+    }
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
+}
+
+quint32 valueFromColour(const QColor &colour)
+{
+    const QRgb rgb = colour.rgb();
+    return quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16);
 }
 
 QFont objectFont(const LabelObjectRecord &record)

@@ -85,6 +85,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildUi();
     buildTrayMenu();
     buildPrinting();
+    connectLabelFrame();
 }
 
 FrmToolbox::~FrmToolbox()
@@ -273,6 +274,9 @@ void FrmToolbox::buildUi()
 {
     setWindowFlag(Qt::Tool, false);
     auto *column = new QVBoxLayout(this);
+    auto *readout = namedLabel(QStringLiteral("mousePozicija"), QStringLiteral("0:0"), this);
+    readout->setAlignment(Qt::AlignCenter);
+    column->addWidget(readout);
     column->addWidget(buildToolRow());
     column->addWidget(buildLabelFrame());
     column->addWidget(buildFileFrame());
@@ -401,11 +405,8 @@ void FrmToolbox::LoadRunTimeSettings(const QString &mode)
 
 void FrmToolbox::applyUnitSetting()
 {
-    frmScaleMode = scaleModeFromCode(m_settings.readNumber(Setting::ScaleMode));
+    showUnit(scaleModeFromCode(m_settings.readNumber(Setting::ScaleMode)));
     const bool inches = frmScaleMode == ScaleMode::Inches;
-    findChild<QGroupBox *>(QStringLiteral("Frame1(0)"))->setTitle(inches ? QStringLiteral("LABEL [Imperial]")
-                                                                        : QStringLiteral("LABEL [Metric]"));
-    findChild<QPushButton *>(QStringLiteral("btnAction(1)"))->setText(unitCaption(frmScaleMode));
     findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->setText(inches ? QStringLiteral("6.00") : QStringLiteral("152.4"));
     findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->setText(inches ? QStringLiteral("4.00") : QStringLiteral("101.6"));
 }
@@ -501,30 +502,6 @@ Result<bool> FrmToolbox::printLabelFromCommandLine(const QString &labelName)
         return false;
     openLabel(labelName, QStringLiteral("Print"));
     return true;
-}
-
-void FrmToolbox::ResizeLayout()
-{
-    // The surface is rebuilt: a new window with fresh pools and counters.
-    if (m_layout) {
-        ReloadFrm = true;
-        m_layout->close();
-        delete m_layout.data();
-        ReloadFrm = false;
-    }
-    m_layout = new FrmLayout();
-    connect(m_layout.data(), &FrmLayout::closedByUser, this, [this] {
-        if (ReloadFrm) {
-            ReloadFrm = false;
-            return;
-        }
-        close();
-    });
-    const double w = findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text().toDouble();
-    const double h = findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->text().toDouble();
-    m_layout->ResizeLayout(w, h, frmScaleMode);
-    if (!runTimeMode)
-        m_layout->show();
 }
 
 void FrmToolbox::raiseFromSecondStart()

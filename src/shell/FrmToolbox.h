@@ -79,7 +79,10 @@ public:
     void LoadRunTimeSettings(const QString &mode);
     // Enables the tray menu entries and shows the start-up balloons.
     void ShowStartupState();
-    // Destroys and builds the design surface anew for the current label size.
+    // Destroys and builds the design surface anew for the label size in the
+    // size boxes and the unit frmScaleMode, and shows it. A size that cannot be
+    // drawn is reported and the boxes go back to the last size that fitted
+    // (oldW, oldH); up to three attempts.
     void ResizeLayout();
     // The end of a print document: reports a failed one, sends the stored
     // printer command, then re-arms polling in runtime mode or the closing
@@ -145,6 +148,17 @@ private:
     void buildTrayMenu();
     QToolButton *toolButton(int index, const QString &tooltip, const QString &text);
     void applyUnitSetting();
+    // The LABEL frame and the design surface (designer/ToolboxLabelFrame.cpp).
+    void connectLabelFrame();
+    void showUnit(ScaleMode unit);
+    void switchUnit();
+    void newLabel();
+    bool rebuildSurface();
+    void recreateSurface();
+    void frmLayoutUnload();
+    QLineEdit *sizeBox(int index) const;
+    Result<QSizeF> labelSizeFromBoxes() const;
+    bool refuseSize(const QString &message);
     void fillPrinters();
     void actOnCommandLine();
     void raiseFromSecondStart();

@@ -84,13 +84,6 @@ void FrmToolbox::toggleSendAfterJob()
     }
 }
 
-void FrmToolbox::ClearDatabasePanel()
-{
-    for (const char *name : {"Label4", "Label5", "Label3", "Label6"})
-        findChild<QLabel *>(QLatin1String(name))->clear();
-    findChild<QPushButton *>(QStringLiteral("Command2"))->setToolTip(QString());
-}
-
 PrintSettings FrmToolbox::printSettings(const QString &documentName) const
 {
     PrintSettings s;
@@ -266,7 +259,7 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid, const QVa
             m_layout->OBJEKT = loader.current();
             for (const QString &skipped : loader.skipped())
                 logLine(QStringLiteral("label \"%1\": %2").arg(labelName, skipped));
-            m_layout->update();
+            m_layout->syncElements();
         }
     }
     findChild<QLineEdit *>(QStringLiteral("TextBox2"))->setText(labelName);

@@ -1,6 +1,6 @@
 #include "ExternalTools.h"
 #include "TestSupport.h"
-#include "label/Colours.h"
+#include "label/ObjectLook.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterList.h"
 
