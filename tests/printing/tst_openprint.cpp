@@ -167,11 +167,12 @@ private Q_SLOTS:
             ++pictures;
             QCOMPARE(e.record.oRotation, 3);
             QCOMPARE(e.record.oValue, QStringLiteral("logo.png"));
-            QVERIFY(!e.picture.isNull());
-            QCOMPARE(e.picture.size(), QSize(20, 40)); // turned
-            // Counter-clockwise: the black mark of the top-left corner is now bottom-left.
-            QCOMPARE(QColor(e.picture.pixel(1, 38)), QColor(Qt::black));
-            QCOMPARE(QColor(e.picture.pixel(18, 1)), QColor(Qt::red));
+            // What the 48 x 29 pixel box showed (white, the picture at its
+            // corner) turned three times clockwise: once counter-clockwise.
+            QCOMPARE(e.picture.size(), QSize(29, 48));
+            QCOMPARE(QColor(e.picture.pixel(1, 46)), QColor(Qt::black)); // the mark of the top-left corner
+            QCOMPARE(QColor(e.picture.pixel(10, 17)), QColor(Qt::red));
+            QCOMPARE(QColor(e.picture.pixel(1, 0)), QColor(Qt::white));
         }
         QCOMPARE(pictures, 1);
         // Both barcodes are drawn and keep their counts; each occupies one element.
@@ -234,6 +235,7 @@ private Q_SLOTS:
         QVERIFY(storeLabel(r, {row("Text1", 0, 0, "ok", 5, 5, 20, 5)}) > 0);
         {
             LabelDatabase db(ProgramFolder::labelDatabase());
+            QVERIFY(db.open().ok());
             QSqlQuery q(db.connection());
             QVERIFY(q.exec(QStringLiteral("UPDATE Labels SET lWidth=-40, frmScaleMode=99, printerCopies='many'")));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO LabelDetails (LID, zOrder, oName, oIndex, oLeft, oTop, oWidth, oHeight, oRotation, oTextSize, oValue) "
@@ -295,9 +297,11 @@ private Q_SLOTS:
         QFETCH(int, dpi);
         if (!test::hasTool(QStringLiteral("zbarimg")))
             QSKIP("zbarimg (zbar-tools) is not installed");
-        LabelObjectRecord upright = row("BarCode", 0, 0, "TAVRIN-42", 10, 8, 60, 15);
+        // 20 mm high: two screen pixels per narrow module (n = 2).
+        LabelObjectRecord upright = row("BarCode", 0, 0, "TAVRIN-42", 10, 8, 60, 20);
         upright.oHumanRead = 1;
-        LabelObjectRecord turned = row("BarCode", 1, 1, "ROT1", 85, 8, 30, 12);
+        // A turned barcode stores its turned size: 10 mm wide is the bars' height.
+        LabelObjectRecord turned = row("BarCode", 1, 1, "ROT1", 110, 8, 10, 30);
         turned.oRotation = 1;
         QVERIFY(storeLabel(labelRecord(QStringLiteral("Bars"), ScaleMode::Millimetres, 130, 60), {upright, turned}) > 0);
         QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
