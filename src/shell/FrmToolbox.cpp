@@ -86,6 +86,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildTrayMenu();
     buildPrinting();
     connectLabelFrame();
+    connectTools();
 }
 
 FrmToolbox::~FrmToolbox()

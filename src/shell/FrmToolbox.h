@@ -2,6 +2,7 @@
 
 #include "core/Units.h"
 #include "extdata/RuntimeSettings.h"
+#include "barcode/Rotation.h"
 #include "printing/CapturePrint.h"
 #include "label/LabelDatabase.h"
 #include "shell/CommandLine.h"
@@ -163,6 +164,8 @@ private:
     void actOnCommandLine();
     void raiseFromSecondStart();
     void buildPrinting();
+    void connectTools();
+    void rotateSelected(Turn turn);
     void applyLabelRecord(const LabelRecord &record);
     void choosePrinter(int index);
     void toggleSendAfterJob();
