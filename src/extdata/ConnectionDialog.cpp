@@ -48,6 +48,7 @@ ConnectionDialog::ConnectionDialog(QWidget *parent)
         m_provider->addItem(ConnectionString::providerName(p), int(p));
     m_browse->setObjectName(QStringLiteral("browse"));
     m_browse->setToolTip(QStringLiteral("Choose the database file"));
+    m_browse->setFixedWidth(32);
     m_port->setValidator(new QIntValidator(1, 65535, m_port));
     m_port->setPlaceholderText(QStringLiteral("5432"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -106,6 +107,7 @@ void ConnectionDialog::providerChanged()
     m_form->setRowVisible(m_catalog, p == Provider::PostgreSQL);
     m_form->setRowVisible(m_user, p != Provider::SQLite);
     m_form->setRowVisible(m_password, p != Provider::SQLite);
+    adjustSize();
 }
 
 void ConnectionDialog::browseForFile()

@@ -242,6 +242,8 @@ QGroupBox *FrmToolbox::buildDatabaseFrame()
         QLabel *label = namedLabel(name, QString(), frame);
         label->setStyleSheet(style);
         label->setMinimumHeight(20);
+        // Long captions (the whole rest of a connection string) must not widen the window.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         return label;
     };
     const QString white = QStringLiteral("background: white; border: 1px solid gray;");
