@@ -24,6 +24,8 @@ struct RuntimeBinding {
     QStringList missingParts() const;
     // "-D" (exactly) deletes a printed record instead of marking it.
     bool deletesRecords() const { return completedValue == QLatin1String("-D"); }
+
+    friend bool operator==(const RuntimeBinding &, const RuntimeBinding &) = default;
 };
 
 // One due record of the external table, as read.

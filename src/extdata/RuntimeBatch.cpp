@@ -90,15 +90,14 @@ Status RuntimeBatch::checkFlagValues() const
     return {};
 }
 
-Result<DueRecords> RuntimeBatch::fetch(const QString &labelName)
+Status RuntimeBatch::openAndCheck()
 {
-    m_table.reset();
     if (!m_binding.isComplete())
         return makeError(QStringLiteral("The external binding is incomplete: no %1.")
                              .arg(m_binding.missingParts().join(QStringLiteral(", no "))));
     m_connection = std::make_unique<ExternalConnection>(m_binding.connection);
     if (Status s = m_connection->open(); !s)
-        return s.error();
+        return s;
     const QString library = ConnectionString::parse(m_binding.connection)->libraryList();
     Result<ExternalTable> table = m_connection->resolveTable(m_binding.table, library);
     if (!table)
@@ -111,26 +110,52 @@ Result<DueRecords> RuntimeBatch::fetch(const QString &labelName)
     const Result<QString> labelColumn = ExternalConnection::quotedColumn(db(), *m_table, m_binding.labelNameColumn);
     if (!labelColumn)
         return labelColumn.error();
-    if (Status s = checkFlagValues(); !s)
-        return s.error();
+    m_labelSql = *labelColumn;
+    return checkFlagValues();
+}
+
+void RuntimeBatch::disconnect()
+{
+    m_table.reset();
+    m_connection.reset();
+}
+
+Result<DueRecords> RuntimeBatch::fetch(const QString &labelName)
+{
+    const bool kept = m_table.has_value();
+    Result<DueRecords> due = fetchOnce(labelName);
+    if (!due && kept)
+        due = fetchOnce(labelName);
+    return due;
+}
+
+Result<DueRecords> RuntimeBatch::fetchOnce(const QString &labelName)
+{
+    const auto fail = [this](const Error &error) {
+        disconnect();
+        return error;
+    };
+    if (!m_table) {
+        if (Status s = openAndCheck(); !s)
+            return fail(s.error());
+    }
     if (Status s = checkBindable({labelName, m_binding.executeValue, m_binding.completedValue}); !s)
         return s.error();
-
     DueRecords due;
     {
         Result<QSqlQuery> q = execute(db(),
                                       QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?")
-                                          .arg(m_table->sqlName, *labelColumn, m_flagSql),
+                                          .arg(m_table->sqlName, m_labelSql, m_flagSql),
                                       {labelName, m_binding.executeValue});
         if (!q)
-            return q.error();
+            return fail(q.error());
         while (q->next())
             due.append(DueRecord(q->record()));
         if (q->lastError().isValid())
-            return makeError(errorText(q->lastError()));
+            return fail(makeError(errorText(q->lastError())));
     }
     if (Status s = checkIdentifiable(due); !s)
-        return s.error();
+        return fail(s.error());
     return due;
 }
 

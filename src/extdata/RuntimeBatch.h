@@ -27,13 +27,20 @@ struct BatchReport {
 // again by the table's primary key or, without one, by all the values it
 // was read with (a table whose due records cannot be told apart that way is
 // refused before anything is printed).
+//
+// The connection and the checked names are kept for the next fetch, so that
+// a poll with nothing due costs one query. A fetch that fails on a kept
+// connection (a server restarted meanwhile) is tried once more on a new one.
 class RuntimeBatch {
 public:
     explicit RuntimeBatch(RuntimeBinding binding);
     ~RuntimeBatch();
 
-    // Opens the connection and reads the due records (an exact count). The
-    // connection stays open for writeBack.
+    const RuntimeBinding &binding() const { return m_binding; }
+
+    // Reads the due records (an exact count), connecting and checking the
+    // names first when there is no kept connection. The connection stays
+    // open for writeBack and later fetches.
     Result<DueRecords> fetch(const QString &labelName);
     // Writes the completed value into the records of the last fetch, or
     // deletes them, in one transaction. Rows someone else changed meanwhile
@@ -50,6 +57,10 @@ public:
     const std::optional<ExternalTable> &table() const { return m_table; }
 
 private:
+    Status openAndCheck();
+    Result<DueRecords> fetchOnce(const QString &labelName);
+    void disconnect();
+
     struct Statement {
         QString sql;
         QVariantList values;
@@ -65,6 +76,7 @@ private:
     std::unique_ptr<ExternalConnection> m_connection;
     std::optional<ExternalTable> m_table;
     QString m_flagSql;
+    QString m_labelSql;
 };
 
 } // namespace tavrin

@@ -15,6 +15,8 @@ RuntimeCycle::RuntimeCycle(QTimer *cycleTimer, BindingSource source, QObject *pa
     connect(m_timer, &QTimer::timeout, this, &RuntimeCycle::tick);
 }
 
+RuntimeCycle::~RuntimeCycle() = default;
+
 int RuntimeCycle::periodFromText(const QString &text) { return leadingWholeNumber(text); }
 
 QString RuntimeCycle::cycleTextAfterEdit(const QString &text)
@@ -51,13 +53,16 @@ void RuntimeCycle::checkFlags()
 {
     const RuntimeBinding binding = m_source();
     if (!binding.isComplete()) {
+        m_batch.reset();
         m_state = State::Stopped;
         m_timer->stop();
         logLine(QStringLiteral("runtime: no %1 set; polling stops").arg(binding.missingParts().join(QStringLiteral(", no "))));
         return;
     }
     m_state = State::Checking;
-    RuntimeBatch batch(binding);
+    if (!m_batch || m_batch->binding() != binding)
+        m_batch = std::make_unique<RuntimeBatch>(binding);
+    RuntimeBatch &batch = *m_batch;
     const Result<BatchReport> report = batch.run(m_labelName, [this](const DueRecords &due) { return printDue(due); });
     logLine(QStringLiteral("check: label \"%1\" in %2 [%3]: %4")
                 .arg(logSafe(m_labelName), ConnectionString::masked(binding.connection), logSafe(binding.table),
@@ -88,6 +93,7 @@ Status RuntimeCycle::printDue(const DueRecords &records)
 
 void RuntimeCycle::endWithError(const QString &message)
 {
+    m_batch.reset();
     m_state = State::Ended;
     m_timer->stop();
     logLine(QStringLiteral("error: %1").arg(message));

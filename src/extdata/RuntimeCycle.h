@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -18,6 +19,8 @@ namespace tavrin {
 // that, and not at all when it fails. It may process events while it waits
 // for its captures; it must not start cycleTimer itself (a tick that comes
 // while a batch runs is ignored, the cycle re-arms after the write-back).
+class RuntimeBatch;
+
 class BatchPrinter {
 public:
     virtual ~BatchPrinter() = default;
@@ -29,7 +32,8 @@ public:
 // runtime label, has them printed and marks them completed. The timer is
 // re-armed after a check without records and after a batch; it stays off
 // when the binding is incomplete (Stopped) and after an error (Ended, and
-// ended() is emitted with the message).
+// ended() is emitted with the message). The external connection is kept
+// from one check to the next while the binding stays the same.
 class RuntimeCycle : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +44,7 @@ public:
     using BindingSource = std::function<RuntimeBinding()>;
 
     RuntimeCycle(QTimer *cycleTimer, BindingSource source, QObject *parent = nullptr);
+    ~RuntimeCycle() override;
 
     void setBatchPrinter(BatchPrinter *printer) { m_printer = printer; }
 
@@ -77,6 +82,7 @@ private:
     QTimer *m_timer;
     BindingSource m_source;
     BatchPrinter *m_printer = nullptr;
+    std::unique_ptr<RuntimeBatch> m_batch;
     State m_state = State::Off;
     QString m_labelName;
     int m_cycleLength = 0;

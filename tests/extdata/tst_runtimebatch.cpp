@@ -73,6 +73,7 @@ private Q_SLOTS:
     void quotedIdentifiers();
     void libraryListQualifiesTheTable();
     void serverStoppedMidBatch();
+    void keptConnectionSurvivesARestart();
 };
 
 void TestRuntimeBatch::dueRecordsPrintedAndMarked()
@@ -505,6 +506,29 @@ void TestRuntimeBatch::serverStoppedMidBatch()
     const Result<BatchReport> retry = RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step());
     QVERIFY2(retry.ok(), qPrintable(retry.errorMessage()));
     QCOMPARE(printer.ids(1), (QList<int>{1, 2}));
+}
+
+// The connection is kept between fetches; a server restarted in between
+// costs one new connection, not an error.
+void TestRuntimeBatch::keptConnectionSurvivesARestart()
+{
+    test::PrivatePostgres server;
+    if (!server.start())
+        QSKIP(qPrintable(QStringLiteral("a private PostgreSQL server cannot start: ") + server.error()));
+    QVERIFY(server.exec(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT)")));
+    RuntimeBatch batch({server.connectionString(), QStringLiteral("jobs"), QStringLiteral("flag"), QStringLiteral("labelname"),
+                        "P", "C"});
+    PrintRecorder printer;
+    QVERIFY(batch.run(QStringLiteral("Box10"), printer.step()).ok());
+    const QString first = batch.table()->sqlName;
+    QVERIFY(server.stop());
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (1, 'Box10', 'P')")));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    QCOMPARE(printer.ids(), QList<int>{1});
+    QCOMPARE(batch.table()->sqlName, first);
+    QCOMPARE(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 1")), QStringLiteral("C"));
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeBatch)

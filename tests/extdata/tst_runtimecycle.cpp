@@ -97,6 +97,7 @@ private Q_SLOTS:
     void noPrinterEnds();
     void tickDuringABatchIsIgnored();
     void logsChecksRecordsAndErrorsWithoutPasswords();
+    void connectionIsKeptWhileTheBindingStays();
 };
 
 void TestRuntimeCycle::periodRules_data()
@@ -312,6 +313,29 @@ void TestRuntimeCycle::logsChecksRecordsAndErrorsWithoutPasswords()
     QVERIFY2(log.contains(QLatin1String("printed: record id=7 of label \"Box10\", marked \"C\"")), qPrintable(log));
     QVERIFY2(log.contains(QLatin1String("error: The table")) && log.contains(QLatin1String("nosuchflag")), qPrintable(log));
     QVERIFY2(!log.contains(QLatin1String("s3cret")), qPrintable(log));
+}
+
+void TestRuntimeCycle::connectionIsKeptWhileTheBindingStays()
+{
+    const auto external = [] {
+        return QSqlDatabase::connectionNames().filter(QStringLiteral("tavrin-external-"));
+    };
+    CycleFixture f;
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.tick();
+    const QStringList first = external();
+    QCOMPARE(first.size(), 1);
+    f.cycle.tick();
+    QCOMPARE(external(), first);
+    // Another binding (as after opening another label): a new connection.
+    f.binding.executeValue = QStringLiteral("Q");
+    f.cycle.tick();
+    QCOMPARE(external().size(), 1);
+    QVERIFY(external() != first);
+    // Polling stopped: no connection is left open.
+    f.binding.flagColumn.clear();
+    f.cycle.tick();
+    QVERIFY(external().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeCycle)
