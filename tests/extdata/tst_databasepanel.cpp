@@ -40,6 +40,7 @@ struct PanelFixture {
         db.exec(QStringLiteral("CREATE TABLE items (code TEXT)"));
         panel.promptConnection = [this](QWidget *) { return dialogAnswer; };
         panel.saveLabel = [this] { ++savedLabels; };
+        Prompter::install(&prompter);
         toolbox.show();
     }
     ~PanelFixture() { Prompter::install(nullptr); }
@@ -59,6 +60,13 @@ struct PanelFixture {
     {
         toolbox.Konekcija = connection;
         toolbox.setTable(table);
+    }
+    // A bound frame after a click on Command1: the flag browser.
+    FrmBrowser *openFlagBrowser()
+    {
+        bind();
+        QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+        return panel.fieldBrowser();
     }
     // Picks a name in an open browser and confirms it with "OK".
     static void choose(FrmBrowser *browser, const QString &name)
@@ -105,7 +113,6 @@ private Q_SLOTS:
 void TestDatabasePanel::connectionAndTableChosen()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
     f.click(QStringLiteral("Command2"));
     QCOMPARE(f.toolbox.Konekcija, f.connection);
     const QString tip = f.control<QPushButton>(QStringLiteral("Command2"))->toolTip();
@@ -131,7 +138,6 @@ void TestDatabasePanel::connectionAndTableChosen()
 void TestDatabasePanel::cancelledDialogKeepsTableAndCaption()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
     f.bind();
     const QString caption = f.label(QStringLiteral("Label4"))->text();
     QVERIFY(!caption.isEmpty());
@@ -147,7 +153,6 @@ void TestDatabasePanel::cancelledDialogKeepsTableAndCaption()
 void TestDatabasePanel::connectionErrorWarnsAndKeepsTheString()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
     f.bind();
     f.dialogAnswer = QStringLiteral("Provider=SQLite;Data Source=/nonexistent/stock.db;Password=s3cret");
     f.click(QStringLiteral("Command2"));
@@ -162,10 +167,7 @@ void TestDatabasePanel::connectionErrorWarnsAndKeepsTheString()
 void TestDatabasePanel::flagThenLabelNameColumns()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
-    f.bind();
-    f.click(QStringLiteral("Command1"));
-    FrmBrowser *flagBrowser = f.panel.fieldBrowser();
+    FrmBrowser *flagBrowser = f.openFlagBrowser();
     QVERIFY(flagBrowser);
     QCOMPARE(flagBrowser->windowTitle(), QStringLiteral("Select the field 'Flag'"));
     QCOMPARE(PanelFixture::names(flagBrowser), (QStringList{"id", "labelname", "flag", "qty"}));
@@ -190,7 +192,6 @@ void TestDatabasePanel::flagThenLabelNameColumns()
 void TestDatabasePanel::flagPickStaysPendingWithoutCaption()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
     f.click(QStringLiteral("Command1"));
     QVERIFY(!f.panel.fieldBrowser());
     QVERIFY(f.panel.pickRouter().flagPickPending);
@@ -210,7 +211,6 @@ void TestDatabasePanel::flagPickStaysPendingWithoutCaption()
 void TestDatabasePanel::valueFieldOfSelectedObject()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
     f.bind();
     f.toolbox.ResizeLayout();
     FrmLayout *layout = f.toolbox.layoutWindow();
@@ -233,10 +233,7 @@ void TestDatabasePanel::valueFieldOfSelectedObject()
 void TestDatabasePanel::okWithBlanksKeepsTheBrowserOpen()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
-    f.bind();
-    f.click(QStringLiteral("Command1"));
-    FrmBrowser *browser = f.panel.fieldBrowser();
+    FrmBrowser *browser = f.openFlagBrowser();
     QVERIFY(browser);
     browser->activateWindow();
     browser->textBox()->setText(QStringLiteral("   "));
@@ -308,7 +305,6 @@ void TestDatabasePanel::saveToRt()
     QFETCH(QStringList, messages);
     QFETCH(bool, written);
     PanelFixture f;
-    Prompter::install(&f.prompter);
     f.prompter.answerNext(answerYes);
     f.bind();
     f.label(QStringLiteral("Label6"))->setText(flag);
@@ -346,7 +342,6 @@ void TestDatabasePanel::saveToRt()
 void TestDatabasePanel::removeRuntimeSetting()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
     RuntimeSettings s{f.connection, "orders", "flag", "5", "P", "C", "labelname", "Box10"};
     s.save(f.toolbox.settings());
     f.control<QComboBox>(QStringLiteral("ComboBox2"))->setCurrentText(QStringLiteral("30"));
@@ -385,7 +380,6 @@ void TestDatabasePanel::runtimeSettingsDriveTheCycle()
 void TestDatabasePanel::runtimeErrorEndsTheProgram()
 {
     PanelFixture f;
-    Prompter::install(&f.prompter);
     RuntimeSettings s{f.connection, "nosuchtable", "flag", "1", "P", "C", "labelname", "Box10"};
     s.save(f.toolbox.settings());
     f.toolbox.LoadRunTimeSettings(QStringLiteral("Run"));

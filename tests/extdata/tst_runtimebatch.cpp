@@ -43,6 +43,15 @@ RuntimeBinding jobBinding(const ExternalDb &db, const QString &table, const QStr
 
 using Flags = QMap<int, QString>;
 
+// Every database kind, with a table with and without a primary key.
+void kindAndPrimaryKeyRows()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("primaryKey");
+    test::rowsForEachKind(QStringLiteral("primary key"), [](QTestData &row) { row << true; });
+    test::rowsForEachKind(QStringLiteral("no primary key"), [](QTestData &row) { row << false; });
+}
+
 } // namespace
 
 class TestRuntimeBatch : public QObject {
@@ -52,7 +61,7 @@ private Q_SLOTS:
     void dueRecordsPrintedAndMarked();
     void printFailureWritesNothing_data() { test::kindRows(); }
     void printFailureWritesNothing();
-    void changedMeanwhileIsNotOverwritten_data();
+    void changedMeanwhileIsNotOverwritten_data() { kindAndPrimaryKeyRows(); }
     void changedMeanwhileIsNotOverwritten();
     void completedValueMinusDDeletes_data();
     void completedValueMinusDDeletes();
@@ -61,7 +70,7 @@ private Q_SLOTS:
     void duplicateRowsAreReported_data() { test::kindRows(); }
     void duplicateRowsAreReported();
     void unmatchableRecordIsRefused();
-    void hostileValues_data();
+    void hostileValues_data() { kindAndPrimaryKeyRows(); }
     void hostileValues();
     void nulInLabelName_data() { test::kindRows(); }
     void nulInLabelName();
@@ -132,14 +141,6 @@ void TestRuntimeBatch::printFailureWritesNothing()
     QVERIFY(!report.ok());
     QCOMPARE(report.errorMessage(), QStringLiteral("The printer is out of paper."));
     QCOMPARE(db.flags(t), (Flags{{1, "P"}, {2, "P"}}));
-}
-
-void TestRuntimeBatch::changedMeanwhileIsNotOverwritten_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("primaryKey");
-    test::rowsForEachKind(QStringLiteral("primary key"), [](QTestData &row) { row << true; });
-    test::rowsForEachKind(QStringLiteral("no primary key"), [](QTestData &row) { row << false; });
 }
 
 void TestRuntimeBatch::changedMeanwhileIsNotOverwritten()
@@ -237,14 +238,6 @@ void TestRuntimeBatch::unmatchableRecordIsRefused()
     QVERIFY2(report.errorMessage().contains(QLatin1String("primary key")), qPrintable(report.errorMessage()));
     QVERIFY(printer.batches.isEmpty());
     QCOMPARE(db.flags(t), (Flags{{1, "P"}}));
-}
-
-void TestRuntimeBatch::hostileValues_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("primaryKey");
-    test::rowsForEachKind(QStringLiteral("primary key"), [](QTestData &row) { row << true; });
-    test::rowsForEachKind(QStringLiteral("no primary key"), [](QTestData &row) { row << false; });
 }
 
 // Quotes, SQL, 10 kB, NUL and bytes that are not UTF-8 in the label name, the
