@@ -1,6 +1,5 @@
 #include "extdata/DueRecord.h"
 
-#include <QSqlField>
 
 namespace tavrin {
 

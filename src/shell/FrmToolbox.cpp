@@ -247,8 +247,7 @@ QGroupBox *FrmToolbox::buildDatabaseFrame()
         return label;
     };
     const QString white = QStringLiteral("background: white; border: 1px solid gray;");
-    auto *connection = field(QStringLiteral("Label4"), white);
-    grid->addWidget(connection, 0, 0, 1, 2);
+    grid->addWidget(field(QStringLiteral("Label4"), white), 0, 0, 1, 2);
     grid->addWidget(browseButton(QStringLiteral("Command2")), 0, 2);
     captionLine(1, QStringLiteral("Selected Object ------------------"));
     grid->addWidget(field(QStringLiteral("Label5"), QStringLiteral("background: rgb(255,255,192);")), 2, 0, 1, 3);
@@ -435,7 +434,8 @@ void FrmToolbox::LoadRunTimeSettings(const QString &mode)
     Konekcija = s.connection;
     Tabla = s.table;
     flagCaption->setText(s.flag);
-    m_runtime->start(s.labelName, RuntimeCycle::periodFromText(findChild<QComboBox *>(QStringLiteral("ComboBox2"))->currentText()));
+    const QString period = findChild<QComboBox *>(QStringLiteral("ComboBox2"))->currentText();
+    m_runtime->start(s.labelName, RuntimeCycle::periodFromText(period));
 }
 
 void FrmToolbox::setTable(const QString &TableName) { m_databasePanel->setTable(TableName); }
