@@ -1,5 +1,7 @@
 #include "extdata/DueRecord.h"
 
+#include <QVariant>
+
 
 namespace tavrin {
 
