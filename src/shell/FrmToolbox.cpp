@@ -1,9 +1,10 @@
 #include "shell/FrmToolbox.h"
 
 #include "core/Log.h"
-#include "core/Numbers.h"
 #include "core/Prompter.h"
 #include "designer/FrmLayout.h"
+#include "extdata/DatabasePanel.h"
+#include "extdata/RuntimeCycle.h"
 #include "printing/PrinterList.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SingleInstance.h"
@@ -87,6 +88,16 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildPrinting();
     connectLabelFrame();
     connectTools();
+    m_databasePanel = new DatabasePanel(*this);
+    m_runtime = new RuntimeCycle(cycleTimer, [this] { return m_databasePanel->binding(); }, this);
+    connect(m_runtime, &RuntimeCycle::ticked, this, [this] {
+        if (m_layout)
+            m_layout->hide();
+    });
+    connect(m_runtime, &RuntimeCycle::ended, this, [this](const QString &message) {
+        Prompter::current().critical(message);
+        endProgram(ExitError);
+    });
 }
 
 FrmToolbox::~FrmToolbox()
@@ -220,32 +231,62 @@ QGroupBox *FrmToolbox::buildDatabaseFrame()
     auto *frame = new QGroupBox(QStringLiteral("Database"), this);
     frame->setObjectName(QStringLiteral("DatabaseFrame"));
     auto *grid = new QGridLayout(frame);
-    auto *connect = new QPushButton(QStringLiteral("Connect"), frame);
-    connect->setObjectName(QStringLiteral("Command2"));
-    grid->addWidget(connect, 0, 0);
-    grid->addWidget(namedLabel(QStringLiteral("Label4"), QString(), frame), 0, 1, 1, 2);
-    grid->addWidget(namedLabel(QStringLiteral("Label5"), QString(), frame), 1, 0);
-    grid->addWidget(namedLabel(QStringLiteral("Label3"), QString(), frame), 1, 1, 1, 2);
-    grid->addWidget(namedLabel(QStringLiteral("Label6"), QString(), frame), 2, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Execute"), frame), 3, 0);
-    grid->addWidget(namedEdit(indexed(QStringLiteral("TextBox3"), 0), frame), 3, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Completed"), frame), 4, 0);
+    grid->setColumnStretch(1, 1);
+    const auto browseButton = [frame](const QString &name) {
+        auto *button = new QPushButton(QStringLiteral("..."), frame);
+        button->setObjectName(name);
+        button->setFixedWidth(28);
+        return button;
+    };
+    const auto captionLine = [frame, grid](int row, const QString &text) {
+        grid->addWidget(new QLabel(text, frame), row, 0, 1, 3);
+    };
+    const auto field = [frame](const QString &name, const QString &style) {
+        QLabel *label = namedLabel(name, QString(), frame);
+        label->setStyleSheet(style);
+        label->setMinimumHeight(20);
+        // Long captions (the whole rest of a connection string) must not widen the window.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        return label;
+    };
+    const QString white = QStringLiteral("background: white; border: 1px solid gray;");
+    grid->addWidget(field(QStringLiteral("Label4"), white), 0, 0, 1, 2);
+    grid->addWidget(browseButton(QStringLiteral("Command2")), 0, 2);
+    captionLine(1, QStringLiteral("Selected Object ------------------"));
+    grid->addWidget(field(QStringLiteral("Label5"), QStringLiteral("background: rgb(255,255,192);")), 2, 0, 1, 3);
+    captionLine(3, QStringLiteral("Object.Value Field"));
+    grid->addWidget(field(QStringLiteral("Label3"), white), 4, 0, 1, 2);
+    grid->addWidget(browseButton(QStringLiteral("Command3")), 4, 2);
+    captionLine(5, QStringLiteral("Flag Setting"));
+    grid->addWidget(field(QStringLiteral("Label6"), white), 6, 0, 1, 2);
+    grid->addWidget(browseButton(QStringLiteral("Command1")), 6, 2);
+    grid->addWidget(new QLabel(QStringLiteral("FlagExecute:"), frame), 7, 0);
+    auto *execute = namedEdit(indexed(QStringLiteral("TextBox3"), 0), frame);
+    execute->setToolTip(QStringLiteral("flag Execute"));
+    grid->addWidget(execute, 7, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Completed:"), frame), 8, 0);
     auto *completed = namedEdit(indexed(QStringLiteral("TextBox3"), 1), frame);
-    completed->setToolTip(QStringLiteral("Value written after printing; -D deletes the record"));
-    grid->addWidget(completed, 4, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("rTime"), frame), 5, 0);
+    completed->setToolTip(QStringLiteral("Flag Completed (To delete record after print type -D)"));
+    grid->addWidget(completed, 8, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("rTime:"), frame), 9, 0);
+    auto *cycleRow = new QHBoxLayout;
     auto *cycle = new QComboBox(frame);
     cycle->setObjectName(QStringLiteral("ComboBox2"));
     cycle->setEditable(true);
-    grid->addWidget(cycle, 5, 1);
+    cycleRow->addWidget(cycle, 1);
+    cycleRow->addWidget(new QLabel(QStringLiteral("secs"), frame));
+    grid->addLayout(cycleRow, 9, 1, 1, 2);
+    auto *commands = new QHBoxLayout;
+    commands->addWidget(linkButton(indexed(QStringLiteral("Label2"), 6), QStringLiteral("Save To RT"), frame));
     auto *marker = new QFrame(frame);
     marker->setObjectName(QStringLiteral("Shape1"));
     marker->setFixedSize(12, 12);
     marker->setStyleSheet(QStringLiteral("background: rgb(0,255,0); border-radius: 6px;"));
     marker->hide();
-    grid->addWidget(marker, 5, 2);
-    grid->addWidget(linkButton(indexed(QStringLiteral("Label2"), 6), QStringLiteral("Save To RT"), frame), 6, 0);
-    grid->addWidget(linkButton(indexed(QStringLiteral("Label2"), 5), QStringLiteral("Publish"), frame), 6, 1);
+    commands->addWidget(marker);
+    commands->addStretch();
+    commands->addWidget(linkButton(indexed(QStringLiteral("Label2"), 5), QStringLiteral("Publish"), frame));
+    grid->addLayout(commands, 10, 0, 1, 3);
     return frame;
 }
 
@@ -396,13 +437,16 @@ void FrmToolbox::LoadRunTimeSettings(const QString &mode)
     }
     if (mode != QLatin1String("Run"))
         return;
-    runTimeLabelName = s.labelName;
     Konekcija = s.connection;
     Tabla = s.table;
     flagCaption->setText(s.flag);
-    cycleLength = leadingWholeNumber(findChild<QComboBox *>(QStringLiteral("ComboBox2"))->currentText());
-    cycleTimer->start();
+    const QString period = findChild<QComboBox *>(QStringLiteral("ComboBox2"))->currentText();
+    m_runtime->start(s.labelName, RuntimeCycle::periodFromText(period));
 }
+
+void FrmToolbox::setTable(const QString &TableName) { m_databasePanel->setTable(TableName); }
+
+void FrmToolbox::setField(const QString &fieldName) { m_databasePanel->setField(fieldName); }
 
 void FrmToolbox::applyUnitSetting()
 {

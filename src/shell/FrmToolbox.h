@@ -28,6 +28,8 @@ class QToolButton;
 
 namespace tavrin {
 
+class DatabasePanel;
+class RuntimeCycle;
 class SingleInstance;
 
 // Exit statuses of the program.
@@ -56,9 +58,6 @@ public:
     bool ReloadFrm = false;
     bool startupDone = false;
     bool SuspandActions = false;
-    QString runTimeLabelName;
-    int cycleLength = 0;
-    int cycleCounter = 0;
 
     QTimer *startupDelay = nullptr;
     QTimer *Timer1 = nullptr;
@@ -73,6 +72,16 @@ public:
     FrmLayout *layoutWindow() const { return m_layout; }
     QMenu *mnuSys() const { return m_mnuSys; }
     QAction *menuEntry(const QString &objectName) const;
+    // The "Database" frame's behaviour and the unattended polling cycle
+    // (cycleTimer, cycleLength, cycleCounter, runTimeLabelName, checkFlags).
+    DatabasePanel &databasePanel() const { return *m_databasePanel; }
+    RuntimeCycle &runtimeCycle() const { return *m_runtime; }
+
+    // The chosen external table: Tabla, the connection caption and the
+    // value-field tooltip (also used when a label is opened).
+    void setTable(const QString &TableName);
+    // A column confirmed in the field browser.
+    void setField(const QString &fieldName);
 
     // Stage 2 of start-up (the startupDelay timer).
     void runDelayedStartup();
@@ -183,6 +192,8 @@ private:
     BatchPrinter m_batchPrinter;
     QString m_currentPrinter;
     int m_openedLid = 0;
+    DatabasePanel *m_databasePanel = nullptr;
+    RuntimeCycle *m_runtime = nullptr;
     int m_exitStatus = ExitOk;
     bool m_ready = false;
     bool m_closing = false;

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/Prompter.h"
+#include "extdata/RuntimeCycle.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
@@ -136,8 +137,8 @@ private Q_SLOTS:
         start(w);
         QCOMPARE(text(w, "TextBox1(0)"), QStringLiteral("0.01"));
         QCOMPARE(text(w, "TextBox1(1)"), QStringLiteral("0.01"));
-        QCOMPARE(w.runTimeLabelName, QStringLiteral("Box10"));
-        QCOMPARE(w.cycleLength, 2);
+        QCOMPARE(w.runtimeCycle().runTimeLabelName(), QStringLiteral("Box10"));
+        QCOMPARE(w.runtimeCycle().cycleLength(), 2);
         QCOMPARE(text(w, "TextBox3(0)"), QStringLiteral("P"));
     }
 

@@ -1,0 +1,53 @@
+#include "extdata/DueRecord.h"
+
+#include <QVariant>
+
+
+namespace tavrin {
+
+QStringList RuntimeBinding::missingParts() const
+{
+    QStringList missing;
+    if (connection.isEmpty())
+        missing << QStringLiteral("connection");
+    if (table.isEmpty())
+        missing << QStringLiteral("table");
+    if (flagColumn.isEmpty())
+        missing << QStringLiteral("flag column");
+    if (labelNameColumn.isEmpty())
+        missing << QStringLiteral("label-name column");
+    return missing;
+}
+
+std::optional<QString> DueRecord::boundValue(const QString &dataField) const
+{
+    int index = -1;
+    for (int i = 0; i < m_values.count() && index < 0; ++i) {
+        if (m_values.fieldName(i) == dataField)
+            index = i;
+    }
+    if (index < 0)
+        index = m_values.indexOf(dataField); // case-insensitive
+    if (index < 0)
+        return std::nullopt;
+    const QVariant v = m_values.value(index);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray()).trimmed();
+    return v.toString().trimmed();
+}
+
+QString logSafe(const QString &text, int limit)
+{
+    QString out = text.left(limit);
+    for (QChar &c : out) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char('?');
+    }
+    if (text.size() > limit)
+        out += QStringLiteral("...");
+    return out;
+}
+
+} // namespace tavrin

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/Result.h"
+
+namespace tavrin {
+
+// The binding of a label to an external table: what a check and a batch read.
+struct RuntimeBinding {
+    QString connection;      // Konekcija
+    QString table;           // Tabla
+    QString flagColumn;      // caption of Label6
+    QString labelNameColumn; // tooltip of Label6
+    QString executeValue;    // text of TextBox3(0): a record is due when its flag holds it
+    QString completedValue;  // text of TextBox3(1): written after printing; "-D" deletes
+
+    // A check needs the connection, the table, the flag column and the label-name column.
+    bool isComplete() const { return missingParts().isEmpty(); }
+    QStringList missingParts() const;
+    // "-D" (exactly) deletes a printed record instead of marking it.
+    bool deletesRecords() const { return completedValue == QLatin1String("-D"); }
+
+    friend bool operator==(const RuntimeBinding &, const RuntimeBinding &) = default;
+};
+
+// One due record of the external table, as read.
+class DueRecord {
+public:
+    explicit DueRecord(QSqlRecord values) : m_values(std::move(values)) {}
+
+    // Every column of the record with its value, in table order.
+    const QSqlRecord &values() const { return m_values; }
+
+    // The text an object bound to `dataField` shows for this record: the
+    // column's value with leading and trailing blanks removed ("" for NULL);
+    // nothing when the record has no such column. The column is found by
+    // its exact name, else without regard to case.
+    std::optional<QString> boundValue(const QString &dataField) const;
+
+private:
+    QSqlRecord m_values;
+};
+
+using DueRecords = QList<DueRecord>;
+
+// The printing of one batch: every record one page of a single print
+// document, each with its own values in the label's bound objects. Returns
+// success only once the whole document has been handed to the spooler; on
+// failure nothing is marked completed.
+using PrintStep = std::function<Status(const DueRecords &records)>;
+
+// A value made fit for one log line: control characters shown as '?',
+// cut to `limit` characters.
+QString logSafe(const QString &text, int limit = 40);
+
+} // namespace tavrin

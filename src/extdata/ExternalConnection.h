@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Result.h"
+#include "extdata/ConnectionString.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace tavrin {
+
+// A table of the external database, checked against the database's own
+// lists, with the names already quoted by the driver for SQL text.
+struct ExternalTable {
+    QString name;          // as listed by the database ("LIB1.Jobs" when qualified)
+    QString sqlName;       // quoted (and schema-qualified) for SQL text
+    QSqlRecord columns;    // every column, in table order
+    QStringList primaryKey;// the primary key's columns; empty when the table has none
+};
+
+// One connection to the external database, named uniquely and closed (and
+// removed) when the object goes away. Nothing is put into SQL text that the
+// database's own lists did not confirm and its driver did not quote.
+class ExternalConnection {
+public:
+    explicit ExternalConnection(QString connectionString);
+    ~ExternalConnection();
+    ExternalConnection(const ExternalConnection &) = delete;
+    ExternalConnection &operator=(const ExternalConnection &) = delete;
+
+    // The connection string as it may be shown (passwords masked).
+    QString displayText() const { return ConnectionString::masked(m_text); }
+
+    Status open();
+    bool isOpen() const;
+    QSqlDatabase database() const;
+
+    // The tables, views and system tables in the order the database lists them.
+    Result<QStringList> tables() const;
+    // The column names of a table, in table order.
+    Result<QStringList> columns(const QString &table) const;
+
+    // Finds a table (qualified by library when it is not empty) in the
+    // database's list: the exact name, or else the only one that differs
+    // just by case. Reads its columns and primary key.
+    Result<ExternalTable> resolveTable(const QString &table, const QString &library = {}) const;
+    // Finds a column of the table like resolveTable finds a table and
+    // returns it quoted for SQL text.
+    static Result<QString> quotedColumn(const QSqlDatabase &db, const ExternalTable &table, const QString &column);
+    // The column's name as the table spells it (exact, or the only case-insensitive match).
+    static Result<QString> columnName(const ExternalTable &table, const QString &column);
+
+    // Quotes one name with the driver; refuses a name that the driver would
+    // not turn into one plainly quoted identifier.
+    static Result<QString> quoteIdentifier(const QSqlDatabase &db, const QString &name, bool tableName);
+
+private:
+    Status configure(QSqlDatabase &db, const ConnectionString &cs) const;
+
+    QString m_text;
+    QString m_name;
+};
+
+// The entry of a list that names `wanted`: exact, else the only one equal
+// without regard to case.
+std::optional<QString> findName(const QStringList &names, const QString &wanted);
+
+} // namespace tavrin

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/Result.h"
+#include "extdata/DueRecord.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace tavrin {
+
+// The printing side of a runtime batch. The implementation opens the label
+// and prints it once per record, all records as pages of ONE print document,
+// each record's values in the label's bound objects (DueRecord::boundValue
+// of the object's data field). It returns success only after the document
+// has been handed to the spooler; the records are marked completed after
+// that, and not at all when it fails. It may process events while it waits
+// for its captures; it must not start cycleTimer itself (a tick that comes
+// while a batch runs is ignored, the cycle re-arms after the write-back).
+class RuntimeBatch;
+
+class BatchPrinter {
+public:
+    virtual ~BatchPrinter() = default;
+    virtual Status printBatch(const QString &labelName, const DueRecords &records) = 0;
+};
+
+// The unattended polling cycle. cycleTimer (1000 ms) ticks; every
+// cycleLength-th tick runs checkFlags, which reads the due records of the
+// runtime label, has them printed and marks them completed. The timer is
+// re-armed after a check without records and after a batch; it stays off
+// when the binding is incomplete (Stopped) and after an error (Ended, and
+// ended() is emitted with the message). The external connection is kept
+// from one check to the next while the binding stays the same.
+class RuntimeCycle : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Off, Counting, Checking, Printing, Stopped, Ended };
+
+    // The binding is read afresh at every check (it lives in the main
+    // window's Database frame and changes when a label is opened).
+    using BindingSource = std::function<RuntimeBinding()>;
+
+    RuntimeCycle(QTimer *cycleTimer, BindingSource source, QObject *parent = nullptr);
+    ~RuntimeCycle() override;
+
+    void setBatchPrinter(BatchPrinter *printer) { m_printer = printer; }
+
+    // The period of a cycle text: its leading number, halves to even (0 when
+    // there is none). 1 or less checks at every tick.
+    static int periodFromText(const QString &text);
+    // The rTime box after editing: "10" when its leading number is 0 (also
+    // for text without a number); any other text as typed.
+    static QString cycleTextAfterEdit(const QString &text);
+
+    // Starts polling for the label with the given period (runtime settings, mode "Run").
+    void start(const QString &labelName, int cycleLength);
+
+    // The timer's handler: one tick.
+    void tick();
+    // One check of the external table (and the batch when records are due).
+    void checkFlags();
+
+    State state() const { return m_state; }
+    int cycleLength() const { return m_cycleLength; }
+    int cycleCounter() const { return m_cycleCounter; }
+    const QString &runTimeLabelName() const { return m_labelName; }
+    QTimer *cycleTimer() const { return m_timer; }
+
+Q_SIGNALS:
+    // Every tick; the design surface is hidden at every tick.
+    void ticked();
+    // A check or batch failed; polling has ended.
+    void ended(const QString &message);
+
+private:
+    void endWithError(const QString &message);
+    Status printDue(const DueRecords &records);
+
+    QTimer *m_timer;
+    BindingSource m_source;
+    BatchPrinter *m_printer = nullptr;
+    std::unique_ptr<RuntimeBatch> m_batch;
+    State m_state = State::Off;
+    QString m_labelName;
+    int m_cycleLength = 0;
+    int m_cycleCounter = 0;
+};
+
+} // namespace tavrin

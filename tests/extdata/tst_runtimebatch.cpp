@@ -1,0 +1,528 @@
+#include "ExternalDb.h"
+#include "PrivatePostgres.h"
+#include "extdata/RuntimeBatch.h"
+
+#include <QTest>
+
+using namespace tavrin;
+using tavrin::test::ExternalDb;
+
+namespace {
+
+// The print step of a test: records what it was given, can act in the
+// middle of the batch and answers with a chosen result.
+struct PrintRecorder {
+    QList<DueRecords> batches;
+    std::function<void()> during;
+    Status result;
+
+    PrintStep step()
+    {
+        return [this](const DueRecords &records) {
+            batches << records;
+            if (during)
+                during();
+            return result;
+        };
+    }
+    QList<int> ids(int batch = 0) const
+    {
+        QList<int> out;
+        for (const DueRecord &r : batches.value(batch))
+            out << r.values().value(QStringLiteral("id")).toInt();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+RuntimeBinding jobBinding(const ExternalDb &db, const QString &table, const QString &execute = QStringLiteral("P"),
+                          const QString &completed = QStringLiteral("C"))
+{
+    return {db.connectionString(), table, QStringLiteral("flag"), QStringLiteral("labelname"), execute, completed};
+}
+
+using Flags = QMap<int, QString>;
+
+// Every database kind, with a table with and without a primary key.
+void kindAndPrimaryKeyRows()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("primaryKey");
+    test::rowsForEachKind(QStringLiteral("primary key"), [](QTestData &row) { row << true; });
+    test::rowsForEachKind(QStringLiteral("no primary key"), [](QTestData &row) { row << false; });
+}
+
+} // namespace
+
+class TestRuntimeBatch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dueRecordsPrintedAndMarked_data() { test::kindRows(); }
+    void dueRecordsPrintedAndMarked();
+    void printFailureWritesNothing_data() { test::kindRows(); }
+    void printFailureWritesNothing();
+    void changedMeanwhileIsNotOverwritten_data() { kindAndPrimaryKeyRows(); }
+    void changedMeanwhileIsNotOverwritten();
+    void completedValueMinusDDeletes_data();
+    void completedValueMinusDDeletes();
+    void tableWithoutPrimaryKey_data() { test::kindRows(); }
+    void tableWithoutPrimaryKey();
+    void duplicateRowsAreReported_data() { test::kindRows(); }
+    void duplicateRowsAreReported();
+    void unmatchableRecordIsRefused();
+    void hostileValues_data() { kindAndPrimaryKeyRows(); }
+    void hostileValues();
+    void nulInLabelName_data() { test::kindRows(); }
+    void nulInLabelName();
+    void integerFlagColumn_data();
+    void integerFlagColumn();
+    void missingNames_data();
+    void missingNames();
+    void quotedIdentifiers_data() { test::kindRows(); }
+    void quotedIdentifiers();
+    void libraryListQualifiesTheTable();
+    void serverStoppedMidBatch();
+    void keptConnectionSurvivesARestart();
+};
+
+void TestRuntimeBatch::dueRecordsPrintedAndMarked()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString t = db.jobTable();
+    db.insertJob(t, 1, "Box10", "P", "first");
+    db.insertJob(t, 2, "Box10", "P", "  padded  ");
+    db.insertJob(t, 3, "Box11", "P");   // another label
+    db.insertJob(t, 4, "Box10", "Q");   // another flag value
+    db.insertJob(t, 5, "Box10", {});    // NULL flag
+    db.insertJob(t, 6, {}, "P");        // NULL label name
+    db.insertJob(t, 7, "Box10", "P", {});
+    db.insertJob(t, 8, "box10", "P");   // label names compare exactly
+
+    PrintRecorder printer;
+    RuntimeBatch batch(jobBinding(db, t));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    QCOMPARE(printer.batches.size(), 1);
+    QCOMPARE(printer.ids(), (QList<int>{1, 2, 7}));
+    QCOMPARE(report->completed.size(), 3);
+    QVERIFY(report->changedMeanwhile.isEmpty());
+
+    const Flags expected{{1, "C"}, {2, "C"}, {3, "P"}, {4, "Q"}, {5, "<null>"}, {6, "P"}, {7, "C"}, {8, "P"}};
+    QCOMPARE(db.flags(t), expected);
+
+    // Bound values: trimmed, found without regard to case, NULL as "", a missing column as nothing.
+    for (const DueRecord &r : printer.batches[0]) {
+        const int id = r.values().value(QStringLiteral("id")).toInt();
+        if (id == 2)
+            QCOMPARE(r.boundValue(QStringLiteral("PAYLOAD")), std::optional<QString>(QStringLiteral("padded")));
+        if (id == 7)
+            QCOMPARE(r.boundValue(QStringLiteral("payload")), std::optional<QString>(QString()));
+        QCOMPARE(r.boundValue(QStringLiteral("nosuchcolumn")), std::nullopt);
+    }
+
+    // The next check finds nothing: nothing prints twice.
+    RuntimeBatch again(jobBinding(db, t));
+    const Result<BatchReport> second = again.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(second.ok());
+    QVERIFY(second->records.isEmpty());
+    QCOMPARE(printer.batches.size(), 1);
+}
+
+void TestRuntimeBatch::printFailureWritesNothing()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString t = db.jobTable();
+    db.insertJob(t, 1, "Box10", "P");
+    db.insertJob(t, 2, "Box10", "P");
+    PrintRecorder printer;
+    printer.result = makeError(QStringLiteral("The printer is out of paper."));
+    RuntimeBatch batch(jobBinding(db, t));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!report.ok());
+    QCOMPARE(report.errorMessage(), QStringLiteral("The printer is out of paper."));
+    QCOMPARE(db.flags(t), (Flags{{1, "P"}, {2, "P"}}));
+}
+
+void TestRuntimeBatch::changedMeanwhileIsNotOverwritten()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    QFETCH(bool, primaryKey);
+    const QString t = db.jobTable(QStringLiteral("TEXT"), primaryKey);
+    for (int id = 1; id <= 3; ++id)
+        db.insertJob(t, id, "Box10", "P", QStringLiteral("v%1").arg(id));
+    PrintRecorder printer;
+    // While the labels print, another program takes record 2 back and deletes record 3.
+    printer.during = [&] {
+        db.exec(QStringLiteral("UPDATE %1 SET flag = 'X' WHERE id = 2").arg(ExternalDb::quoted(t)));
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE id = 3").arg(ExternalDb::quoted(t)));
+    };
+    RuntimeBatch batch(jobBinding(db, t));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    QCOMPARE(report->completed.size(), 1);
+    QCOMPARE(report->changedMeanwhile.size(), 2);
+    QCOMPARE(db.flags(t), (Flags{{1, "C"}, {2, "X"}}));
+}
+
+void TestRuntimeBatch::completedValueMinusDDeletes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("completed");
+    QTest::addColumn<bool>("deletes");
+    test::rowsForEachKind(QStringLiteral("-D"), [](QTestData &row) { row << "-D" << true; });
+    test::rowsForEachKind(QStringLiteral("-d is a value"), [](QTestData &row) { row << "-d" << false; });
+    test::rowsForEachKind(QStringLiteral("-D with a blank is a value"), [](QTestData &row) { row << "-D " << false; });
+}
+
+void TestRuntimeBatch::completedValueMinusDDeletes()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    QFETCH(QString, completed);
+    QFETCH(bool, deletes);
+    const QString t = db.jobTable();
+    db.insertJob(t, 1, "Box10", "P");
+    db.insertJob(t, 2, "Box10", "Q");
+    db.insertJob(t, 3, "Box11", "P");
+    PrintRecorder printer;
+    RuntimeBatch batch(jobBinding(db, t, QStringLiteral("P"), completed));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    const Flags expected = deletes ? Flags{{2, "Q"}, {3, "P"}} : Flags{{1, completed}, {2, "Q"}, {3, "P"}};
+    QCOMPARE(db.flags(t), expected);
+}
+
+void TestRuntimeBatch::tableWithoutPrimaryKey()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString t = db.jobTable(QStringLiteral("TEXT"), false);
+    db.insertJob(t, 1, "Box10", "P", "a");
+    db.insertJob(t, 2, "Box10", "P", "b");
+    db.insertJob(t, 3, "Box10", "Q", "a"); // differs from record 1 only by its flag
+    db.insertJob(t, 4, "Box10", "P", {});  // a NULL value in the identity
+    PrintRecorder printer;
+    RuntimeBatch batch(jobBinding(db, t));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    QCOMPARE(printer.ids(), (QList<int>{1, 2, 4}));
+    QCOMPARE(db.flags(t), (Flags{{1, "C"}, {2, "C"}, {3, "Q"}, {4, "C"}}));
+}
+
+void TestRuntimeBatch::duplicateRowsAreReported()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString t = db.jobTable(QStringLiteral("TEXT"), false);
+    db.insertJob(t, 1, "Box10", "P", "same");
+    db.insertJob(t, 1, "Box10", "P", "same");
+    db.insertJob(t, 2, "Box10", "P", "other");
+    PrintRecorder printer;
+    RuntimeBatch batch(jobBinding(db, t));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!report.ok());
+    QVERIFY2(report.errorMessage().contains(t) && report.errorMessage().contains(QLatin1String("primary key")),
+             qPrintable(report.errorMessage()));
+    QVERIFY(printer.batches.isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = 'P'").arg(ExternalDb::quoted(t))).toInt(), 3);
+}
+
+// Text that is not UTF-8 cannot be matched again by its value: such a record
+// is refused before printing, or it would print again at every check.
+void TestRuntimeBatch::unmatchableRecordIsRefused()
+{
+    ExternalDb db(ExternalDb::SQLite);
+    const QString t = db.jobTable(QStringLiteral("TEXT"), false);
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'Box10', 'P', CAST(X'FF41FE' AS TEXT))").arg(ExternalDb::quoted(t)));
+    PrintRecorder printer;
+    RuntimeBatch batch(jobBinding(db, t));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!report.ok());
+    QVERIFY2(report.errorMessage().contains(QLatin1String("primary key")), qPrintable(report.errorMessage()));
+    QVERIFY(printer.batches.isEmpty());
+    QCOMPARE(db.flags(t), (Flags{{1, "P"}}));
+}
+
+// Quotes, SQL, 10 kB, NUL and bytes that are not UTF-8 in the label name, the
+// flag values and the other columns: read as values, never executed.
+void TestRuntimeBatch::hostileValues()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    QFETCH(bool, primaryKey);
+    const QString t = db.table(QStringLiteral("hostile"));
+    const QString qt = ExternalDb::quoted(t);
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER %2, labelname TEXT, flag TEXT, payload TEXT, raw %3)")
+                .arg(qt, primaryKey ? QStringLiteral("PRIMARY KEY") : QString(),
+                     db.isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    const QString label = QStringLiteral("Bo'x\"; DROP TABLE %1; --").arg(qt);
+    const QString execute = QStringLiteral("P' OR '1'='1");
+    const QString completed = QStringLiteral("C'); DROP TABLE %1; --").arg(qt);
+    QStringList payloads{QStringLiteral("it's"), QStringLiteral("'; DROP TABLE %1; --").arg(qt),
+                         QString(10 * 1024, QLatin1Char('\'')) + QStringLiteral("end")};
+    if (!db.isPostgres())
+        payloads << QStringLiteral("before") + QChar(0) + QStringLiteral("after"); // PostgreSQL text cannot hold NUL
+    const QByteArray raw("\xff\xfe\x00'\x80", 5);
+    int id = 0;
+    for (const QString &payload : payloads)
+        db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?)").arg(qt), {++id, label, execute, payload, raw});
+    // Neighbours that a pasted query would have hit.
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?)").arg(qt), {100, "Bo", execute, "x", QByteArray()});
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?)").arg(qt), {101, label, "P", "x", QByteArray()});
+
+    PrintRecorder printer;
+    RuntimeBatch batch({db.connectionString(), t, QStringLiteral("flag"), QStringLiteral("labelname"), execute, completed});
+    const Result<BatchReport> report = batch.run(label, printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    QCOMPARE(printer.batches.size(), 1);
+    QCOMPARE(printer.batches[0].size(), payloads.size());
+    QStringList seen;
+    for (const DueRecord &r : printer.batches[0]) {
+        seen << r.values().value(QStringLiteral("payload")).toString();
+        QCOMPARE(r.values().value(QStringLiteral("raw")).toByteArray(), raw);
+    }
+    std::sort(seen.begin(), seen.end());
+    std::sort(payloads.begin(), payloads.end());
+    QCOMPARE(seen, payloads);
+
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qt)).toInt(), payloads.size() + 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = ?").arg(qt), {completed}).toInt(),
+             payloads.size());
+    QCOMPARE(db.flags(t).value(100), execute);
+    QCOMPARE(db.flags(t).value(101), QStringLiteral("P"));
+}
+
+void TestRuntimeBatch::nulInLabelName()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString t = db.jobTable();
+    const QString label = QStringLiteral("Box") + QChar(0) + QStringLiteral("10");
+    db.insertJob(t, 1, "Box", "P");
+    if (!db.isPostgres())
+        db.insertJob(t, 2, label, "P");
+    PrintRecorder printer;
+    RuntimeBatch batch(jobBinding(db, t));
+    const Result<BatchReport> report = batch.run(label, printer.step());
+    if (db.isPostgres()) {
+        // The PostgreSQL driver would cut the value at the NUL: refused with a clear message.
+        QVERIFY(!report.ok());
+        QVERIFY2(report.errorMessage().contains(QLatin1String("NUL")), qPrintable(report.errorMessage()));
+        QCOMPARE(db.flags(t), (Flags{{1, "P"}}));
+    } else {
+        QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+        QCOMPARE(printer.ids(), QList<int>{2});
+        QCOMPARE(db.flags(t), (Flags{{1, "P"}, {2, "C"}}));
+    }
+}
+
+void TestRuntimeBatch::integerFlagColumn_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("execute");
+    QTest::addColumn<QString>("completed");
+    QTest::addColumn<QString>("error");   // "" when the batch succeeds
+    QTest::addColumn<Flags>("after");
+    test::rowsForEachKind(QStringLiteral("numbers"), [](QTestData &row) {
+        row << "1" << "2" << "" << Flags{{1, "2"}, {2, "2"}, {3, "0"}, {4, "<null>"}};
+    });
+    test::rowsForEachKind(QStringLiteral("-D"), [](QTestData &row) {
+        row << "1" << "-D" << "" << Flags{{3, "0"}, {4, "<null>"}};
+    });
+    test::rowsForEachKind(QStringLiteral("text execute value"), [](QTestData &row) {
+        row << "P" << "2" << "execute value \"P\" is not a number" << Flags{{1, "1"}, {2, "1"}, {3, "0"}, {4, "<null>"}};
+    });
+    test::rowsForEachKind(QStringLiteral("text completed value"), [](QTestData &row) {
+        row << "1" << "done" << "completed value \"done\" is not a number"
+            << Flags{{1, "1"}, {2, "1"}, {3, "0"}, {4, "<null>"}};
+    });
+}
+
+void TestRuntimeBatch::integerFlagColumn()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    QFETCH(QString, execute);
+    QFETCH(QString, completed);
+    QFETCH(QString, error);
+    QFETCH(Flags, after);
+    const QString t = db.jobTable(QStringLiteral("INTEGER"));
+    db.insertJob(t, 1, "Box10", 1);
+    db.insertJob(t, 2, "Box10", 1);
+    db.insertJob(t, 3, "Box10", 0);
+    db.insertJob(t, 4, "Box10", {});
+    PrintRecorder printer;
+    RuntimeBatch batch(jobBinding(db, t, execute, completed));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    if (error.isEmpty()) {
+        QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+        QCOMPARE(printer.ids(), (QList<int>{1, 2}));
+    } else {
+        QVERIFY(!report.ok());
+        QVERIFY2(report.errorMessage().contains(error), qPrintable(report.errorMessage()));
+        QVERIFY(printer.batches.isEmpty());
+    }
+    QCOMPARE(db.flags(t), after);
+}
+
+void TestRuntimeBatch::missingNames_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");   // "" means the job table
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("labelColumn");
+    QTest::addColumn<QString>("error");
+    test::rowsForEachKind(QStringLiteral("missing table"), [](QTestData &row) {
+        row << "nosuchtable" << "flag" << "labelname" << "The table \"nosuchtable\" does not exist";
+    });
+    test::rowsForEachKind(QStringLiteral("missing flag column"), [](QTestData &row) {
+        row << "" << "nosuchflag" << "labelname" << "has no column \"nosuchflag\"";
+    });
+    test::rowsForEachKind(QStringLiteral("missing label-name column"), [](QTestData &row) {
+        row << "" << "flag" << "lbl; DROP TABLE x" << "has no column \"lbl; DROP TABLE x\"";
+    });
+    test::rowsForEachKind(QStringLiteral("no flag column set"), [](QTestData &row) {
+        row << "" << "" << "labelname" << "incomplete: no flag column";
+    });
+}
+
+void TestRuntimeBatch::missingNames()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    QFETCH(QString, table);
+    QFETCH(QString, flag);
+    QFETCH(QString, labelColumn);
+    QFETCH(QString, error);
+    const QString t = db.jobTable();
+    db.insertJob(t, 1, "Box10", "P");
+    PrintRecorder printer;
+    RuntimeBatch batch({db.connectionString(), table.isEmpty() ? t : table, flag, labelColumn, "P", "C"});
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!report.ok());
+    QVERIFY2(report.errorMessage().contains(error), qPrintable(report.errorMessage()));
+    QVERIFY(printer.batches.isEmpty());
+    QCOMPARE(db.flags(t), (Flags{{1, "P"}}));
+}
+
+// Names with blanks, ';', quotes and mixed case are found in the database's
+// lists and quoted; configured names may differ from them by case. A name
+// that the driver would pass through unquoted is refused.
+void TestRuntimeBatch::quotedIdentifiers()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString t = db.table(QStringLiteral("Print Jobs; x"));
+    db.exec(QStringLiteral("CREATE TABLE %1 (\"Job Id\" INTEGER PRIMARY KEY, \"Label \"\"Name\"\" x\" TEXT, "
+                           "\"Flag;F\" TEXT, \"Odd\"\"\" TEXT)")
+                .arg(ExternalDb::quoted(t)));
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'Box10', 'P', 'Box10'), (2, 'Box10', 'Q', 'Box10')")
+                .arg(ExternalDb::quoted(t)));
+    PrintRecorder printer;
+    RuntimeBinding binding{db.connectionString(), t.toUpper(), QStringLiteral("flag;f"), QStringLiteral("Label \"Name\" x"),
+                           "P", "C"};
+    RuntimeBatch batch(binding);
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    QCOMPARE(report->completed.size(), 1);
+    QCOMPARE(batch.describe(report->records, 0), QStringLiteral("Job Id=1"));
+    const QString flagOf1 = QStringLiteral("SELECT \"Flag;F\" FROM %1 WHERE \"Job Id\" = 1").arg(ExternalDb::quoted(t));
+    QCOMPARE(db.scalar(flagOf1).toString(), QStringLiteral("C"));
+
+    db.exec(QStringLiteral("UPDATE %1 SET \"Flag;F\" = 'P'").arg(ExternalDb::quoted(t)));
+    binding.labelNameColumn = QStringLiteral("Odd\"");
+    const Result<BatchReport> refused = RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.errorMessage().contains(QLatin1String("cannot be used safely")), qPrintable(refused.errorMessage()));
+    QCOMPARE(printer.batches.size(), 1);
+    QCOMPARE(db.scalar(flagOf1).toString(), QStringLiteral("P"));
+}
+
+void TestRuntimeBatch::libraryListQualifiesTheTable()
+{
+    if (const QString reason = ExternalDb::skipReason(ExternalDb::Postgres); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ExternalDb db(ExternalDb::Postgres);
+    const QString lib = db.schema(QStringLiteral("LIB"));
+    const QString t = db.jobTable(); // public.<t>
+    db.exec(QStringLiteral("CREATE TABLE %1.%2 (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)")
+                .arg(ExternalDb::quoted(lib), ExternalDb::quoted(t)));
+    db.exec(QStringLiteral("INSERT INTO %1.%2 VALUES (10, 'Box10', 'P', 'lib')").arg(ExternalDb::quoted(lib), ExternalDb::quoted(t)));
+    db.insertJob(t, 1, "Box10", "P", "public");
+
+    const auto libFlag = [&] {
+        return db.scalar(QStringLiteral("SELECT flag FROM %1.%2 WHERE id = 10").arg(ExternalDb::quoted(lib), ExternalDb::quoted(t)))
+            .toString();
+    };
+    // "Library List=" with nothing after it leaves the table unqualified.
+    PrintRecorder printer;
+    RuntimeBinding binding = jobBinding(db, t);
+    binding.connection += QStringLiteral(";Library List=");
+    QVERIFY(RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step()).ok());
+    QCOMPARE(printer.ids(0), QList<int>{1});
+    QCOMPARE(libFlag(), QStringLiteral("P"));
+
+    binding.connection += lib;
+    RuntimeBatch batch(binding);
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    QCOMPARE(printer.ids(1), QList<int>{10});
+    QCOMPARE(libFlag(), QStringLiteral("C"));
+    QCOMPARE(batch.table()->name, lib + QLatin1Char('.') + t);
+
+    binding.connection += QStringLiteral("nosuchlib");
+    const Result<BatchReport> missing = RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!missing.ok());
+    QVERIFY2(missing.errorMessage().contains(QLatin1String("does not exist")), qPrintable(missing.errorMessage()));
+}
+
+// The server goes away while the labels print: the batch ends with an
+// error and no record is marked; they are still due when it is back.
+void TestRuntimeBatch::serverStoppedMidBatch()
+{
+    test::PrivatePostgres server;
+    if (!server.start())
+        QSKIP(qPrintable(QStringLiteral("a private PostgreSQL server cannot start: ") + server.error()));
+    const QString conn = server.connectionString();
+    const auto setup = [&](const QString &sql) { QVERIFY2(server.exec(sql), qPrintable(server.error())); };
+    setup(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT)"));
+    setup(QStringLiteral("INSERT INTO jobs VALUES (1, 'Box10', 'P'), (2, 'Box10', 'P'), (3, 'Box11', 'P')"));
+
+    PrintRecorder printer;
+    printer.during = [&] { QVERIFY(server.stop()); };
+    RuntimeBinding binding{conn, QStringLiteral("jobs"), QStringLiteral("flag"), QStringLiteral("labelname"), "P", "C"};
+    const Result<BatchReport> report = RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!report.ok());
+    QVERIFY2(report.errorMessage().contains(QLatin1String("none was marked")), qPrintable(report.errorMessage()));
+    QCOMPARE(printer.batches.size(), 1);
+
+    // While it is down a check fails at once.
+    printer.during = nullptr;
+    QVERIFY(!RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step()).ok());
+    QCOMPARE(printer.batches.size(), 1);
+
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QCOMPARE(server.query(QStringLiteral("SELECT string_agg(id || flag, ',' ORDER BY id) FROM jobs")),
+             QStringLiteral("1P,2P,3P"));
+    const Result<BatchReport> retry = RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(retry.ok(), qPrintable(retry.errorMessage()));
+    QCOMPARE(printer.ids(1), (QList<int>{1, 2}));
+}
+
+// The connection is kept between fetches; a server restarted in between
+// costs one new connection, not an error.
+void TestRuntimeBatch::keptConnectionSurvivesARestart()
+{
+    test::PrivatePostgres server;
+    if (!server.start())
+        QSKIP(qPrintable(QStringLiteral("a private PostgreSQL server cannot start: ") + server.error()));
+    QVERIFY(server.exec(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT)")));
+    RuntimeBatch batch({server.connectionString(), QStringLiteral("jobs"), QStringLiteral("flag"), QStringLiteral("labelname"),
+                        "P", "C"});
+    PrintRecorder printer;
+    QVERIFY(batch.run(QStringLiteral("Box10"), printer.step()).ok());
+    const QString first = batch.table()->sqlName;
+    QVERIFY(server.stop());
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (1, 'Box10', 'P')")));
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    QCOMPARE(printer.ids(), QList<int>{1});
+    QCOMPARE(batch.table()->sqlName, first);
+    QCOMPARE(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 1")), QStringLiteral("C"));
+}
+
+QTEST_GUILESS_MAIN(TestRuntimeBatch)
+#include "tst_runtimebatch.moc"

@@ -1,0 +1,342 @@
+#include "ExternalDb.h"
+#include "extdata/RuntimeCycle.h"
+
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace tavrin;
+using tavrin::test::ExternalDb;
+
+namespace {
+
+class RecordingPrinter : public BatchPrinter {
+public:
+    Status printBatch(const QString &labelName, const DueRecords &records) override
+    {
+        labels << labelName;
+        counts << records.size();
+        if (during)
+            during();
+        return result;
+    }
+    QStringList labels;
+    QList<qsizetype> counts;
+    std::function<void()> during;
+    Status result;
+};
+
+// Standard error of this process, collected into a file while it lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = dup(2);
+        dup2(m_file.handle(), 2);
+    }
+    ~StderrCapture() { finish(); }
+    QString finish()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, 2);
+            close(m_saved);
+            m_saved = -1;
+            m_file.seek(0);
+            m_text = QString::fromLocal8Bit(m_file.readAll());
+        }
+        return m_text;
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    QString m_text;
+};
+
+// A cycle over a job table of an SQLite file, with the timer the main window uses.
+struct CycleFixture {
+    ExternalDb db{ExternalDb::SQLite};
+    QString table = db.jobTable();
+    RuntimeBinding binding{db.connectionString(), table, QStringLiteral("flag"), QStringLiteral("labelname"), "P", "C"};
+    int checks = 0;
+    QTimer timer;
+    RecordingPrinter printer;
+    RuntimeCycle cycle{&timer, [this] {
+                           ++checks;
+                           return binding;
+                       }};
+
+    CycleFixture()
+    {
+        timer.setInterval(1000);
+        cycle.setBatchPrinter(&printer);
+    }
+};
+
+} // namespace
+
+class TestRuntimeCycle : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void periodRules_data();
+    void periodRules();
+    void cycleTextAfterEdit_data();
+    void cycleTextAfterEdit();
+    void startArmsTheTimer();
+    void incompleteBindingStops_data();
+    void incompleteBindingStops();
+    void errorEndsPolling();
+    void batchPrintsOnceAndRearms();
+    void printFailureEndsWithNothingMarked();
+    void noPrinterEnds();
+    void tickDuringABatchIsIgnored();
+    void logsChecksRecordsAndErrorsWithoutPasswords();
+    void connectionIsKeptWhileTheBindingStays();
+};
+
+void TestRuntimeCycle::periodRules_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QList<int>>("checkTicks");
+    QTest::newRow("10") << "10" << 25 << QList<int>{10, 20};
+    QTest::newRow("abc: every tick") << "abc" << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("0: every tick") << "0" << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("-5: every tick") << "-5" << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("1") << "1" << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("2.5 halves to 2") << "2.5" << 6 << QList<int>{2, 4, 6};
+    QTest::newRow("3.5 halves to 4") << "3.5" << 8 << QList<int>{4, 8};
+    QTest::newRow("leading number") << " 3 secs" << 7 << QList<int>{3, 6};
+}
+
+void TestRuntimeCycle::periodRules()
+{
+    QFETCH(QString, text);
+    QFETCH(int, ticks);
+    QFETCH(QList<int>, checkTicks);
+    CycleFixture f;
+    f.cycle.start(QStringLiteral("Box10"), RuntimeCycle::periodFromText(text));
+    QList<int> seen;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        const int before = f.checks;
+        f.cycle.tick();
+        if (f.checks != before)
+            seen << tick;
+        // Re-armed after every tick: below the period and after a check without records.
+        QVERIFY(f.timer.isActive());
+        QCOMPARE(f.cycle.state(), RuntimeCycle::State::Counting);
+        QCOMPARE(f.cycle.cycleCounter(), tick - (seen.isEmpty() ? 0 : seen.last()));
+    }
+    QCOMPARE(seen, checkTicks);
+    QVERIFY(f.printer.labels.isEmpty());
+}
+
+void TestRuntimeCycle::cycleTextAfterEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("0") << "0" << "10";
+    QTest::newRow("abc") << "abc" << "10";
+    QTest::newRow("empty") << "" << "10";
+    QTest::newRow("0.0") << "0.0" << "10";
+    QTest::newRow("2.5 stays") << "2.5" << "2.5";
+    QTest::newRow("-5 stays") << "-5" << "-5";
+    QTest::newRow("0.4 stays") << "0.4" << "0.4";
+    QTest::newRow("30 secs stays") << "30 secs" << "30 secs";
+}
+
+void TestRuntimeCycle::cycleTextAfterEdit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    QCOMPARE(RuntimeCycle::cycleTextAfterEdit(typed), result);
+}
+
+void TestRuntimeCycle::startArmsTheTimer()
+{
+    CycleFixture f;
+    QSignalSpy ticked(&f.cycle, &RuntimeCycle::ticked);
+    QVERIFY(!f.timer.isActive());
+    f.cycle.start(QStringLiteral("Box10"), 10);
+    QVERIFY(f.timer.isActive());
+    QCOMPARE(f.timer.interval(), 1000);
+    QCOMPARE(f.cycle.runTimeLabelName(), QStringLiteral("Box10"));
+    QCOMPARE(f.cycle.cycleLength(), 10);
+    f.cycle.tick();
+    QCOMPARE(ticked.size(), 1);
+    QCOMPARE(f.cycle.cycleCounter(), 1);
+}
+
+void TestRuntimeCycle::incompleteBindingStops_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("connection") << "connection";
+    QTest::newRow("table") << "table";
+    QTest::newRow("flag column") << "flag column";
+    QTest::newRow("label-name column") << "label-name column";
+}
+
+void TestRuntimeCycle::incompleteBindingStops()
+{
+    QFETCH(QString, missing);
+    CycleFixture f;
+    f.db.insertJob(f.table, 1, "Box10", "P");
+    if (missing == QLatin1String("connection"))
+        f.binding.connection.clear();
+    else if (missing == QLatin1String("table"))
+        f.binding.table.clear();
+    else if (missing == QLatin1String("flag column"))
+        f.binding.flagColumn.clear();
+    else
+        f.binding.labelNameColumn.clear();
+    QSignalSpy ended(&f.cycle, &RuntimeCycle::ended);
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.tick();
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Stopped);
+    QVERIFY(!f.timer.isActive());
+    QCOMPARE(ended.size(), 0);
+    QVERIFY(f.printer.labels.isEmpty());
+    QCOMPARE(f.db.flags(f.table).value(1), QStringLiteral("P"));
+}
+
+void TestRuntimeCycle::errorEndsPolling()
+{
+    CycleFixture f;
+    f.binding.table = QStringLiteral("nosuchtable");
+    QSignalSpy ended(&f.cycle, &RuntimeCycle::ended);
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.tick();
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Ended);
+    QVERIFY(!f.timer.isActive());
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended[0][0].toString(), QStringLiteral("The table \"nosuchtable\" does not exist in the external database."));
+    // Nothing runs after the end.
+    f.cycle.tick();
+    QCOMPARE(f.checks, 1);
+    QVERIFY(!f.timer.isActive());
+}
+
+void TestRuntimeCycle::batchPrintsOnceAndRearms()
+{
+    CycleFixture f;
+    for (int id = 1; id <= 3; ++id)
+        f.db.insertJob(f.table, id, "Box10", "P");
+    f.db.insertJob(f.table, 4, "Box11", "P");
+    f.cycle.start(QStringLiteral("Box10"), 2);
+    f.cycle.tick();
+    QVERIFY(f.printer.labels.isEmpty());
+    f.cycle.tick();
+    QCOMPARE(f.printer.labels, QStringList{"Box10"});
+    QCOMPARE(f.printer.counts, QList<qsizetype>{3});
+    QCOMPARE(f.db.flags(f.table), (QMap<int, QString>{{1, "C"}, {2, "C"}, {3, "C"}, {4, "P"}}));
+    QVERIFY(f.timer.isActive());
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Counting);
+    // The next check finds nothing due: nothing prints twice.
+    f.cycle.tick();
+    f.cycle.tick();
+    QCOMPARE(f.checks, 2);
+    QCOMPARE(f.printer.labels.size(), 1);
+}
+
+void TestRuntimeCycle::printFailureEndsWithNothingMarked()
+{
+    CycleFixture f;
+    f.db.insertJob(f.table, 1, "Box10", "P");
+    f.printer.result = makeError(QStringLiteral("The queue \"q1\" does not exist."));
+    QSignalSpy ended(&f.cycle, &RuntimeCycle::ended);
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.tick();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended[0][0].toString(), QStringLiteral("The queue \"q1\" does not exist."));
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Ended);
+    QVERIFY(!f.timer.isActive());
+    QCOMPARE(f.db.flags(f.table).value(1), QStringLiteral("P"));
+}
+
+void TestRuntimeCycle::noPrinterEnds()
+{
+    CycleFixture f;
+    f.cycle.setBatchPrinter(nullptr);
+    f.db.insertJob(f.table, 1, "Box10", "P");
+    QSignalSpy ended(&f.cycle, &RuntimeCycle::ended);
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.tick();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(f.db.flags(f.table).value(1), QStringLiteral("P"));
+}
+
+// A batch that processes events may let the timer fire (for example after
+// the print job re-armed it): that tick neither counts nor checks.
+void TestRuntimeCycle::tickDuringABatchIsIgnored()
+{
+    CycleFixture f;
+    f.db.insertJob(f.table, 1, "Box10", "P");
+    f.printer.during = [&] {
+        f.timer.start();
+        f.cycle.tick();
+        f.cycle.tick();
+        QCOMPARE(f.cycle.state(), RuntimeCycle::State::Printing);
+    };
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.tick();
+    QCOMPARE(f.checks, 1);
+    QCOMPARE(f.printer.labels.size(), 1);
+    QCOMPARE(f.cycle.cycleCounter(), 0);
+    QVERIFY(f.timer.isActive());
+    QCOMPARE(f.db.flags(f.table).value(1), QStringLiteral("C"));
+}
+
+void TestRuntimeCycle::logsChecksRecordsAndErrorsWithoutPasswords()
+{
+    CycleFixture f;
+    f.binding.connection += QStringLiteral(";User ID=me;Password=s3cret");
+    f.db.insertJob(f.table, 7, "Box10", "P");
+    StderrCapture capture;
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.tick();
+    f.binding.flagColumn = QStringLiteral("nosuchflag");
+    f.cycle.tick();
+    const QString log = capture.finish();
+    const QStringList lines = log.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 4, qPrintable(log));
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+    for (const QString &line : lines)
+        QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
+    QVERIFY2(log.contains(QLatin1String("check: label \"Box10\"")) && log.contains(QLatin1String("1 due")), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("Password=***")), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("printed: record id=7 of label \"Box10\", marked \"C\"")), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("error: The table")) && log.contains(QLatin1String("nosuchflag")), qPrintable(log));
+    QVERIFY2(!log.contains(QLatin1String("s3cret")), qPrintable(log));
+}
+
+void TestRuntimeCycle::connectionIsKeptWhileTheBindingStays()
+{
+    const auto external = [] {
+        return QSqlDatabase::connectionNames().filter(QStringLiteral("tavrin-external-"));
+    };
+    CycleFixture f;
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.tick();
+    const QStringList first = external();
+    QCOMPARE(first.size(), 1);
+    f.cycle.tick();
+    QCOMPARE(external(), first);
+    // Another binding (as after opening another label): a new connection.
+    f.binding.executeValue = QStringLiteral("Q");
+    f.cycle.tick();
+    QCOMPARE(external().size(), 1);
+    QVERIFY(external() != first);
+    // Polling stopped: no connection is left open.
+    f.binding.flagColumn.clear();
+    f.cycle.tick();
+    QVERIFY(external().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestRuntimeCycle)
+#include "tst_runtimecycle.moc"
