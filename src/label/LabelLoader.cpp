@@ -40,7 +40,7 @@ QImage LabelLoader::loadPicture(const QString &picturesDir, const QString &fileN
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-void LabelLoader::load(const QList<LabelObjectRecord> &rows, Values values, const QVariantMap *record)
+void LabelLoader::load(const QList<LabelObjectRecord> &rows, Values values, const BoundLookup *record)
 {
     m_values = values;
     m_record = record;
@@ -59,9 +59,9 @@ std::optional<QString> LabelLoader::objectValue(const LabelObjectRecord &row) co
 {
     if (m_values == Values::Stored || row.oDataField.isEmpty())
         return row.oValue;
-    if (!m_record || !m_record->contains(row.oDataField))
+    if (!m_record || !*m_record)
         return std::nullopt;
-    return m_record->value(row.oDataField).toString().trimmed();
+    return (*m_record)(row.oDataField);
 }
 
 std::optional<ElementRef> LabelLoader::take(PoolKind kind, PoolRange range, const LabelObjectRecord &row)

@@ -4,7 +4,7 @@
 #include "core/Result.h"
 #include "label/ElementPools.h"
 
-#include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace tavrin {
@@ -20,13 +20,17 @@ public:
         Bound,  // printing: a bound object takes its column of the record
     };
 
+    // The value of a bound field in the current external record; nothing
+    // when the record has no such column.
+    using BoundLookup = std::function<std::optional<QString>(const QString &field)>;
+
     LabelLoader(ElementPools &pools, PixelScale scale, QString picturesDir);
 
-    // Loads the rows. With Values::Bound, `record` is the current external
-    // record (column name -> value) or null when there is none. Every row and
+    // Loads the rows. With Values::Bound, `record` looks values up in the
+    // current external record, or is null when there is none. Every row and
     // attribute is applied on its own: a row that cannot be created (unknown
     // kind, full pool) is skipped and reported in skipped().
-    void load(const QList<LabelObjectRecord> &rows, Values values, const QVariantMap *record = nullptr);
+    void load(const QList<LabelObjectRecord> &rows, Values values, const BoundLookup *record = nullptr);
 
     // The current object after loading: the last one created.
     std::optional<ElementRef> current() const { return m_current; }
@@ -55,7 +59,7 @@ private:
     PixelScale m_scale;
     QString m_picturesDir;
     Values m_values = Values::Stored;
-    const QVariantMap *m_record = nullptr;
+    const BoundLookup *m_record = nullptr;
     std::optional<ElementRef> m_current;
     std::optional<std::pair<QString, bool>> m_lastBarcode;
     QStringList m_skipped;

@@ -85,9 +85,6 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildTimers();
     buildUi();
     buildTrayMenu();
-    buildPrinting();
-    connectLabelFrame();
-    connectTools();
     m_databasePanel = new DatabasePanel(*this);
     m_runtime = new RuntimeCycle(cycleTimer, [this] { return m_databasePanel->binding(); }, this);
     connect(m_runtime, &RuntimeCycle::ticked, this, [this] {
@@ -98,6 +95,9 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
         Prompter::current().critical(message);
         endProgram(ExitError);
     });
+    buildPrinting();
+    connectLabelFrame();
+    connectTools();
 }
 
 FrmToolbox::~FrmToolbox()

@@ -3,6 +3,8 @@
 #include "core/Units.h"
 #include "extdata/RuntimeSettings.h"
 #include "barcode/Rotation.h"
+#include "extdata/DueRecord.h"
+#include "label/LabelLoader.h"
 #include "printing/CapturePrint.h"
 #include "label/LabelDatabase.h"
 #include "shell/CommandLine.h"
@@ -117,16 +119,21 @@ public:
     // Printer, orientation and copies of the Printer frame.
     PrintSettings printSettings(const QString &documentName) const;
 
-    // Prints a bound label once per due record (installed by the external
-    // database module); without it a bound label prints its stored values.
-    using BatchPrinter = std::function<void(const QString &labelName)>;
-    void setBatchPrinter(BatchPrinter printer) { m_batchPrinter = std::move(printer); }
-    // Loads the label's objects for one page; record is the external record
-    // of a batch page, or null.
-    Status loadLabelObjects(const QString &labelName, int lid, const QVariantMap *record, bool print);
+    // Loads the label's objects for one page; `record` looks bound values up
+    // in the external record of a batch page, or is null.
+    Status loadLabelObjects(const QString &labelName, int lid, const LabelLoader::BoundLookup *record, bool print);
     // Starts a print document with one page per entry of `records` (a single
-    // page with stored values when empty).
-    Status printPages(const QString &labelName, int lid, const QList<QVariantMap> &records);
+    // page with stored values when empty); finished() of capturePrint() follows.
+    Status printPages(const QString &labelName, int lid, const QList<LabelLoader::BoundLookup> &records);
+    // Prints the records as pages of one document and returns once the
+    // document is handed to the printer (or has failed); events are processed
+    // meanwhile. Used by batches, which mark their records only after it.
+    Status printRecords(const QString &labelName, int lid, const DueRecords &records);
+    // The runtime batch's print step: the label's stored settings, then its
+    // pages. A label that does not exist is an error: nothing is printed.
+    Status printBatch(const QString &labelName, const DueRecords &records);
+    // Print mode of a label bound to an external table: a batch over its due records.
+    void printBoundLabel(const QString &labelName);
 
     // Ends the program with the given status (unloads the main window).
     void endProgram(int status);
@@ -189,7 +196,7 @@ private:
     QPointer<FrmLayout> m_layout;
     QMenu *m_mnuSys = nullptr;
     CapturePrint *m_capture = nullptr;
-    BatchPrinter m_batchPrinter;
+    std::unique_ptr<class BatchPrinter> m_batchPrinter;
     QString m_currentPrinter;
     int m_openedLid = 0;
     DatabasePanel *m_databasePanel = nullptr;

@@ -6,6 +6,9 @@
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Prompter.h"
+#include "extdata/DatabasePanel.h"
+#include "extdata/RuntimeBatch.h"
+#include "extdata/RuntimeCycle.h"
 #include "label/FrmOpen.h"
 #include "label/LabelLoader.h"
 #include "printing/PrinterCommand.h"
@@ -14,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +36,27 @@ int twips(int value) { return value / 15; }
 
 } // namespace
 
+namespace {
+
+// The runtime cycle's print step, carried out by the main window.
+class ToolboxBatchPrinter : public BatchPrinter {
+public:
+    explicit ToolboxBatchPrinter(FrmToolbox &window) : m_window(window) {}
+    Status printBatch(const QString &labelName, const DueRecords &records) override
+    {
+        return m_window.printBatch(labelName, records);
+    }
+
+private:
+    FrmToolbox &m_window;
+};
+
+} // namespace
+
 void FrmToolbox::buildPrinting()
 {
+    m_batchPrinter = std::make_unique<ToolboxBatchPrinter>(*this);
+    m_runtime->setBatchPrinter(m_batchPrinter.get());
     m_capture = new CapturePrint(Timer1, Timer2, this);
     connect(m_capture, &CapturePrint::finished, this, [this](const QString &error) {
         // RestoreAfterPrint: the snapshot moved nothing, and the surface stays hidden.
@@ -231,8 +254,8 @@ void FrmToolbox::openLabel(const QString &labelName, const QString &openMode)
     if (found->has_value())
         applyLabelRecord(**found);
 
-    if (print && !Konekcija.isEmpty() && !Tabla.isEmpty() && m_batchPrinter) {
-        m_batchPrinter(labelName);
+    if (print && !Konekcija.isEmpty() && !Tabla.isEmpty()) {
+        printBoundLabel(labelName);
         return;
     }
     if (!print) {
@@ -244,17 +267,17 @@ void FrmToolbox::openLabel(const QString &labelName, const QString &openMode)
         FinishPrintJob(started.errorMessage());
 }
 
-Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid, const QVariantMap *record, bool print)
+Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid, const LabelLoader::BoundLookup *record, bool print)
 {
     ResizeLayout();
     Status result;
-    if (lid != 0) {
+    if (lid != 0 && m_layout) {
         const Result<QList<LabelObjectRecord>> rows = m_database.objects(lid);
         if (!rows.ok()) {
             result = rows.error();
         } else {
-            const double dpi = m_layout->screen() ? m_layout->screen()->logicalDotsPerInch() : 96.0;
-            LabelLoader loader(m_layout->pools(), PixelScale{frmScaleMode, dpi}, ProgramFolder::picturesDir());
+            LabelLoader loader(m_layout->pools(), PixelScale{frmScaleMode, m_layout->surfaceGeometry().dpi()},
+                               ProgramFolder::picturesDir());
             loader.load(*rows, print ? LabelLoader::Values::Bound : LabelLoader::Values::Stored, record);
             m_layout->OBJEKT = loader.current();
             for (const QString &skipped : loader.skipped())
@@ -263,12 +286,12 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid, const QVa
         }
     }
     findChild<QLineEdit *>(QStringLiteral("TextBox2"))->setText(labelName);
-    if (print)
+    if (print && m_layout)
         m_layout->hide();
     return result;
 }
 
-Status FrmToolbox::printPages(const QString &labelName, int lid, const QList<QVariantMap> &records)
+Status FrmToolbox::printPages(const QString &labelName, int lid, const QList<LabelLoader::BoundLookup> &records)
 {
     const int pages = records.isEmpty() ? 1 : int(records.size());
     return m_capture->start(
@@ -277,6 +300,51 @@ Status FrmToolbox::printPages(const QString &labelName, int lid, const QList<QVa
             return loadLabelObjects(labelName, lid, records.isEmpty() ? nullptr : &records[page], true);
         },
         [this] { return surfaceSnapshot(); });
+}
+
+Status FrmToolbox::printRecords(const QString &labelName, int lid, const DueRecords &records)
+{
+    QList<LabelLoader::BoundLookup> lookups;
+    for (const DueRecord &record : records)
+        lookups << [record](const QString &field) { return record.boundValue(field); };
+    if (Status started = printPages(labelName, lid, lookups); !started.ok())
+        return started;
+    // The batch marks its records only when the document is with the printer:
+    // wait here, the capture timers running in this loop.
+    QEventLoop wait;
+    QString error;
+    connect(m_capture, &CapturePrint::finished, &wait, [&](const QString &e) {
+        error = e;
+        wait.quit();
+    });
+    wait.exec();
+    if (!error.isEmpty())
+        return Error{error};
+    logLine(QStringLiteral("printed %1 label(s) \"%2\" on \"%3\"").arg(records.size()).arg(labelName, m_currentPrinter));
+    sendPrinterCommand();
+    return {};
+}
+
+Status FrmToolbox::printBatch(const QString &labelName, const DueRecords &records)
+{
+    const Result<std::optional<LabelRecord>> found = m_database.findLabel(labelName);
+    if (!found.ok())
+        return found.error();
+    if (!found->has_value())
+        return Error{QStringLiteral("label not found: %1").arg(labelName)};
+    applyLabelRecord(**found);
+    return printRecords(labelName, (*found)->LID, records);
+}
+
+void FrmToolbox::printBoundLabel(const QString &labelName)
+{
+    // Interactive and command-line prints of a bound label run the same batch
+    // as the runtime: one page per due record, marked after printing.
+    RuntimeBatch batch(m_databasePanel->binding());
+    const Result<BatchReport> done = batch.run(labelName, [this, labelName](const DueRecords &records) {
+        return printRecords(labelName, m_openedLid, records);
+    });
+    FinishPrintJob(done.errorMessage());
 }
 
 } // namespace tavrin
