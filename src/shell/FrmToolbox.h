@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace tavrin {
 
+class NotifyIcon;
 class SingleInstance;
 
 // Exit statuses of the program.
@@ -70,6 +71,7 @@ public:
     LabelDatabase &labelDatabase() { return m_database; }
     FrmLayout *layoutWindow() const { return m_layout; }
     QMenu *mnuSys() const { return m_mnuSys; }
+    NotifyIcon *trayIcon() const { return m_trayIcon; }
     QAction *menuEntry(const QString &objectName) const;
 
     // Stage 2 of start-up (the startupDelay timer).
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     QPointer<FrmLayout> m_layout;
     QMenu *m_mnuSys = nullptr;
+    NotifyIcon *m_trayIcon = nullptr;
     int m_exitStatus = ExitOk;
     bool m_ready = false;
     bool m_closing = false;
