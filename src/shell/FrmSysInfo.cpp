@@ -60,7 +60,8 @@ FrmSysInfo::FrmSysInfo(SystemInfo info, QWidget *parent) : QWidget(parent, Qt::W
 
     connect(copy, &QPushButton::clicked, this, &FrmSysInfo::copyToClipboard);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    resize(720, 520);
+    close->setFocus();
+    resize(720, 440);
 }
 
 void FrmSysInfo::copyToClipboard() const { QGuiApplication::clipboard()->setText(m_info.toText()); }

@@ -6,11 +6,11 @@
 #include "designer/FrmLayout.h"
 #include "printing/PrinterList.h"
 #include "shell/NotifyIcon.h"
+#include "shell/ProgramFolder.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
-#include "shell/frmAbout.h"
-#include "shell/ProgramFolder.h"
 #include "shell/SingleInstance.h"
+#include "shell/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>

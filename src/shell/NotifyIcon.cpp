@@ -24,13 +24,13 @@ QSystemTrayIcon::MessageIcon messageIcon(NotifyIcon::BalloonIcon icon)
 QString balloonWord(NotifyIcon::BalloonIcon icon)
 {
     switch (icon) {
+    case NotifyIcon::BalloonIcon::Information: return QStringLiteral("information");
     case NotifyIcon::BalloonIcon::Warning: return QStringLiteral("warning");
     case NotifyIcon::BalloonIcon::Error: return QStringLiteral("error");
     case NotifyIcon::BalloonIcon::None:
-    case NotifyIcon::BalloonIcon::Information:
     case NotifyIcon::BalloonIcon::User: break;
     }
-    return QStringLiteral("information");
+    return QStringLiteral("message");
 }
 
 } // namespace

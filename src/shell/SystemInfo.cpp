@@ -75,7 +75,9 @@ void addScreens(SystemInfo &info)
 
 void addPrinters(SystemInfo &info)
 {
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    // A queue removed while the list is read comes back without a name.
+    printers.removeIf([](const QPrinterInfo &printer) { return printer.isNull() || printer.printerName().isEmpty(); });
     if (printers.isEmpty()) {
         info.add(kPrinters, QStringLiteral("(none)"), QStringLiteral("no print queue found; is the CUPS scheduler running?"));
         return;

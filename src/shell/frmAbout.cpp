@@ -46,42 +46,48 @@ QPushButton *button(const QString &objectName, const QString &text, QWidget *par
     return b;
 }
 
-} // namespace
-
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+// The pictures beside the program's title and version.
+QLayout *titleBlock(QWidget *parent)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    const QString title = QCoreApplication::applicationName();
-    setWindowTitle(QStringLiteral("About ") + title);
-
-    auto *lblTitle = new QLabel(title, this);
+    auto *lblTitle = new QLabel(QCoreApplication::applicationName(), parent);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont big = lblTitle->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     lblTitle->setFont(big);
-    auto *lblVersion = new QLabel(QStringLiteral("Version ") + programVersion(), this);
+    auto *lblVersion = new QLabel(QStringLiteral("Version ") + programVersion(), parent);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    auto *lblDescription = new QLabel(QStringLiteral("Label designer and label printer"), this);
-    lblDescription->setObjectName(QStringLiteral("lblDescription"));
 
-    auto *top = new QGridLayout;
-    top->addWidget(picture(QStringLiteral("Image1"), 96, this), 0, 0, 4, 1, Qt::AlignTop);
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(picture(QStringLiteral("Image2"), 32, this));
+    titleRow->addWidget(picture(QStringLiteral("Image2"), 32, parent));
     titleRow->addWidget(lblTitle);
     titleRow->addStretch();
-    top->addLayout(titleRow, 0, 1);
-    top->addWidget(lblVersion, 1, 1);
-    top->addWidget(lblDescription, 2, 1);
-    top->setRowStretch(3, 1);
-    top->setHorizontalSpacing(18);
+    auto *grid = new QGridLayout;
+    grid->addWidget(picture(QStringLiteral("Image1"), 96, parent), 0, 0, 3, 1, Qt::AlignTop);
+    grid->addLayout(titleRow, 0, 1);
+    grid->addWidget(lblVersion, 1, 1);
+    grid->setRowStretch(2, 1);
+    grid->setHorizontalSpacing(18);
+    grid->setColumnMinimumWidth(1, 220);
+    return grid;
+}
 
-    // A light and a grey line together draw one etched separator.
-    auto *separator = new QVBoxLayout;
-    separator->setSpacing(0);
-    separator->addWidget(line(1, QColor(128, 128, 128), this));
-    separator->addWidget(line(0, QColor(255, 255, 255), this));
+// A grey and a light line together draw one etched separator.
+QLayout *etchedSeparator(QWidget *parent)
+{
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    lines->addWidget(line(1, QColor(128, 128, 128), parent));
+    lines->addWidget(line(0, QColor(255, 255, 255), parent));
+    return lines;
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About ") + QCoreApplication::applicationName());
 
     auto *cmdSysInfo = button(QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."), this);
     auto *cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
@@ -92,8 +98,8 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     buttons->addWidget(cmdOK);
 
     auto *column = new QVBoxLayout(this);
-    column->addLayout(top);
-    column->addLayout(separator);
+    column->addLayout(titleBlock(this));
+    column->addLayout(etchedSeparator(this));
     column->addLayout(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
 

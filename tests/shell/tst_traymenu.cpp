@@ -32,6 +32,13 @@ QStringList menuTexts(const QMenu *menu)
     return out;
 }
 
+// A designer-edition main window in a prepared program folder of its own.
+struct DesignerWindow {
+    test::ProgramFolderFixture folder;
+    bool prepared = (prepareProgramFolder(), true);
+    FrmToolbox w{false, CommandLine()};
+};
+
 // Clicks a menu entry as a user does, so the menu closes as it would.
 void clickEntry(QMenu *menu, QAction *entry)
 {
@@ -106,51 +113,43 @@ private Q_SLOTS:
         QCOMPARE(last->icon, warns ? NotifyIcon::BalloonIcon::Warning : NotifyIcon::BalloonIcon::Information);
     }
 
-    void rightClickPopsUpMenuAndCancelOnlyClosesIt()
+    // A right click pops the menu up; "Cancel" only closes it, "Close" ends the program.
+    void rightClickMenu_data()
     {
-        test::ProgramFolderFixture folder;
-        prepareProgramFolder();
-        FrmToolbox w(false, CommandLine());
-        start(w);
-        Q_EMIT w.trayIcon()->ContextMenu();
-        QTRY_VERIFY(w.mnuSys()->isVisible());
-        clickEntry(w.mnuSys(), w.menuEntry(QStringLiteral("mnuCancel")));
-        QTRY_VERIFY(!w.mnuSys()->isVisible());
-        QVERIFY(w.isVisible());
-        QVERIFY(w.trayIcon()->Shown());
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("Cancel") << "mnuCancel" << true;
+        QTest::newRow("Close") << "mnuClose" << false;
     }
-
-    void closeEntryEndsProgramAndRemovesTrayIcon()
+    void rightClickMenu()
     {
-        test::ProgramFolderFixture folder;
-        prepareProgramFolder();
-        FrmToolbox w(false, CommandLine());
-        start(w);
-        Q_EMIT w.trayIcon()->ContextMenu();
-        QTRY_VERIFY(w.mnuSys()->isVisible());
-        clickEntry(w.mnuSys(), w.menuEntry(QStringLiteral("mnuClose")));
-        QTRY_VERIFY(!w.isVisible());
-        QVERIFY(!w.trayIcon()->Shown());
+        QFETCH(QString, entry);
+        QFETCH(bool, running);
+        DesignerWindow d;
+        start(d.w);
+        Q_EMIT d.w.trayIcon()->ContextMenu();
+        QTRY_VERIFY(d.w.mnuSys()->isVisible());
+        clickEntry(d.w.mnuSys(), d.w.menuEntry(entry));
+        QTRY_VERIFY(!d.w.mnuSys()->isVisible());
+        QTRY_COMPARE(d.w.isVisible(), running);
+        QCOMPARE(d.w.trayIcon()->Shown(), running);
     }
 
     void otherTrayEventsDoNothing()
     {
-        test::ProgramFolderFixture folder;
-        prepareProgramFolder();
-        FrmToolbox w(false, CommandLine());
-        start(w);
-        Q_EMIT w.trayIcon()->Click();
-        Q_EMIT w.trayIcon()->Activate();
+        DesignerWindow d;
+        start(d.w);
+        Q_EMIT d.w.trayIcon()->Click();
+        Q_EMIT d.w.trayIcon()->Activate();
         QTest::qWait(20);
-        QVERIFY(!w.mnuSys()->isVisible());
-        QVERIFY(w.isVisible());
+        QVERIFY(!d.w.mnuSys()->isVisible());
+        QVERIFY(d.w.isVisible());
     }
 
     void versionInfoOpensOneAboutWindow()
     {
-        test::ProgramFolderFixture folder;
-        prepareProgramFolder();
-        FrmToolbox w(false, CommandLine());
+        DesignerWindow d;
+        FrmToolbox &w = d.w;
         start(w);
         auto *versionInfo = w.findChild<QPushButton *>(QStringLiteral("Label2(4)"));
         QVERIFY(versionInfo);
