@@ -84,7 +84,7 @@ QLayout *etchedSeparator(QWidget *parent)
 
 } // namespace
 
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About ") + QCoreApplication::applicationName());
