@@ -122,12 +122,12 @@ private:
 
     bool m_runtimeEdition;
     CommandLine m_commandLine;
+    NotifyIcon *m_trayIcon = nullptr;
     SettingsStore m_settings;
     LabelDatabase m_database;
     std::unique_ptr<SingleInstance> m_instance;
     QPointer<FrmLayout> m_layout;
     QMenu *m_mnuSys = nullptr;
-    NotifyIcon *m_trayIcon = nullptr;
     int m_exitStatus = ExitOk;
     bool m_ready = false;
     bool m_closing = false;
