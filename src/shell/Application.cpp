@@ -5,6 +5,8 @@
 #include "shell/CommandLine.h"
 #include "shell/FrmToolbox.h"
 #include "shell/ProgramFolder.h"
+#include "shell/ProgramIcon.h"
+#include "shell/ProgramVersion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,8 +28,6 @@ void copyIfMissing(const QString &from, const QString &to)
     if (QFile::copy(from, to))
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
-
-QString versionText() { return QStringLiteral("%1.%2.%3").arg(TAVRIN_VERSION_MAJOR).arg(TAVRIN_VERSION_MINOR).arg(TAVRIN_VERSION_PATCH); }
 
 void printOut(const QString &text)
 {
@@ -60,14 +60,17 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         return 0;
     }
     if (commandLine.isVersion()) {
-        printOut(programName + QLatin1Char(' ') + versionText() + QLatin1Char('\n'));
+        printOut(programName + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
         return 0;
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
-    QApplication::setApplicationVersion(versionText());
+    QApplication::setApplicationVersion(programVersion());
     QApplication::setOrganizationName(QStringLiteral("Tavrin"));
+    // The desktop entry (tavrin.desktop or tavrin_rt.desktop) names the icon.
+    QGuiApplication::setDesktopFileName(runtimeEdition ? QStringLiteral("tavrin_rt") : QStringLiteral("tavrin"));
+    QApplication::setWindowIcon(programIcon());
     // The main window decides when the program ends; hidden windows and the
     // rebuilt design surface must not end it by accident.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -6,14 +6,19 @@
 #include "extdata/DatabasePanel.h"
 #include "extdata/RuntimeCycle.h"
 #include "printing/PrinterList.h"
+#include "shell/NotifyIcon.h"
 #include "shell/ProgramFolder.h"
+#include "shell/ProgramIcon.h"
+#include "shell/ProgramVersion.h"
 #include "shell/SingleInstance.h"
+#include "shell/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -65,11 +70,6 @@ QTimer *namedTimer(const QString &objectName, int interval, bool singleShot, QOb
     timer->setInterval(interval);
     timer->setSingleShot(singleShot);
     return timer;
-}
-
-QString programVersion()
-{
-    return QStringLiteral("%1.%2.%3").arg(TAVRIN_VERSION_MAJOR).arg(TAVRIN_VERSION_MINOR).arg(TAVRIN_VERSION_PATCH);
 }
 
 } // namespace
@@ -326,6 +326,7 @@ void FrmToolbox::buildUi()
     column->addWidget(buildDatabaseFrame());
     column->addWidget(buildPrinterFrame());
     auto *version = linkButton(indexed(QStringLiteral("Label2"), 4), QStringLiteral("Version Info"), this);
+    connect(version, &QPushButton::clicked, this, [this] { frmAbout::showFor(this); });
     column->addWidget(version);
     column->addStretch();
 }
@@ -348,6 +349,14 @@ void FrmToolbox::buildTrayMenu()
     entry(QStringLiteral("mnuChangePrinter"), QStringLiteral("Set Printers"));
     m_mnuSys->addSeparator();
     entry(QStringLiteral("mnuCancel"), QStringLiteral("Cancel"));
+
+    // The tray icon shows the start-up balloons and pops the menu up on a right click.
+    m_trayIcon = new NotifyIcon(this);
+    m_trayIcon->setIcon(programIcon());
+    connect(m_trayIcon, &NotifyIcon::ContextMenu, this, [this] { m_mnuSys->popup(QCursor::pos()); });
+    connect(this, &FrmToolbox::balloonRequested, m_trayIcon, [this](const QString &title, const QString &text, bool warning) {
+        m_trayIcon->BalloonShow(title, text, warning ? NotifyIcon::BalloonIcon::Warning : NotifyIcon::BalloonIcon::Information);
+    });
 }
 
 QAction *FrmToolbox::menuEntry(const QString &objectName) const
@@ -406,6 +415,8 @@ void FrmToolbox::ShowStartupState()
 {
     for (const char *name : {"mnuMergePubLabel", "mnuReplaceWithNewPublish", "mnuRRT"})
         menuEntry(QLatin1String(name))->setEnabled(false);
+    m_trayIcon->setToolTip(windowTitle());
+    m_trayIcon->Show();
     const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     Q_EMIT balloonRequested(title, QStringLiteral("Running!"), false);
     if (!m_settings.GetSettingString(Setting::RunTimeConnection).isEmpty())
@@ -573,6 +584,7 @@ void FrmToolbox::closeEvent(QCloseEvent *event)
     m_closing = true;
     for (QTimer *t : {startupDelay, Timer1, Timer2, cycleTimer, getField4LabelName, ClosingDelay})
         t->stop();
+    m_trayIcon->Hide();
     if (m_layout) {
         ReloadFrm = true; // closing the surface now must not re-enter this handler
         m_layout->close();

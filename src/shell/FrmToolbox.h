@@ -32,6 +32,7 @@ namespace tavrin {
 
 class DatabasePanel;
 class RuntimeCycle;
+class NotifyIcon;
 class SingleInstance;
 
 // Exit statuses of the program.
@@ -73,6 +74,7 @@ public:
     LabelDatabase &labelDatabase() { return m_database; }
     FrmLayout *layoutWindow() const { return m_layout; }
     QMenu *mnuSys() const { return m_mnuSys; }
+    NotifyIcon *trayIcon() const { return m_trayIcon; }
     QAction *menuEntry(const QString &objectName) const;
     // The "Database" frame's behaviour and the unattended polling cycle
     // (cycleTimer, cycleLength, cycleCounter, runTimeLabelName, checkFlags).
@@ -190,6 +192,7 @@ private:
 
     bool m_runtimeEdition;
     CommandLine m_commandLine;
+    NotifyIcon *m_trayIcon = nullptr;
     SettingsStore m_settings;
     LabelDatabase m_database;
     std::unique_ptr<SingleInstance> m_instance;

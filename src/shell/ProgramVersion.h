@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrin {
+
+// The program version "major.minor.patch", each part a plain decimal number.
+inline QString programVersion()
+{
+    return QStringLiteral("%1.%2.%3").arg(TAVRIN_VERSION_MAJOR).arg(TAVRIN_VERSION_MINOR).arg(TAVRIN_VERSION_PATCH);
+}
+
+} // namespace tavrin
