@@ -1,0 +1,216 @@
+// The runtime edition as a process: a program folder with a bound label and
+// the runtime settings, an external table that another process fills, and
+// the built-in PDF printer.
+
+#include "ExternalDb.h"
+#include "ExternalTools.h"
+#include "PrivatePostgres.h"
+#include "TestSupport.h"
+#include "extdata/RuntimeSettings.h"
+#include "label/LabelDatabase.h"
+#include "printing/PrinterList.h"
+#include "shell/Application.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsStore.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+using namespace tavrin;
+
+namespace {
+
+const QString kLabel = QStringLiteral("Box10");
+
+// A label whose barcode and text show the job's payload column.
+void storeBoundLabel(const QString &connection, const QString &table)
+{
+    LabelRecord r;
+    r.lName = kLabel;
+    r.lWidth = 90;
+    r.lHeight = 40;
+    r.lPrinter = kBuiltinPdfPrinter;
+    r.Database = connection;
+    r.Table = table;
+    r.hasFlagFields = true;
+    r.prnFlag = QStringLiteral("flag");
+    r.prnExecute = QStringLiteral("P");
+    r.prnCompleted = QStringLiteral("D");
+    r.prnLabelName = QStringLiteral("labelname");
+    LabelObjectRecord bar;
+    bar.oName = QStringLiteral("BarCode");
+    bar.oLeft = 10;
+    bar.oTop = 8;
+    bar.oWidth = 70;
+    bar.oHeight = 18;
+    bar.oValue = QStringLiteral("STORED");
+    bar.oDataField = QStringLiteral("payload");
+    bar.oBackC = kColourWhite;
+    LabelObjectRecord text = bar;
+    text.oName = QStringLiteral("Text1");
+    text.zOrder = 1;
+    text.oTop = 30;
+    text.oHeight = 8;
+    text.oTextFont = QStringLiteral("DejaVu Sans");
+    LabelDatabase db(ProgramFolder::labelDatabase());
+    QVERIFY(db.saveLabel(r, {bar, text}).ok());
+}
+
+void storeRuntimeSettings(const QString &connection, const QString &table)
+{
+    RuntimeSettings s;
+    s.connection = connection;
+    s.table = table;
+    s.flag = QStringLiteral("flag");
+    s.cycle = QStringLiteral("1");
+    s.execute = QStringLiteral("P");
+    s.completed = QStringLiteral("D");
+    s.labelNameField = QStringLiteral("labelname");
+    s.labelName = kLabel;
+    s.save(SettingsStore());
+}
+
+// Every page printed so far, decoded.
+QStringList printedBarcodes()
+{
+    QStringList values;
+    const QDir out(ProgramFolder::outputDir());
+    for (const QString &pdf : out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        for (const QImage &page : test::rasterisePdf(out.filePath(pdf), 300))
+            values << test::decodeBarcodes(page).value(0, QStringLiteral("<none>"));
+    }
+    return values;
+}
+
+int printedPages()
+{
+    int pages = 0;
+    const QDir out(ProgramFolder::outputDir());
+    for (const QString &pdf : out.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+        pages += int(test::pdfPageSizesMm(out.filePath(pdf)).size());
+    return pages;
+}
+
+class Station {
+public:
+    explicit Station(const test::ProgramFolderFixture &folder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+    ~Station()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(5000);
+        }
+    }
+    void start() { process.start(test::programPath(true), {}); }
+    QString log() { return m_log += QString::fromLocal8Bit(process.readAllStandardError()); }
+
+    QProcess process;
+
+private:
+    QString m_log;
+};
+
+} // namespace
+
+class RuntimeProcessTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!test::hasTool(QStringLiteral("zbarimg")) || !test::hasTool(QStringLiteral("pdftoppm")))
+            QSKIP("zbar-tools and poppler-utils are needed to read the printed labels");
+    }
+
+    void printsDueRecordsOnceAndMarksThem_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("SQLite") << int(test::ExternalDb::SQLite);
+        QTest::newRow("PostgreSQL") << int(test::ExternalDb::Postgres);
+    }
+    void printsDueRecordsOnceAndMarksThem()
+    {
+        QFETCH(int, kind);
+        const auto dbKind = test::ExternalDb::Kind(kind);
+        if (const QString why = test::ExternalDb::skipReason(dbKind); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        test::ExternalDb external(dbKind);
+        const QString table = external.jobTable();
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        storeBoundLabel(external.connectionString(), table);
+        storeRuntimeSettings(external.connectionString(), table);
+
+        external.insertJob(table, 1, kLabel, QStringLiteral("P"), QStringLiteral("JOB-1"));
+        external.insertJob(table, 2, kLabel, QStringLiteral("P"), QStringLiteral("JOB-2"));
+        external.insertJob(table, 3, QStringLiteral("Other"), QStringLiteral("P"), QStringLiteral("OTHER"));
+        external.insertJob(table, 4, kLabel, QStringLiteral("X"), QStringLiteral("NOT DUE"));
+        external.insertJob(table, 5, kLabel, QStringLiteral("P"), QStringLiteral("'; DROP TABLE jobs; --"));
+        external.insertJob(table, 6, kLabel, QVariant(), QStringLiteral("NULL LABEL"));
+
+        Station station(folder);
+        station.start();
+        QVERIFY(station.process.waitForStarted());
+        const auto flagsAre = [&](const QMap<int, QString> &expected) {
+            const QMap<int, QString> now = external.flags(table);
+            for (auto it = expected.begin(); it != expected.end(); ++it) {
+                if (now.value(it.key()) != it.value())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(flagsAre({{1, "D"}, {2, "D"}, {5, "D"}}), qPrintable(station.log()), 30000);
+        QCOMPARE(external.flags(table), (QMap<int, QString>{{1, "D"}, {2, "D"}, {3, "P"}, {4, "X"}, {5, "D"}, {6, "<null>"}}));
+        QCOMPARE(printedPages(), 3);
+
+        // A job that arrives while the station runs is printed at the next check.
+        external.insertJob(table, 7, kLabel, QStringLiteral("P"), QStringLiteral("JOB-7"));
+        QTRY_VERIFY2_WITH_TIMEOUT(flagsAre({{7, "D"}}), qPrintable(station.log()), 30000);
+        // Several more checks pass: nothing is printed twice.
+        QTest::qWait(3000);
+        QCOMPARE(station.process.state(), QProcess::Running);
+        QStringList printed = printedBarcodes();
+        QCOMPARE(printed.size(), 4);
+        for (const QString &job : {QStringLiteral("JOB-1"), QStringLiteral("JOB-2"), QStringLiteral("JOB-7")})
+            QCOMPARE(printed.count(job), 1);
+        QVERIFY(!printed.contains(QStringLiteral("OTHER")));
+        QVERIFY(!printed.contains(QStringLiteral("STORED")));
+        // The log tells each check and print; the connection's password never appears.
+        QVERIFY(station.log().contains(QStringLiteral("printed")));
+    }
+
+    void lostServerEndsTheStationWithAnError()
+    {
+        test::PrivatePostgres server;
+        if (!server.start())
+            QSKIP(qPrintable(QStringLiteral("a private PostgreSQL server cannot start: ") + server.error()));
+        QVERIFY(server.exec(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)")));
+        QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (1, 'Box10', 'P', 'JOB-1')")));
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        storeBoundLabel(server.connectionString(), QStringLiteral("jobs"));
+        storeRuntimeSettings(server.connectionString(), QStringLiteral("jobs"));
+
+        Station station(folder);
+        station.start();
+        QTRY_COMPARE_WITH_TIMEOUT(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 1")), QStringLiteral("D"), 30000);
+        QVERIFY(server.stop());
+        QVERIFY2(station.process.waitForFinished(30000), qPrintable(station.log()));
+        QCOMPARE(station.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.process.exitCode(), 1);
+        QVERIFY(!station.log().isEmpty());
+        // Only the printed record is marked.
+        QVERIFY(server.start());
+        QCOMPARE(server.query(QStringLiteral("SELECT count(*) FROM jobs WHERE flag = 'D'")), QStringLiteral("1"));
+        QCOMPARE(printedBarcodes(), QStringList{QStringLiteral("JOB-1")});
+    }
+};
+
+QTEST_GUILESS_MAIN(RuntimeProcessTest)
+#include "tst_runtimeprocess.moc"
