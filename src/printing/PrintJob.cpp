@@ -59,7 +59,7 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
             return Error{QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir()))};
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
-        job->m_printer->setResolution(kPdfResolution);
+        job->m_printer->setResolution(settings.pdfResolution > 0 ? settings.pdfResolution : kPdfResolution);
         job->m_outputFile = uniquePdfPath(settings.documentName);
         job->m_partFile = job->m_outputFile + QStringLiteral(".part");
         job->m_printer->setOutputFileName(job->m_partFile);

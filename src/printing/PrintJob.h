@@ -16,6 +16,7 @@ struct PrintSettings {
     bool landscape = false;  // the orientation caption is anything but "Portrait"
     int copies = 1;          // copies of every page
     QString documentName;    // the label's name: job title and PDF file name
+    int pdfResolution = 0;   // dots per inch of the built-in PDF printer; 0: kPdfResolution
 };
 
 // One print document: pages are added one label at a time and the document
