@@ -37,6 +37,19 @@ void printOut(const QString &text)
 
 } // namespace
 
+// Window-system plugins without a real screen (the offscreen platform of an
+// unattended station) warn about every raise() and size hint; those lines
+// would drown the station's own log.
+QtMessageHandler g_previousHandler = nullptr;
+
+void quietPlatformWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 void prepareProgramFolder()
 {
     initTavrinResources();
@@ -64,6 +77,7 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         return 0;
     }
 
+    g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
     QApplication app(argc, argv);
     QApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
     QApplication::setApplicationVersion(programVersion());
