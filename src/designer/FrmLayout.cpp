@@ -1,6 +1,7 @@
 #include "designer/FrmLayout.h"
 
 #include "designer/ElementView.h"
+#include "designer/SurfacePainter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,7 +19,6 @@ constexpr double kZeroPointTwips = 135;
 constexpr double kMarkerLengthTwips = 227;
 constexpr double kMarkerStartTwips = 283;
 
-const QColor kEdgeColour(192, 0, 0);
 const QColor kMarkerColour(255, 0, 0);
 
 // Width 0: a cosmetic pen, one pixel wide at any scale.
@@ -96,17 +96,7 @@ void FrmLayout::closeEvent(QCloseEvent *event)
 void FrmLayout::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const auto px = [this](double units) { return m_geometry.toPixels(units); };
-    const QPen tick = linePen(palette().color(QPalette::WindowText));
-    const QPen edge = linePen(kEdgeColour, Qt::DotLine);
-    for (const RulerLine &line : m_geometry.leftRuler()) {
-        p.setPen(line.edge ? edge : tick);
-        p.drawLine(QPointF(0, px(line.position)), QPointF(px(line.length), px(line.position)));
-    }
-    for (const RulerLine &line : m_geometry.topRuler()) {
-        p.setPen(line.edge ? edge : tick);
-        p.drawLine(QPointF(px(line.position), 0), QPointF(px(line.position), px(line.length)));
-    }
+    paintRulers(p, m_geometry, m_geometry.dpi(), palette().color(QPalette::WindowText));
     const double marker = m_geometry.twipsToPixels(kMarkerLengthTwips);
     p.setPen(linePen(kMarkerColour));
     p.drawLine(QPointF(m_hIdentifyX, 0), QPointF(m_hIdentifyX, marker));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Units.h"
+#include "designer/SurfaceGeometry.h"
 #include "label/ElementPools.h"
 
 #include <QList>
@@ -18,6 +19,8 @@ struct LabelSnapshot {
     // corner lands on the paper's corner; 0 for "Print as is".
     double shift = 0;
     QList<LabelElement> elements;
+    // "Print as is" prints the rulers and edge lines too.
+    std::optional<SurfaceGeometry> furniture;
 
     static LabelSnapshot take(const ElementPools &pools, ScaleMode unit, double width, double height, bool printAsIs);
 };

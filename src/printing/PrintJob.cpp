@@ -1,5 +1,6 @@
 #include "printing/PrintJob.h"
 
+#include "designer/SurfacePainter.h"
 #include "label/ElementPainter.h"
 #include "printing/PrinterList.h"
 #include "shell/ProgramFolder.h"
@@ -83,11 +84,13 @@ Status PrintJob::startPainter(const LabelSnapshot &first)
     if (m_pdf) {
         // The built-in printer's paper is the label itself: a page size given
         // upright, turned when the label is wider than high.
+        // A label printed as is keeps the ruler margin: the page grows by it.
+        const double margin = first.furniture ? rulerMargin(first.unit) : 0.0;
+        const double width = first.width + margin, height = first.height + margin;
         const QPageSize::Unit unit = first.unit == ScaleMode::Inches ? QPageSize::Inch : QPageSize::Millimeter;
-        const QSizeF upright(std::min(first.width, first.height), std::max(first.width, first.height));
+        const QSizeF upright(std::min(width, height), std::max(width, height));
         m_printer->setPageLayout(QPageLayout(QPageSize(upright, unit, QString(), QPageSize::ExactMatch),
-                                             first.width > first.height ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                             QMarginsF()));
+                                             width > height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     }
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer.get())) {
@@ -102,6 +105,8 @@ void PrintJob::paintLabel(const LabelSnapshot &label)
 {
     const double dpi = m_printer->resolution();
     const double shift = unitsToPixels(label.shift, label.unit, dpi);
+    if (label.furniture)
+        paintRulers(*m_painter, *label.furniture, dpi, Qt::black);
     ElementPainter painter(*m_painter, label.unit, dpi, QPointF(-shift, -shift));
     for (const LabelElement &e : label.elements)
         painter.paint(e);

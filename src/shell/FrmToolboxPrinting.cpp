@@ -125,7 +125,11 @@ LabelSnapshot FrmToolbox::surfaceSnapshot() const
     const bool asIs = findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->isChecked();
     if (!m_layout)
         return LabelSnapshot::take(ElementPools(), frmScaleMode, 0, 0, asIs);
-    return LabelSnapshot::take(m_layout->pools(), m_layout->unit(), m_layout->labelWidth(), m_layout->labelHeight(), asIs);
+    LabelSnapshot snapshot =
+        LabelSnapshot::take(m_layout->pools(), m_layout->unit(), m_layout->labelWidth(), m_layout->labelHeight(), asIs);
+    if (asIs)
+        snapshot.furniture = m_layout->surfaceGeometry();
+    return snapshot;
 }
 
 void FrmToolbox::reportFailure(const QString &error)

@@ -274,6 +274,46 @@ private Q_SLOTS:
         QVERIFY(m_window->layoutWindow()->isHidden());
     }
 
+    void printAsIsShowsTheMarginAndRulers()
+    {
+        LabelRecord r = labelRecord(QStringLiteral("As is"), ScaleMode::Millimetres, 60, 30);
+        r.prnAsIs = true;
+        LabelObjectRecord box = row("Picture1", 0, 0, "Nothing", 5, 5, 10, 5);
+        box.oBackC = 0; // black, at the label's corner
+        QVERIFY(storeLabel(r, {box}) > 0);
+        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
+        m_window->openLabel(QStringLiteral("As is"), QStringLiteral("Print"));
+        QTRY_COMPARE(done.size(), 1);
+        const QString pdf = QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0));
+        const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
+        QCOMPARE(sizes.size(), 1);
+        QVERIFY(qAbs(sizes[0].width() - 65) < 0.3 && qAbs(sizes[0].height() - 35) < 0.3);
+        const QImage page = test::rasterisePdf(pdf, 300).value(0).convertToFormat(QImage::Format_Grayscale8);
+        // Ruler ticks run along the top edge; the box stays 5 mm in.
+        int ticks = 0;
+        for (int x = 0; x < page.width(); ++x)
+            ticks += page.pixelColor(x, 1).value() < 128 ? 1 : 0;
+        QVERIFY2(ticks > 20, qPrintable(QString::number(ticks)));
+        const int in = int(5.5 / 25.4 * 300);
+        QVERIFY(page.pixelColor(in + 20, in + 10).value() < 128);
+    }
+
+    void printToolPrintsWhatTheSurfaceShows()
+    {
+        QVERIFY(storeLabel(labelRecord(QStringLiteral("Shown"), ScaleMode::Millimetres, 70, 30),
+                           {row("BarCode", 0, 0, "SHOWN-1", 8, 8, 50, 20)}) > 0);
+        m_window->openLabel(QStringLiteral("Shown"), QStringLiteral("Edit"));
+        m_window->findChild<QToolButton *>(QStringLiteral("Picture1(7)"))->click();
+        // One synchronous sequence: the document exists when the click returns.
+        QCOMPARE(outputPdfs().size(), 1);
+        const QString pdf = QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0));
+        QCOMPARE(test::pdfPageSizesMm(pdf).size(), 1);
+        if (test::hasTool(QStringLiteral("zbarimg")))
+            QCOMPARE(test::decodeBarcodes(test::rasterisePdf(pdf, 300).value(0)), QStringList{QStringLiteral("SHOWN-1")});
+        QVERIFY(!m_window->ClosingDelay->isActive());
+        QVERIFY(m_prompter.messages().isEmpty());
+    }
+
     void copiesRepeatTheLabel()
     {
         LabelRecord r = labelRecord(QStringLiteral("Three"), ScaleMode::Millimetres, 60, 30);
