@@ -84,6 +84,13 @@ QStringList outputPdfs()
 
 QList<ElementRef> visibleElements(const ElementPools &pools) { return pools.paintingOrder(); }
 
+// The bytes of a string literal, embedded NULs included.
+template <size_t N>
+QByteArray bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, qsizetype(N - 1));
+}
+
 } // namespace
 
 class OpenPrintTest : public QObject {
@@ -207,10 +214,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("missing") << QByteArray() << "missing.png";
         QTest::newRow("not an image") << QByteArray("hello, not a picture") << "text.png";
-        QTest::newRow("truncated gif") << QByteArray("GIF89a\x10\x00\x10\x00\x80\x00", 12) << "cut.gif";
-        QTest::newRow("truncated png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10", 20) << "cut.png";
-        QTest::newRow("corrupt jpeg") << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0garbage garbage", 28) << "bad.jpg";
-        QTest::newRow("huge declared gif") << QByteArray("GIF89a\xff\xff\xff\xff\x80\x00\x00", 13) << "huge.gif";
+        QTest::newRow("truncated gif") << bytes("GIF89a\x10\x00\x10\x00\x80\x00") << "cut.gif";
+        QTest::newRow("truncated png") << bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10") << "cut.png";
+        QTest::newRow("corrupt jpeg") << bytes("\xff\xd8\xff\xe0\0\x10JFIF\0garbage garbage") << "bad.jpg";
+        QTest::newRow("huge declared gif") << bytes("GIF89a\xff\xff\xff\xff\x80\x00\x00") << "huge.gif";
         QTest::newRow("path outside") << QByteArray() << "../../System/settings.ini";
     }
     void brokenPicturesOpenWithoutPicture()
