@@ -172,6 +172,8 @@ int main(int argc, char **argv)
     for (int done = 100; done < memoryLabels; done += 100) {
         (void)window.printBatch(QStringLiteral("Bench"), records(100, done));
         QDir(ProgramFolder::outputDir()).removeRecursively(); // keep the disk small
+        if ((done + 100) % 2500 == 0)
+            std::printf("  resident memory after %d labels: %.1f MB\n", done + 100, residentMb());
     }
     std::printf("resident memory: %.1f MB after 100 labels, %.1f MB after %d labels\n", after100, residentMb(), memoryLabels);
     idleCpu(idleSeconds, binDir);
