@@ -1,9 +1,11 @@
 #include "designer/ElementView.h"
 
+#include "barcode/PixelScale.h"
 #include "designer/FrmLayout.h"
 #include "label/ElementPainter.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace tavrin {
 
@@ -19,8 +21,11 @@ void ElementView::refresh()
 {
     const LabelElement &e = m_surface->pools().element(m_ref);
     const double dpi = m_surface->surfaceGeometry().dpi();
-    const QRect box = ElementPainter::deviceRect(e.record, m_surface->unit(), dpi).toAlignedRect();
-    setGeometry(box.x(), box.y(), std::max(1, box.width()), std::max(1, box.height()));
+    // A widget cannot be larger than a window system allows; nonsense sizes
+    // from a damaged row must not overflow the geometry.
+    const QRectF limit(-kMaxBoxPixels, -kMaxBoxPixels, 2.0 * kMaxBoxPixels, 2.0 * kMaxBoxPixels);
+    const QRect box = ElementPainter::deviceRect(e.record, m_surface->unit(), dpi).intersected(limit).toAlignedRect();
+    setGeometry(box.x(), box.y(), std::clamp(box.width(), 1, kMaxBoxPixels), std::clamp(box.height(), 1, kMaxBoxPixels));
     setVisible(e.visible);
     update();
 }
