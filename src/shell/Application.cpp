@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "label/LabelDatabase.h"
+#include "publish/LabelFolderReplace.h"
 #include "shell/CommandLine.h"
 #include "shell/FrmToolbox.h"
 #include "shell/ProgramFolder.h"
@@ -40,6 +41,11 @@ void printOut(const QString &text)
 void prepareProgramFolder()
 {
     initTavrinResources();
+    // A replace of the label database cut short (the process killed) is
+    // completed or undone before anything looks at the Labels folder.
+    const Result<QString> recovered = LabelFolderReplace::recover(ProgramFolder::labelsDir());
+    if (!recovered.ok() || !recovered->isEmpty())
+        logLine(recovered.ok() ? *recovered : recovered.errorMessage());
     for (const QString &dir : {ProgramFolder::labelsDir(), ProgramFolder::picturesDir(), ProgramFolder::systemDir()})
         QDir().mkpath(dir);
     if (Status s = LabelDatabase::ensureFiles(ProgramFolder::templateDatabase(), ProgramFolder::labelDatabase()); !s.ok())
