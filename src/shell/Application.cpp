@@ -46,7 +46,10 @@ void prepareProgramFolder()
     const Result<QString> recovered = LabelFolderReplace::recover(ProgramFolder::labelsDir());
     if (!recovered.ok() || !recovered->isEmpty())
         logLine(recovered.ok() ? *recovered : recovered.errorMessage());
-    for (const QString &dir : {ProgramFolder::labelsDir(), ProgramFolder::picturesDir(), ProgramFolder::systemDir()})
+    // The folders a publish fills (it never creates them itself) are laid out
+    // here with the others, as an installation would ship them.
+    for (const QString &dir : {ProgramFolder::labelsDir(), ProgramFolder::picturesDir(), ProgramFolder::systemDir(),
+                               ProgramFolder::publishDir() + QStringLiteral("/Pictures")})
         QDir().mkpath(dir);
     if (Status s = LabelDatabase::ensureFiles(ProgramFolder::templateDatabase(), ProgramFolder::labelDatabase()); !s.ok())
         logLine(s.errorMessage());
