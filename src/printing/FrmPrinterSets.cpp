@@ -43,33 +43,39 @@ FrmPrinterSets::FrmPrinterSets(const QString &labelDatabase, QWidget *parent)
         m_lists[i] = new QListWidget(this);
         m_lists[i]->setObjectName(QStringLiteral("List1(%1)").arg(i));
         m_lists[i]->setEnabled(i == 0);
+        m_lists[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_lists[i]->setTextElideMode(Qt::ElideRight);
         lists->addWidget(m_lists[i], 1, i);
         // The lists scroll together with the label names.
         if (i > 0)
             connect(m_lists[0]->verticalScrollBar(), &QScrollBar::valueChanged, m_lists[i]->verticalScrollBar(),
                     &QScrollBar::setValue);
     }
-    lists->setColumnStretch(0, 2);
-    lists->setColumnStretch(1, 3);
+    for (int column : {0, 1})
+        lists->setColumnStretch(column, 3);
+    lists->setColumnStretch(2, 1);
+    lists->setColumnStretch(3, 2);
 
     auto *frame = new QGroupBox(QStringLiteral("Printer"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(frame);
     m_printers = new QComboBox(frame);
     m_printers->setObjectName(QStringLiteral("Printeri"));
-    grid->addWidget(m_printers, 0, 0, 1, 4);
+    grid->addWidget(m_printers, 0, 0, 1, 6);
     grid->addWidget(new QLabel(QStringLiteral("Copies:"), frame), 1, 0);
     m_copies = new QLineEdit(frame);
     m_copies->setObjectName(QStringLiteral("kopije"));
-    m_copies->setMaximumWidth(60);
+    m_copies->setFixedWidth(60);
     grid->addWidget(m_copies, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Print Orientation:"), frame), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Print Orientation:"), frame), 1, 3);
     m_orientation = namedButton(QStringLiteral("ORIJENT"), QStringLiteral("Portrait"), frame);
     m_orientation->setFlat(true);
     m_orientation->setCursor(Qt::PointingHandCursor);
-    grid->addWidget(m_orientation, 1, 3);
+    m_orientation->setMinimumWidth(90);
+    grid->addWidget(m_orientation, 1, 4);
+    grid->setColumnStretch(2, 1);
     auto *saveButton = namedButton(QStringLiteral("Command2"), QStringLiteral("SAVE"), frame);
-    grid->addWidget(saveButton, 2, 3);
+    grid->addWidget(saveButton, 1, 5);
 
     auto *closeButton = namedButton(QStringLiteral("Command1"), QStringLiteral("CLOSE"), this);
     auto *bottom = new QHBoxLayout;
@@ -80,7 +86,7 @@ FrmPrinterSets::FrmPrinterSets(const QString &labelDatabase, QWidget *parent)
     column->addLayout(lists, 1);
     column->addWidget(frame);
     column->addLayout(bottom);
-    resize(640, 420);
+    resize(760, 440);
 
     connect(m_lists[0], &QListWidget::currentRowChanged, this, &FrmPrinterSets::showLabel);
     connect(m_orientation, &QPushButton::clicked, this,
