@@ -168,15 +168,7 @@ private Q_SLOTS:
             LabelDatabase db(station.file(QStringLiteral("Labels/data.mdb")));
             QVERIFY(db.saveLabel(labelNamed(QStringLiteral("Other")), {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("other"))}).ok());
         }
-        m_prompter->clear();
-        {
-            FrmToolbox w(false, CommandLine());
-            startWindow(w);
-            m_prompter->answerNext(true);
-            w.menuEntry(QStringLiteral("mnuMergePubLabel"))->trigger();
-            QCOMPARE(m_prompter->texts(), (QStringList{"Do you want to add/update the new label in your database?",
-                                                       "You must to restart application to take changes."}));
-        }
+        trayCommand(QStringLiteral("mnuMergePubLabel"), QStringLiteral("Do you want to add/update the new label in your database?"));
         {
             LabelDatabase db(station.file(QStringLiteral("Labels/data.mdb")));
             const Result<QList<LabelRecord>> labels = db.labels();
@@ -193,15 +185,7 @@ private Q_SLOTS:
         QCOMPARE(settingValues(RuntimeSettings::load(SettingsStore())), settingValues(expected));
 
         // --- the same set replaces the station's label database.
-        m_prompter->clear();
-        {
-            FrmToolbox w(false, CommandLine());
-            startWindow(w);
-            m_prompter->answerNext(true);
-            w.menuEntry(QStringLiteral("mnuReplaceWithNewPublish"))->trigger();
-            QCOMPARE(m_prompter->texts(), (QStringList{"Do you want to replace your database?",
-                                                       "You must to restart application to take changes."}));
-        }
+        trayCommand(QStringLiteral("mnuReplaceWithNewPublish"), QStringLiteral("Do you want to replace your database?"));
         {
             LabelDatabase db(station.file(QStringLiteral("Labels/data.mdb")));
             const Result<QList<LabelRecord>> labels = db.labels();
@@ -243,6 +227,18 @@ private Q_SLOTS:
     }
 
 private:
+    // A tray menu command in a main window of the current station, answered
+    // Yes: it ends with the restart message.
+    void trayCommand(const QString &entry, const QString &question)
+    {
+        m_prompter->clear();
+        FrmToolbox w(false, CommandLine());
+        startWindow(w);
+        m_prompter->answerNext(true);
+        w.menuEntry(entry)->trigger();
+        QCOMPARE(m_prompter->texts(), (QStringList{question, "You must to restart application to take changes."}));
+    }
+
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<ScriptedFolderDialog> m_dialog;
     QByteArray m_home;

@@ -53,6 +53,17 @@ Status merge(const Station &s)
     return mergePublishedSet(s.file(QStringLiteral("Publish")), s.file(QStringLiteral("Labels")), local);
 }
 
+// The merge fails with an error that mentions `message`, and nothing under
+// Labels has changed.
+void expectRefusedMerge(const Station &s, const QString &message)
+{
+    const QMap<QString, QByteArray> before = folderState(s.file(QStringLiteral("Labels")));
+    const Status merged = merge(s);
+    QVERIFY(!merged.ok());
+    QVERIFY2(merged.errorMessage().contains(message), qPrintable(merged.errorMessage()));
+    QCOMPARE(folderState(s.file(QStringLiteral("Labels"))), before);
+}
+
 // Local labels named and numbered as given, each with `objects` text rows.
 void storeLabels(const Station &s, const QList<std::pair<QString, int>> &labels, int objects = 1)
 {
@@ -299,11 +310,7 @@ private Q_SLOTS:
             break;
         case Damage::NoLabel: execOn(file, {QStringLiteral("DELETE FROM Labels")}); break;
         }
-        const QMap<QString, QByteArray> before = folderState(s.file(QStringLiteral("Labels")));
-        const Status merged = merge(s);
-        QVERIFY(!merged.ok());
-        QVERIFY2(merged.errorMessage().contains(message), qPrintable(merged.errorMessage()));
-        QCOMPARE(folderState(s.file(QStringLiteral("Labels"))), before);
+        expectRefusedMerge(s, message);
     }
 
     // Bad input: picture names that would leave the pictures folder, pictures
@@ -346,11 +353,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(ini, "RunTime connection:-:" + QByteArray(1 << 20, 'x') + "\r\n" + readFile(ini)));
         else if (breakage == QLatin1String("no ini"))
             QVERIFY(QFile::remove(ini));
-        const QMap<QString, QByteArray> before = folderState(s.file(QStringLiteral("Labels")));
-        const Status merged = merge(s);
-        QVERIFY(!merged.ok());
-        QVERIFY2(merged.errorMessage().contains(message), qPrintable(merged.errorMessage()));
-        QCOMPARE(folderState(s.file(QStringLiteral("Labels"))), before);
+        expectRefusedMerge(s, message);
     }
 
     // A file that cannot be copied stops the command before the database.

@@ -1,3 +1,4 @@
+#include "PublishFixtures.h"
 #include "publish/PublishIni.h"
 
 #include <QFile>
@@ -8,24 +9,9 @@ using namespace tavrin;
 
 namespace {
 
-RuntimeSettings sample()
-{
-    RuntimeSettings s;
-    s.connection = QStringLiteral("Provider=PostgreSQL;Data Source=db.example;User ID=ops;Password=s3cret");
-    s.table = QStringLiteral("Jobs");
-    s.flag = QStringLiteral("flag");
-    s.cycle = QStringLiteral("10");
-    s.execute = QStringLiteral("E");
-    s.completed = QStringLiteral("C");
-    s.labelNameField = QStringLiteral("labelname");
-    s.labelName = QStringLiteral("Box 10");
-    return s;
-}
+const QString kConnection = QStringLiteral("Provider=PostgreSQL;Data Source=db.example;User ID=ops;Password=s3cret");
 
-QStringList values(const RuntimeSettings &s)
-{
-    return {s.connection, s.table, s.flag, s.cycle, s.execute, s.completed, s.labelNameField, s.labelName};
-}
+RuntimeSettings sample() { return test::runtimeSettings(QStringLiteral("Box 10"), kConnection); }
 
 // Eight lines "k<n>:-:<value n>" joined by the given line end.
 QByteArray lines(const QList<QByteArray> &valueBytes, const QByteArray &end = "\r\n")
@@ -47,10 +33,10 @@ private Q_SLOTS:
     {
         const QByteArray expected =
             "RunTime connection:-:Provider=PostgreSQL;Data Source=db.example;User ID=ops;Password=s3cret\r\n"
-            "RunTime table:-:Jobs\r\n"
+            "RunTime table:-:jobs\r\n"
             "RunTime flag:-:flag\r\n"
-            "RunTime cycle:-:10\r\n"
-            "RunTime execute:-:E\r\n"
+            "RunTime cycle:-:5\r\n"
+            "RunTime execute:-:P\r\n"
             "RunTime completed:-:C\r\n"
             "RunTime LabelName field:-:labelname\r\n"
             "RunTime LabelName:-:Box 10\r\n";
@@ -66,7 +52,7 @@ private Q_SLOTS:
         QVERIFY(bytes.endsWith("RunTime LabelName:-:" + QString::fromUtf8("Étiquette 東京").toUtf8() + "\r\n"));
         const Result<RuntimeSettings> back = PublishIni::parse(bytes);
         QVERIFY(back.ok());
-        QCOMPARE(values(*back), values(s));
+        QCOMPARE(test::settingValues(*back), test::settingValues(s));
     }
 
     void parse_data()
@@ -123,7 +109,7 @@ private Q_SLOTS:
         const Result<RuntimeSettings> parsed = PublishIni::parse(bytes);
         if (error.isEmpty()) {
             QVERIFY2(parsed.ok(), qPrintable(parsed.errorMessage()));
-            QCOMPARE(values(*parsed), expected);
+            QCOMPARE(test::settingValues(*parsed), expected);
         } else {
             QVERIFY(!parsed.ok());
             QVERIFY2(parsed.errorMessage().contains(error), qPrintable(parsed.errorMessage()));
@@ -139,19 +125,26 @@ private Q_SLOTS:
         const Result<RuntimeSettings> a = PublishIni::parse(crlf);
         const Result<RuntimeSettings> b = PublishIni::parse(lf);
         QVERIFY(a.ok() && b.ok());
-        QCOMPARE(values(*a), values(sample()));
-        QCOMPARE(values(*b), values(sample()));
+        QCOMPARE(test::settingValues(*a), test::settingValues(sample()));
+        QCOMPARE(test::settingValues(*b), test::settingValues(sample()));
     }
 
     // The connection string holds a password: an error never quotes a line.
+    void errorsDoNotShowTheContent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = PublishIni::format(sample());
+        QTest::newRow("no separator") << QByteArray(good).replace("RunTime connection:-:", "RunTime connection ");
+        QTest::newRow("control character") << QByteArray(good).replace("s3cret", "s3cret\x01");
+        QTest::newRow("too long") << QByteArray(good).replace("s3cret", "s3cret" + QByteArray(70000, ';'));
+    }
     void errorsDoNotShowTheContent()
     {
-        QByteArray bytes = PublishIni::format(sample());
-        bytes.replace("RunTime table:-:", "RunTime table ");
-        const Result<RuntimeSettings> parsed = PublishIni::parse(bytes.left(bytes.indexOf("RunTime cycle")));
+        QFETCH(QByteArray, bytes);
+        const Result<RuntimeSettings> parsed = PublishIni::parse(bytes);
         QVERIFY(!parsed.ok());
+        QVERIFY2(parsed.errorMessage().startsWith(QStringLiteral("Line 1 of publish.ini")), qPrintable(parsed.errorMessage()));
         QVERIFY(!parsed.errorMessage().contains(QStringLiteral("s3cret")));
-        QVERIFY(!parsed.errorMessage().contains(QStringLiteral("Jobs")));
     }
 
     void writeIsOwnerOnlyAndTruncates()
@@ -171,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), PublishIni::format(sample()));
         const Result<RuntimeSettings> back = PublishIni::read(path);
         QVERIFY(back.ok());
-        QCOMPARE(values(*back), values(sample()));
+        QCOMPARE(test::settingValues(*back), test::settingValues(sample()));
     }
 
     void readMissingFile()
