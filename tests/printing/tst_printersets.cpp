@@ -175,6 +175,7 @@ private Q_SLOTS:
         QCOMPARE(texts(win.list(2)), (QStringList{"7", "3", "2"}));
         QCOMPARE(texts(win.list(3)), (QStringList{"Landscape", "Landscape", "Sideways"}));
         QVERIFY(win.list(0)->selectedItems().isEmpty());
+        QCOMPARE(win.list(0)->currentRow(), -1);
         // Saving again without choosing a label is refused.
         QTest::mouseClick(win.button("Command2"), Qt::LeftButton);
         QCOMPARE(m_prompter->texts(), QStringList{"No label is selected."});

@@ -12,6 +12,7 @@
 #include "shell/SettingsStore.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlError>
@@ -224,6 +225,30 @@ private Q_SLOTS:
         const QList<QImage> pages = rasterisePdf(station.file(QStringLiteral("Output/") + pdfs[0]), 300);
         QCOMPARE(pages.size(), 1);
         QCOMPARE(decodeBarcodes(pages[0]), QStringList{"JOB-7"});
+    }
+
+    // Opening a bound label shows its connection caption (what "Publish"
+    // needs) and never its password.
+    void openedBoundLabelShowsItsBindingMasked()
+    {
+        Home designer;
+        designer.use();
+        LabelRecord label = labelNamed(kLabel);
+        label.Database = QStringLiteral("Provider=PostgreSQL;Data Source=db.example;User ID=ops;Password=s3cret");
+        {
+            LabelDatabase db(designer.file(QStringLiteral("Labels/data.mdb")));
+            QVERIFY(db.saveLabel(label, {}).ok());
+        }
+        FrmToolbox w(false, CommandLine());
+        startWindow(w);
+        w.openLabel(kLabel, QStringLiteral("Edit"));
+        const QString caption = w.findChild<QLabel *>(QStringLiteral("Label4"))->text();
+        QVERIFY2(caption.startsWith(QStringLiteral("db.example")) && caption.endsWith(QStringLiteral("[jobs]")), qPrintable(caption));
+        for (const QString &shown : {caption, w.findChild<QLabel *>(QStringLiteral("Label4"))->toolTip(),
+                                     w.findChild<QPushButton *>(QStringLiteral("Command2"))->toolTip()}) {
+            QVERIFY2(!shown.contains(QStringLiteral("s3cret")), qPrintable(shown));
+        }
+        QCOMPARE(w.Tabla, QStringLiteral("jobs"));
     }
 
 private:
