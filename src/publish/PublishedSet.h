@@ -23,7 +23,7 @@ constexpr int ObjectValue = 7; // LabelDetails.oValue
 } // namespace Position
 
 // Checks that a label database file is sound: SQLite's quick check passes
-// and both tables have the documented columns in the documented order.
+// and both tables have the label database columns in their order.
 Status checkLabelDatabase(LabelDatabase &db);
 
 // The published label as stored: the first row of Labels and every row of

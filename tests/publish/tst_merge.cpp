@@ -87,7 +87,7 @@ enum class Damage { Truncated, NotSqlite, Empty, NoDetailsTable, OtherColumns, N
 class MergeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The documented empty-value rules of the object rows, column by column.
+    // The empty-value rules of the object rows, column by column.
     void emptyValueRules_data()
     {
         QTest::addColumn<QString>("column");

@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(objects->at(1).oValue, QStringLiteral("picture.png"));
         db.close();
         // picture.png copied; "Nothing", no ".", missing and not plain: nothing.
-        // The barcode's value names a picture and is copied, as documented.
+        // A barcode's value with a "." is taken for a picture name too: copied.
         QCOMPARE(QDir(s.publish(QStringLiteral("Pictures"))).entryList(QDir::Files), (QStringList{"photo.jpg", "picture.png"}));
         QCOMPARE(readFile(s.publish(QStringLiteral("Pictures/picture.png"))), readFile(s.file(QStringLiteral("Labels/Pictures/picture.png"))));
         for (const char *privateFile : {"publish.ini", "PublishData.mdb"})
