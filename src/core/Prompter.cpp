@@ -14,6 +14,7 @@ Prompter *g_installed = nullptr;
 QString iconWord(Prompter::Icon icon)
 {
     switch (icon) {
+    case Prompter::Icon::None: return QStringLiteral("message");
     case Prompter::Icon::Information: return QStringLiteral("information");
     case Prompter::Icon::Warning: return QStringLiteral("warning");
     case Prompter::Icon::Critical: return QStringLiteral("error");
@@ -25,6 +26,18 @@ QString iconWord(Prompter::Icon icon)
 QString defaultTitle(const QString &title)
 {
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+QMessageBox::Icon boxIcon(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::None: return QMessageBox::NoIcon;
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Warning: return QMessageBox::Warning;
+    case Prompter::Icon::Critical: return QMessageBox::Critical;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
 }
 
 } // namespace
@@ -46,17 +59,19 @@ Prompter &Prompter::current()
 
 void Prompter::install(Prompter *prompter) { g_installed = prompter; }
 
-bool MessageBoxPrompter::question(const QString &text, const QString &title)
+bool MessageBoxPrompter::ask(Icon icon, const QString &text, const QString &title, Answer preselected)
 {
-    return QMessageBox::question(QApplication::activeWindow(), defaultTitle(title), text,
-                                 QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    QMessageBox box(boxIcon(icon), defaultTitle(title), text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(preselected == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void MessageBoxPrompter::show(Icon icon, const QString &text, const QString &title)
 {
     QWidget *parent = QApplication::activeWindow();
     switch (icon) {
+    case Icon::None: QMessageBox(QMessageBox::NoIcon, defaultTitle(title), text, QMessageBox::Ok, parent).exec(); break;
     case Icon::Information: QMessageBox::information(parent, defaultTitle(title), text); break;
     case Icon::Warning: QMessageBox::warning(parent, defaultTitle(title), text); break;
     case Icon::Critical: QMessageBox::critical(parent, defaultTitle(title), text); break;
@@ -64,9 +79,9 @@ void MessageBoxPrompter::show(Icon icon, const QString &text, const QString &tit
     }
 }
 
-bool StderrPrompter::question(const QString &text, const QString &title)
+bool StderrPrompter::ask(Icon icon, const QString &text, const QString &title, Answer)
 {
-    show(Icon::Question, text + QStringLiteral(" -> No"), title);
+    show(icon, text + QStringLiteral(" -> No"), title);
     return false;
 }
 
@@ -90,9 +105,9 @@ QStringList ScriptedPrompter::texts() const
     return out;
 }
 
-bool ScriptedPrompter::question(const QString &text, const QString &title)
+bool ScriptedPrompter::ask(Icon icon, const QString &text, const QString &title, Answer preselected)
 {
-    m_messages.append({Icon::Question, text, title});
+    m_messages.append({icon, text, title, preselected});
     return m_answers.isEmpty() ? false : m_answers.takeFirst();
 }
 

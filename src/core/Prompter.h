@@ -13,7 +13,7 @@ namespace tavrin {
 // tests record and answer messages.
 class Prompter {
 public:
-    enum class Icon { Information, Warning, Critical, Question };
+    enum class Icon { None, Information, Warning, Critical, Question };
     enum class Answer { Ok, Yes, No };
 
     virtual ~Prompter() = default;
@@ -21,8 +21,15 @@ public:
     virtual void information(const QString &text, const QString &title = {}) { show(Icon::Information, text, title); }
     virtual void warning(const QString &text, const QString &title = {}) { show(Icon::Warning, text, title); }
     virtual void critical(const QString &text, const QString &title = {}) { show(Icon::Critical, text, title); }
-    // A Yes/No question; true means Yes.
-    virtual bool question(const QString &text, const QString &title = {}) = 0;
+    // A message box without an icon, with an OK button.
+    void plain(const QString &text, const QString &title = {}) { show(Icon::None, text, title); }
+    // A Yes/No question with the question icon and Yes preselected; true means Yes.
+    bool question(const QString &text, const QString &title = {}) { return ask(Icon::Question, text, title, Answer::Yes); }
+    // A Yes/No question with the given icon and preselected button.
+    bool question(const QString &text, const QString &title, Icon icon, Answer preselected)
+    {
+        return ask(icon, text, title, preselected);
+    }
 
     // The prompter the program uses now; never null.
     static Prompter &current();
@@ -31,25 +38,22 @@ public:
 
 protected:
     virtual void show(Icon icon, const QString &text, const QString &title) = 0;
+    virtual bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) = 0;
 };
 
 // Message boxes for the interactive program.
 class MessageBoxPrompter : public Prompter {
-public:
-    bool question(const QString &text, const QString &title = {}) override;
-
 protected:
     void show(Icon icon, const QString &text, const QString &title) override;
+    bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) override;
 };
 
 // For an unattended station: every message is a time-stamped line on standard
 // error, questions are answered No and nothing ever waits for a click.
 class StderrPrompter : public Prompter {
-public:
-    bool question(const QString &text, const QString &title = {}) override;
-
 protected:
     void show(Icon icon, const QString &text, const QString &title) override;
+    bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) override;
 };
 
 // Records messages and answers questions from a script (tests).
@@ -59,6 +63,8 @@ public:
         Icon icon;
         QString text;
         QString title;
+        // Questions only: the button preselected.
+        Answer preselected = Answer::Ok;
     };
 
     ScriptedPrompter();
@@ -72,10 +78,9 @@ public:
     bool contains(const QString &text) const { return texts().contains(text); }
     void clear() { m_messages.clear(); }
 
-    bool question(const QString &text, const QString &title = {}) override;
-
 protected:
     void show(Icon icon, const QString &text, const QString &title) override;
+    bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) override;
 
 private:
     QList<Message> m_messages;

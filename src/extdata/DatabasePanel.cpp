@@ -75,6 +75,21 @@ RuntimeBinding DatabasePanel::binding() const
             control<QLineEdit>("TextBox3(1)")->text()};
 }
 
+RuntimeSettings DatabasePanel::runtimeSettings() const
+{
+    const RuntimeBinding b = binding();
+    RuntimeSettings settings;
+    settings.connection = b.connection;
+    settings.table = b.table;
+    settings.flag = b.flagColumn;
+    settings.cycle = control<QComboBox>("ComboBox2")->currentText();
+    settings.execute = b.executeValue;
+    settings.completed = b.completedValue;
+    settings.labelNameField = b.labelNameColumn;
+    settings.labelName = control<QLineEdit>("TextBox2")->text();
+    return settings;
+}
+
 void DatabasePanel::chooseConnection()
 {
     m_toolbox.Konekcija = ListServerTables();
@@ -201,17 +216,7 @@ void DatabasePanel::SaveAsRunTime()
     }
     if (saveLabel)
         saveLabel();
-    const RuntimeBinding b = binding();
-    RuntimeSettings settings;
-    settings.connection = b.connection;
-    settings.table = b.table;
-    settings.flag = b.flagColumn;
-    settings.cycle = control<QComboBox>("ComboBox2")->currentText();
-    settings.execute = b.executeValue;
-    settings.completed = b.completedValue;
-    settings.labelNameField = b.labelNameColumn;
-    settings.labelName = labelName->text();
-    settings.save(m_toolbox.settings());
+    runtimeSettings().save(m_toolbox.settings());
     prompter.information(QStringLiteral("RunTime successfully sets."));
 }
 

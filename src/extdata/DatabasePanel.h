@@ -3,6 +3,7 @@
 #include "extdata/DueRecord.h"
 #include "extdata/FieldPickRouter.h"
 #include "extdata/FrmBrowser.h"
+#include "extdata/RuntimeSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,9 @@ public:
 
     // The binding the frame shows now (what a runtime check reads).
     RuntimeBinding binding() const;
+    // The eight runtime settings of the current label as the frame shows
+    // them ("Save To RT" stores them, publishing writes them to publish.ini).
+    RuntimeSettings runtimeSettings() const;
 
     // Shows the connection dialog; on confirmation lists the database's
     // tables in the table browser. The confirmed string, or "" when cancelled.

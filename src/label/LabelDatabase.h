@@ -60,11 +60,13 @@ public:
     // Runs work in one transaction: commit on success, roll back on failure.
     Status inTransaction(const std::function<Status()> &work);
 
+    // Prepares a statement on q, binds the values in order and runs it.
+    Status exec(QSqlQuery &q, const QString &statement, const QVariantList &values) const;
+
 private:
     Status ensureOpen();
     // A statement error, naming the database file.
     Error failure(const QSqlError &e) const;
-    Status exec(QSqlQuery &q, const QString &statement, const QVariantList &values) const;
 
     QString m_filePath;
     QString m_connectionName;

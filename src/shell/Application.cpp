@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "label/LabelDatabase.h"
+#include "publish/LabelFolderReplace.h"
 #include "shell/CommandLine.h"
 #include "shell/FrmToolbox.h"
 #include "shell/ProgramFolder.h"
@@ -53,7 +54,15 @@ void quietPlatformWarnings(QtMsgType type, const QMessageLogContext &context, co
 void prepareProgramFolder()
 {
     initTavrinResources();
-    for (const QString &dir : {ProgramFolder::labelsDir(), ProgramFolder::picturesDir(), ProgramFolder::systemDir()})
+    // A replace of the label database cut short (the process killed) is
+    // completed or undone before anything looks at the Labels folder.
+    const Result<QString> recovered = LabelFolderReplace::recover(ProgramFolder::labelsDir());
+    if (!recovered.ok() || !recovered->isEmpty())
+        logLine(recovered.ok() ? *recovered : recovered.errorMessage());
+    // The folders a publish fills (it never creates them itself) are laid out
+    // here with the others, as an installation would ship them.
+    for (const QString &dir : {ProgramFolder::labelsDir(), ProgramFolder::picturesDir(), ProgramFolder::systemDir(),
+                               ProgramFolder::publishDir() + QStringLiteral("/Pictures")})
         QDir().mkpath(dir);
     if (Status s = LabelDatabase::ensureFiles(ProgramFolder::templateDatabase(), ProgramFolder::labelDatabase()); !s.ok())
         logLine(s.errorMessage());

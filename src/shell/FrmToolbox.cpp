@@ -98,6 +98,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildPrinting();
     connectLabelFrame();
     connectTools();
+    connectPublishing();
 }
 
 FrmToolbox::~FrmToolbox()

@@ -137,6 +137,20 @@ public:
     // Print mode of a label bound to an external table: a batch over its due records.
     void printBoundLabel(const QString &labelName);
 
+    // --- publishing, merging and replacing (publish/ToolboxPublish.cpp) ---
+    // The "Publish" command (Label2(5)).
+    void PublishLabels();
+    // The tray menu's "Merge Label Database" and "Replace Label Database".
+    void MergePublishedLabel();
+    void ReplaceWithNewPublish();
+    // Reads Labels/publish.ini into the runtime settings, asks for a restart
+    // and ends the program; an error is shown and the program goes on.
+    void ApplyPublishedSettings();
+    // "Set Printers": the printer-assignment window.
+    void showPrinterSets();
+    // The open label as saving writes it, or why the window's values cannot be written.
+    Result<LabelRecord> labelRecordFromWindow() const;
+
     // Ends the program with the given status (unloads the main window).
     void endProgram(int status);
     int exitStatus() const { return m_exitStatus; }
@@ -183,6 +197,7 @@ private:
     void raiseFromSecondStart();
     void buildPrinting();
     void connectTools();
+    void connectPublishing();
     void rotateSelected(Turn turn);
     void applyLabelRecord(const LabelRecord &record);
     void choosePrinter(int index);

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Prompter.h"
+#include "extdata/ConnectionString.h"
 #include "extdata/DatabasePanel.h"
 #include "extdata/RuntimeBatch.h"
 #include "extdata/RuntimeCycle.h"
@@ -13,6 +14,7 @@
 #include "label/LabelLoader.h"
 #include "printing/PrinterCommand.h"
 #include "printing/PrinterList.h"
+#include "printing/PrinterSets.h"
 #include "shell/ProgramFolder.h"
 
 #include <QCheckBox>
@@ -79,8 +81,7 @@ void FrmToolbox::buildPrinting()
     connect(findChild<QToolButton *>(QStringLiteral("Picture1(12)")), &QToolButton::clicked, this, &FrmToolbox::toggleSendAfterJob);
     connect(findChild<QPushButton *>(QStringLiteral("Label2(2)")), &QPushButton::clicked, this, [this] {
         auto *orientation = findChild<QPushButton *>(QStringLiteral("Label2(2)"));
-        orientation->setText(orientation->text() == QLatin1String("Portrait") ? QStringLiteral("Landscape")
-                                                                               : QStringLiteral("Portrait"));
+        orientation->setText(toggledOrientation(orientation->text()));
     });
 }
 
@@ -226,10 +227,10 @@ void FrmToolbox::applyLabelRecord(const LabelRecord &r)
         findChild<QLineEdit *>(QStringLiteral("kopije"))->setText(QString::number(r.printerCopies));
     if (has("Database")) {
         Konekcija = r.Database;
-        findChild<QPushButton *>(QStringLiteral("Command2"))->setToolTip(r.Database);
+        findChild<QPushButton *>(QStringLiteral("Command2"))->setToolTip(ConnectionString::masked(r.Database));
     }
     // A label without a table still empties the binding: it never runs a batch.
-    Tabla = has("Table") ? r.Table : QString();
+    setTable(has("Table") ? r.Table : QString());
     auto *flag = findChild<QLabel *>(QStringLiteral("Label6"));
     if (has("prnFlag"))
         flag->setText(r.prnFlag);

@@ -1,0 +1,65 @@
+#include "printing/PrinterSets.h"
+
+#include "label/LabelDatabase.h"
+
+#include <QSqlQuery>
+
+namespace tavrin {
+
+namespace {
+
+const QString kPortrait = QStringLiteral("Portrait");
+const QString kLandscape = QStringLiteral("Landscape");
+
+// A column's value as text; "" when it holds none.
+QString shown(const LabelRecord &r, const char *column, const QString &text)
+{
+    return r.nullFields.contains(QLatin1String(column)) ? QString() : text;
+}
+
+} // namespace
+
+Result<QList<PrinterAssignment>> PrinterSets::assignments()
+{
+    const Result<QList<LabelRecord>> labels = m_db.labels();
+    if (!labels.ok())
+        return labels.error();
+    if (labels->isEmpty())
+        return Error{QStringLiteral("The label database holds no labels.")};
+    QList<PrinterAssignment> out;
+    for (const LabelRecord &r : *labels)
+        out << PrinterAssignment{r.lName, shown(r, "lPrinter", r.lPrinter),
+                                 shown(r, "printerCopies", QString::number(r.printerCopies)),
+                                 shown(r, "printerOrientation", r.printerOrientation)};
+    return out;
+}
+
+Status PrinterSets::save(const PrinterAssignment &values)
+{
+    const Result<int> copies = copiesFromText(values.copies);
+    if (!copies.ok())
+        return copies.error();
+    const Result<std::optional<LabelRecord>> found = m_db.findLabel(values.labelName);
+    if (!found.ok())
+        return found.error();
+    if (!found->has_value())
+        return Error{QStringLiteral("The label \"%1\" is not in the label database.").arg(values.labelName)};
+    QSqlQuery q(m_db.connection());
+    return m_db.exec(q,
+                     QStringLiteral("UPDATE \"Labels\" SET \"lPrinter\" = ?, \"printerCopies\" = ?, "
+                                    "\"printerOrientation\" = ? WHERE \"LID\" = ?"),
+                     {values.printer, *copies, values.orientation, (*found)->LID});
+}
+
+Result<int> copiesFromText(const QString &text)
+{
+    bool whole = false;
+    const int copies = text.trimmed().toInt(&whole);
+    if (!whole)
+        return Error{QStringLiteral("Copies must be a whole number, not \"%1\".").arg(text)};
+    return copies;
+}
+
+QString toggledOrientation(const QString &caption) { return caption == kPortrait ? kLandscape : kPortrait; }
+
+} // namespace tavrin

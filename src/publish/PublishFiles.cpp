@@ -1,0 +1,100 @@
+#include "publish/PublishFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+namespace tavrin::PublishFiles {
+
+namespace {
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+} // namespace
+
+Status requireFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return Error{QStringLiteral("Path not found: '%1'.").arg(native(folder))};
+    return {};
+}
+
+Result<QStringList> filesIn(const QString &folder)
+{
+    if (Status s = requireFolder(folder); !s.ok())
+        return s.error();
+    // Broken symbolic links are listed too: copying them must fail loudly.
+    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+}
+
+Status deleteFilesIn(const QString &folder)
+{
+    const Result<QStringList> files = filesIn(folder);
+    if (!files.ok())
+        return files.error();
+    const QDir dir(folder);
+    for (const QString &name : *files) {
+        QFile file(dir.filePath(name));
+        file.setPermissions(file.permissions() | QFile::WriteOwner);
+        if (!file.remove())
+            return Error{QStringLiteral("Cannot delete '%1': %2").arg(native(file.fileName()), file.errorString())};
+    }
+    return {};
+}
+
+Status copyFileOver(const QString &from, const QString &to, std::optional<QFile::Permissions> permissions)
+{
+    const QString temp = to + QStringLiteral(".copying");
+    QFile::remove(temp);
+    QFile source(from);
+    if (!source.copy(temp)) {
+        QFile::remove(temp);
+        return Error{QStringLiteral("Cannot copy '%1' to '%2': %3").arg(native(from), native(to), source.errorString())};
+    }
+    if (permissions && !QFile::setPermissions(temp, *permissions)) {
+        QFile::remove(temp);
+        return Error{QStringLiteral("Cannot set the permissions of '%1'.").arg(native(to))};
+    }
+    const Status renamed = renameOver(temp, to);
+    if (!renamed.ok())
+        QFile::remove(temp);
+    return renamed;
+}
+
+Status copyFilesInto(const QString &from, const QString &to, std::optional<QFile::Permissions> permissions)
+{
+    const Result<QStringList> files = filesIn(from);
+    if (!files.ok())
+        return files.error();
+    if (Status s = requireFolder(to); !s.ok())
+        return s;
+    for (const QString &name : *files) {
+        if (Status s = copyFileOver(QDir(from).filePath(name), QDir(to).filePath(name), permissions); !s.ok())
+            return s;
+    }
+    return {};
+}
+
+Status renameOver(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    if (ec)
+        return Error{QStringLiteral("Cannot rename '%1' to '%2': %3")
+                         .arg(native(from), native(to), QString::fromStdString(ec.message()))};
+    return {};
+}
+
+Status removeTree(const QString &folder)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(fsPath(folder), ec);
+    if (ec)
+        return Error{QStringLiteral("Cannot delete '%1': %2").arg(native(folder), QString::fromStdString(ec.message()))};
+    return {};
+}
+
+} // namespace tavrin::PublishFiles

@@ -1,0 +1,125 @@
+#include "publish/PublishedSet.h"
+
+#include "label/ElementPools.h"
+#include "label/LabelDatabase.h"
+#include "label/LabelLoader.h"
+#include "label/LabelSchema.h"
+#include "publish/PublishFiles.h"
+#include "publish/PublishIni.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace tavrin {
+
+namespace {
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+Status checkColumns(LabelDatabase &db, const QString &table, const QList<ColumnDef> &expected)
+{
+    const QString file = native(db.filePath());
+    const QSqlRecord columns = db.connection().record(table);
+    if (columns.isEmpty())
+        return Error{QStringLiteral("%1 is not a label database: it has no table %2.").arg(file, table)};
+    bool same = columns.count() == expected.size() + 1;
+    for (int i = 0; same && i < expected.size(); ++i)
+        same = columns.fieldName(i + 1).compare(expected[i].name, Qt::CaseInsensitive) == 0;
+    if (!same)
+        return Error{QStringLiteral("%1 is not a label database: the columns of table %2 are not the expected ones.")
+                         .arg(file, table)};
+    return {};
+}
+
+Result<PublishedRows> readRows(LabelDatabase &db)
+{
+    PublishedRows rows;
+    QSqlQuery q(db.connection());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(LabelSchema::quoted(LabelSchema::LabelsTable))))
+        return Error{q.lastError().text()};
+    if (!q.next())
+        return Error{QStringLiteral("The published label database %1 holds no label.").arg(native(db.filePath()))};
+    rows.label = q.record();
+    if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(LabelSchema::quoted(LabelSchema::DetailsTable))))
+        return Error{q.lastError().text()};
+    while (q.next())
+        rows.objects << q.record();
+    return rows;
+}
+
+Status checkPictures(const PublishedRows &rows, const QString &picturesFolder)
+{
+    for (const QString &picture : rows.pictureFiles()) {
+        if (!LabelLoader::isPlainFileName(picture))
+            return Error{QStringLiteral("The published label names the picture \"%1\", which is not a plain file name.")
+                             .arg(picture)};
+        if (!QFileInfo(QDir(picturesFolder).filePath(picture)).isFile())
+            return Error{QStringLiteral("The picture \"%1\" of the published label is missing from '%2'.")
+                             .arg(picture, native(picturesFolder))};
+    }
+    return {};
+}
+
+} // namespace
+
+bool namesPictureFile(const QString &value)
+{
+    return value.contains(QLatin1Char('.')) && value != QLatin1String("Nothing");
+}
+
+Status checkLabelDatabase(LabelDatabase &db)
+{
+    if (Status s = db.open(); !s.ok())
+        return s;
+    QSqlQuery q(db.connection());
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next())
+        return Error{QStringLiteral("%1 is damaged: %2").arg(native(db.filePath()), q.lastError().text())};
+    if (const QString verdict = q.value(0).toString(); verdict != QLatin1String("ok"))
+        return Error{QStringLiteral("%1 is damaged: %2").arg(native(db.filePath()), verdict)};
+    q.finish();
+    if (Status s = checkColumns(db, LabelSchema::LabelsTable, LabelSchema::labelColumns()); !s.ok())
+        return s;
+    return checkColumns(db, LabelSchema::DetailsTable, LabelSchema::objectColumns());
+}
+
+QString PublishedRows::labelName() const { return label.value(Position::LabelName).toString(); }
+
+QStringList PublishedRows::pictureFiles() const
+{
+    QStringList files;
+    for (const QSqlRecord &row : objects) {
+        const QString kind = row.value(Position::ObjectName).toString();
+        const QString value = row.value(Position::ObjectValue).toString();
+        if ((kind == Pools::ImageName || kind == Pools::PictureName) && namesPictureFile(value) && !files.contains(value))
+            files << value;
+    }
+    return files;
+}
+
+Result<PublishedSet> PublishedSet::check(const PublishedSetFiles &files)
+{
+    PublishedSet set;
+    Result<RuntimeSettings> settings = PublishIni::read(files.ini);
+    if (!settings.ok())
+        return settings.error();
+    set.settings = *settings;
+    if (Status s = PublishFiles::requireFolder(files.pictures); !s.ok())
+        return s.error();
+    if (!QFileInfo::exists(files.database))
+        return Error{QStringLiteral("Could not find file '%1'.").arg(native(files.database))};
+    LabelDatabase db(files.database);
+    if (Status s = checkLabelDatabase(db); !s.ok())
+        return s.error();
+    Result<PublishedRows> rows = readRows(db);
+    if (!rows.ok())
+        return rows.error();
+    set.rows = *rows;
+    if (Status s = checkPictures(set.rows, files.pictures); !s.ok())
+        return s.error();
+    return set;
+}
+
+} // namespace tavrin

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Result.h"
+#include "extdata/RuntimeSettings.h"
+#include "publish/PublishedSetFiles.h"
+
+#include <QList>
+#include <QSqlRecord>
+
+namespace tavrin {
+
+class LabelDatabase;
+
+// Column positions that merging and checking address (position 0 is the
+// key column, never written).
+namespace Position {
+constexpr int LID = 1;
+constexpr int LabelName = 2;   // Labels.lName
+constexpr int ZOrder = 2;      // LabelDetails.zOrder
+constexpr int ObjectName = 3;  // LabelDetails.oName
+constexpr int ObjectIndex = 4; // LabelDetails.oIndex
+constexpr int ObjectValue = 7; // LabelDetails.oValue
+} // namespace Position
+
+// Checks that a label database file is sound: SQLite's quick check passes
+// and both tables have the label database columns in their order.
+Status checkLabelDatabase(LabelDatabase &db);
+
+// The published label as stored: the first row of Labels and every row of
+// LabelDetails in the order the table returns them, addressed by position.
+struct PublishedRows {
+    QSqlRecord label;
+    QList<QSqlRecord> objects;
+
+    QString labelName() const;
+    // The picture files the label's images and picture boxes name.
+    QStringList pictureFiles() const;
+};
+
+// A published set that has passed every check that can be made before
+// anything local is changed.
+struct PublishedSet {
+    RuntimeSettings settings;
+    PublishedRows rows;
+
+    // Reads and checks a set: publish.ini parses, the database is a sound
+    // label database holding a label, every picture the label names is a
+    // plain file name that lies in the set's Pictures folder.
+    static Result<PublishedSet> check(const PublishedSetFiles &files);
+};
+
+// Whether an object value names a picture file: it holds a "." and is not "Nothing".
+bool namesPictureFile(const QString &value);
+
+} // namespace tavrin
