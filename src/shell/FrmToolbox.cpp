@@ -2,7 +2,9 @@
 
 #include "core/Log.h"
 #include "core/Prompter.h"
+#include "designer/ColourSwatch.h"
 #include "designer/FrmLayout.h"
+#include "designer/ObjectPanel.h"
 #include "extdata/DatabasePanel.h"
 #include "extdata/RuntimeCycle.h"
 #include "printing/PrinterList.h"
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,6 +89,8 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildUi();
     buildTrayMenu();
     m_databasePanel = new DatabasePanel(*this);
+    m_databasePanel->saveLabel = [this] { SaveLabel(); };
+    m_objectPanel = new ObjectPanel(*this);
     m_runtime = new RuntimeCycle(cycleTimer, [this] { return m_databasePanel->binding(); }, this);
     connect(m_runtime, &RuntimeCycle::ticked, this, [this] {
         if (m_layout)
@@ -182,46 +187,92 @@ QGroupBox *FrmToolbox::buildObjectFrame()
     auto *frame = new QGroupBox(QStringLiteral("OBJECT"), this);
     frame->setObjectName(QStringLiteral("ObjectFrame"));
     auto *outer = new QVBoxLayout(frame);
+    const auto check = [](int index, const QString &caption, bool checked, QWidget *parent) {
+        auto *box = new QCheckBox(caption, parent);
+        box->setObjectName(indexed(QStringLiteral("CheckBox1"), index));
+        box->setChecked(checked);
+        return box;
+    };
+    // A box with its scroll bar under it, stepping 0.1 mm or 0.01 inch.
+    const auto boxWithScroll = [](QGridLayout *grid, int column, int box, const QString &scrollName, QWidget *parent) {
+        QLineEdit *edit = namedEdit(indexed(QStringLiteral("TextBox1"), box), parent);
+        edit->setText(QStringLiteral("0"));
+        grid->addWidget(edit, 1, column);
+        auto *scroll = new QScrollBar(Qt::Horizontal, parent);
+        scroll->setObjectName(scrollName);
+        grid->addWidget(scroll, 2, column);
+    };
 
     auto *font = new QGroupBox(QStringLiteral("FONT"), frame);
     font->setObjectName(QStringLiteral("FontFrame"));
     auto *fontGrid = new QGridLayout(font);
     auto *fonts = new QComboBox(font);
     fonts->setObjectName(QStringLiteral("ComboBox1"));
-    fontGrid->addWidget(fonts, 0, 0, 1, 3);
+    fonts->setEditable(true);
+    fonts->setInsertPolicy(QComboBox::NoInsert);
+    fontGrid->addWidget(fonts, 0, 0, 1, 4);
+    fontGrid->addWidget(new QLabel(QStringLiteral("Size:"), font), 1, 0);
+    auto *size = namedEdit(indexed(QStringLiteral("TextBox1"), 2), font);
+    size->setText(QStringLiteral("8"));
+    size->setMaximumWidth(50);
+    fontGrid->addWidget(size, 1, 1);
+    fontGrid->addWidget(check(3, QStringLiteral("Bold"), false, font), 1, 2);
+    fontGrid->addWidget(check(4, QStringLiteral("Italic"), false, font), 1, 3);
+    fontGrid->addWidget(new QLabel(QStringLiteral("Align:"), font), 2, 0);
     auto *align = new QComboBox(font);
     align->setObjectName(QStringLiteral("ComboBox3"));
-    fontGrid->addWidget(align, 1, 0, 1, 3);
+    fontGrid->addWidget(align, 2, 1, 1, 2);
+    fontGrid->addWidget(new ColourSwatch(indexed(QStringLiteral("ColorPick"), 2), QStringLiteral("ForeColor"), Qt::black, font),
+                        2, 3);
     outer->addWidget(font);
+
+    auto *look = new QHBoxLayout;
+    look->addWidget(new ColourSwatch(indexed(QStringLiteral("ColorPick"), 0), QStringLiteral("BackColor"), Qt::white, frame));
+    look->addWidget(check(2, QStringLiteral("Border"), false, frame));
+    look->addWidget(linkButton(indexed(QStringLiteral("Label2"), 0), QStringLiteral("BringToFront"), frame));
+    look->addWidget(linkButton(indexed(QStringLiteral("Label2"), 1), QStringLiteral("SendToBack"), frame));
+    outer->addLayout(look);
 
     auto *position = new QGroupBox(QStringLiteral("Position"), frame);
     position->setObjectName(QStringLiteral("PositionFrame"));
     auto *posGrid = new QGridLayout(position);
-    posGrid->addWidget(linkButton(indexed(QStringLiteral("btnAction"), 0), QStringLiteral("Drag Object"), position), 0, 0, 1, 2);
-    auto *correct = new QCheckBox(QStringLiteral("Correct position after drop"), position);
-    correct->setObjectName(indexed(QStringLiteral("CheckBox1"), 5));
-    posGrid->addWidget(correct, 1, 0, 1, 2);
-    posGrid->addWidget(new QLabel(QStringLiteral(" Top "), position), 2, 0);
-    posGrid->addWidget(new QLabel(QStringLiteral(" Left "), position), 2, 1);
-    posGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 5), position), 3, 0);
-    posGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 6), position), 3, 1);
+    posGrid->addWidget(linkButton(indexed(QStringLiteral("btnAction"), 0), QStringLiteral("Drag Object"), position), 0, 0);
+    posGrid->addWidget(check(5, QStringLiteral("Correct position after drop"), false, position), 0, 1);
+    auto *posBoxes = new QGridLayout;
+    posBoxes->addWidget(new QLabel(QStringLiteral(" Top "), position), 0, 0);
+    posBoxes->addWidget(new QLabel(QStringLiteral(" Left "), position), 0, 1);
+    boxWithScroll(posBoxes, 0, 5, QStringLiteral("scTop"), position);
+    boxWithScroll(posBoxes, 1, 6, QStringLiteral("scLeft"), position);
+    posGrid->addLayout(posBoxes, 1, 0, 1, 2);
     outer->addWidget(position);
 
     auto *dimensions = new QGroupBox(QStringLiteral("Dimensions"), frame);
     dimensions->setObjectName(QStringLiteral("DimensionsFrame"));
     auto *dimGrid = new QGridLayout(dimensions);
-    dimGrid->addWidget(new QLabel(QStringLiteral(" Height "), dimensions), 0, 0);
-    dimGrid->addWidget(new QLabel(QStringLiteral(" Width "), dimensions), 0, 1);
-    dimGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 3), dimensions), 1, 0);
-    dimGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 4), dimensions), 1, 1);
+    dimGrid->addWidget(check(6, QStringLiteral("Picture stretch"), true, dimensions), 0, 0);
+    dimGrid->addWidget(check(0, QStringLiteral("Autosize"), true, dimensions), 0, 1);
+    dimGrid->addWidget(linkButton(indexed(QStringLiteral("Label2"), 3), QStringLiteral("Clear Container"), dimensions), 0, 2);
+    auto *dimBoxes = new QGridLayout;
+    dimBoxes->addWidget(new QLabel(QStringLiteral(" Height "), dimensions), 0, 0);
+    dimBoxes->addWidget(new QLabel(QStringLiteral(" Width "), dimensions), 0, 1);
+    boxWithScroll(dimBoxes, 0, 3, QStringLiteral("scH"), dimensions);
+    boxWithScroll(dimBoxes, 1, 4, QStringLiteral("scW"), dimensions);
+    dimGrid->addLayout(dimBoxes, 1, 0, 1, 3);
     outer->addWidget(dimensions);
 
     auto *barcode = new QGroupBox(QStringLiteral("Barcode"), frame);
     barcode->setObjectName(QStringLiteral("BarcodeFrame"));
     auto *bcRow = new QHBoxLayout(barcode);
+    bcRow->addWidget(new QLabel(QStringLiteral("Value:"), barcode));
+    auto *value = namedEdit(QStringLiteral("bcText"), barcode);
+    value->setText(QStringLiteral("VALUE"));
+    bcRow->addWidget(value, 1);
+    auto *humanReadable = new QCheckBox(QStringLiteral("HumanReadable"), barcode);
+    humanReadable->setObjectName(QStringLiteral("hrBC"));
+    humanReadable->setChecked(true);
+    bcRow->addWidget(humanReadable);
     bcRow->addWidget(toolButton(5, QStringLiteral("Rotate CW"), QStringLiteral("↻")));
     bcRow->addWidget(toolButton(6, QStringLiteral("Rotate CCW"), QStringLiteral("↺")));
-    bcRow->addStretch();
     outer->addWidget(barcode);
     return frame;
 }

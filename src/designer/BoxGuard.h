@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+
+namespace tavrin {
+
+// A number box that keeps its old value against bad input: when the user
+// leaves the box (focus lost, Return) holding a text that is not acceptable,
+// the box gets back the last acceptable text it held.
+void keepLastGoodText(QLineEdit *box, std::function<bool(const QString &)> acceptable);
+
+} // namespace tavrin
