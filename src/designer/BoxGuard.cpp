@@ -11,13 +11,18 @@ public:
     LastGoodText(QLineEdit *box, std::function<bool(const QString &)> acceptable)
         : QObject(box), m_box(box), m_acceptable(std::move(acceptable)), m_last(box->text())
     {
+        // What the program writes counts as the box's value; what the user
+        // types counts once the box is left.
         connect(box, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (m_acceptable(text))
+            if (!m_box->isModified() && m_acceptable(text))
                 m_last = text;
         });
         connect(box, &QLineEdit::editingFinished, this, [this] {
-            if (!m_acceptable(m_box->text()))
+            if (m_acceptable(m_box->text()))
+                m_last = m_box->text();
+            else
                 m_box->setText(m_last);
+            m_box->setModified(false);
         });
     }
 

@@ -122,6 +122,7 @@ void ObjectPanel::connectControls()
         bar->setSingleStep(1);
         bar->setPageStep(1);
         bar->setFocusPolicy(Qt::StrongFocus); // arrow keys nudge by one step
+        bar->setInvertedControls(false);      // the right arrow key moves right
         connect(bar, &QScrollBar::valueChanged, this, [this, box = box](int value) { scrollBarChanged(value, box); });
     }
 
