@@ -54,7 +54,13 @@ FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     Selektovan2Move = false;
 }
 
-FrmLayout::~FrmLayout() = default;
+FrmLayout::~FrmLayout()
+{
+    // The object widgets read the pools (a text that loses the focus, say)
+    // until they are gone: they go first, while the pools still exist.
+    qDeleteAll(m_views);
+    m_views.clear();
+}
 
 void FrmLayout::syncElements()
 {
