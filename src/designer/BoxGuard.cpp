@@ -1,6 +1,7 @@
 #include "designer/BoxGuard.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace tavrin {
 
@@ -18,10 +19,12 @@ public:
                 m_last = text;
         });
         connect(box, &QLineEdit::editingFinished, this, [this] {
-            if (m_acceptable(m_box->text()))
+            if (m_acceptable(m_box->text())) {
                 m_last = m_box->text();
-            else
+            } else {
+                const QSignalBlocker quiet(m_box);
                 m_box->setText(m_last);
+            }
             m_box->setModified(false);
         });
     }
@@ -33,6 +36,18 @@ private:
 };
 
 } // namespace
+
+void onBoxValue(QLineEdit *box, QObject *context, const std::function<void()> &apply)
+{
+    QObject::connect(box, &QLineEdit::textChanged, context, [box, apply] {
+        if (!box->isModified())
+            apply();
+    });
+    QObject::connect(box, &QLineEdit::editingFinished, context, [box, apply] {
+        if (box->isModified())
+            apply();
+    });
+}
 
 void keepLastGoodText(QLineEdit *box, std::function<bool(const QString &)> acceptable)
 {

@@ -94,7 +94,7 @@ void ObjectPanel::connectControls()
         if (m_fontName->lineEdit()->isModified())
             fontNameChosen();
     });
-    connect(m_fontSize, &QLineEdit::textChanged, this, [this] {
+    onBoxValue(m_fontSize, this, [this] {
         if (!silenced())
             RefreshObjectPanel();
     });
@@ -111,7 +111,7 @@ void ObjectPanel::connectControls()
     const std::pair<Geometry, QLineEdit *> boxes[] = {
         {Geometry::Height, m_height}, {Geometry::Width, m_width}, {Geometry::Top, m_top}, {Geometry::Left, m_left}};
     for (const auto &[field, box] : boxes) {
-        connect(box, &QLineEdit::textChanged, this, [this, field = field, box = box] { geometryBoxChanged(field, box); });
+        onBoxValue(box, this, [this, field = field, box = box] { geometryBoxChanged(field, box); });
         keepLastGoodText(box, [this, field = field](const QString &text) { return readGeometry(text, field, scale().unit).ok(); });
     }
     keepLastGoodText(m_fontSize, [](const QString &text) { return readFontSize(text).has_value(); });

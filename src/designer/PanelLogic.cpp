@@ -88,10 +88,11 @@ PanelCopy panelCopyOf(const LabelElement &element, ScaleMode unit)
     c.border = r.oBorder == 1;
     if (text) {
         c.foreColour = r.oForeC;
-        c.heightText = sizeBoxText(r.oHeight);
-        c.widthText = sizeBoxText(r.oWidth);
-        c.fontName = r.oTextFont;
-        c.fontSizeText = sizeBoxText(r.oTextSize);
+        c.heightText = plainNumberText(r.oHeight);
+        c.widthText = plainNumberText(r.oWidth);
+        // An element that never had a font shows the one it is drawn with.
+        c.fontName = r.oTextFont.isEmpty() ? QGuiApplication::font().family() : r.oTextFont;
+        c.fontSizeText = plainNumberText(r.oTextSize);
         c.bold = r.oTextBold;
         c.italic = r.oTextItalic;
         c.alignment = r.oTextAlign;

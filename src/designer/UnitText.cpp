@@ -43,6 +43,8 @@ QString formatSize(double value, ScaleMode unit)
 
 QString sizeBoxText(double value) { return userLocale().toString(value, 'g', QLocale::FloatingPointShortest); }
 
+QString plainNumberText(double value) { return userLocale().toString(value, 'g', 7); }
+
 QString formatFixed(double value, int decimals) { return userLocale().toString(value, 'f', decimals); }
 
 ScaleMode unitAfterSwitch(const QString &unitButtonCaption)

@@ -27,6 +27,9 @@ QString formatSize(double value, ScaleMode unit);
 // a plain number text such as "12.4").
 QString sizeBoxText(double value);
 
+// A number as plain text with up to seven significant digits ("5.027083").
+QString plainNumberText(double value);
+
 // A number with a fixed count of decimals ("0.0", "0.00").
 QString formatFixed(double value, int decimals);
 

@@ -429,6 +429,24 @@ private Q_SLOTS:
         QCOMPARE(value(rows.first()), before);
     }
 
+    void aTypedNumberActsWhenTheBoxIsLeft()
+    {
+        Designer d;
+        QVERIFY(d.start());
+        const ElementRef text = placeAndDrop(d, 0, {100, 80});
+        d.clickObject(text);
+        QLineEdit *top = d.box(5);
+        top->selectAll();
+        QTest::keyClicks(top, QStringLiteral("33"));
+        QCOMPARE(d.element(text).record.oTop, 5.0); // not at 3, then 33, while typing
+        QTest::keyClick(top, Qt::Key_Return);
+        QCOMPARE(d.element(text).record.oTop, 33.0);
+        // A value the program writes acts at once.
+        d.scroll("scTop")->setValue(123);
+        QCOMPARE(top->text(), QStringLiteral("12.3"));
+        QCOMPARE(d.element(text).record.oTop, 12.3);
+    }
+
     void numbersInTheUsersLocale()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -497,14 +497,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("back");
         QTest::addColumn<bool>("fore");
         QTest::addColumn<QString>("height"); // "" : not copied
+        QTest::addColumn<QString>("width");
         QTest::addColumn<bool>("font");
         QTest::addColumn<bool>("autoSize");
         QTest::addColumn<bool>("sizeBars");
         QTest::addColumn<bool>("focus");
-        QTest::newRow("text: plain number") << ObjectTool::Text << true << true << "12.345" << true << false << true << true;
-        QTest::newRow("image") << ObjectTool::Image << false << false << "" << false << false << false << false;
-        QTest::newRow("picture box") << ObjectTool::PictureBox << true << false << "" << false << true << false << false;
-        QTest::newRow("barcode: 0.00") << ObjectTool::Barcode << false << false << "12.35" << false << false << true << false;
+        QTest::newRow("text: plain number") << ObjectTool::Text << true << true << "12.345" << "5.027083" << true << false
+                                            << true << true;
+        QTest::newRow("image") << ObjectTool::Image << false << false << "" << "" << false << false << false << false;
+        QTest::newRow("picture box") << ObjectTool::PictureBox << true << false << "" << "" << false << true << false << false;
+        QTest::newRow("barcode: 0.00") << ObjectTool::Barcode << false << false << "12.35" << "5.03" << false << false << true
+                                       << false;
     }
     void selectionCopiesWhatTheKindShows()
     {
@@ -512,6 +515,7 @@ private Q_SLOTS:
         QFETCH(bool, back);
         QFETCH(bool, fore);
         QFETCH(QString, height);
+        QFETCH(QString, width);
         QFETCH(bool, font);
         QFETCH(bool, autoSize);
         QFETCH(bool, sizeBars);
@@ -520,13 +524,17 @@ private Q_SLOTS:
         const ElementRef ref = placed(pools, tool, {ScaleMode::Millimetres, 96}, settingsFor(ProgramFolder::path()));
         LabelElement &e = pools.element(ref);
         e.record.oHeight = 12.345;
+        e.record.oWidth = 285 * 25.4 / 1440;
         e.record.oTop = 7.125;
         e.record.oLeft = -2; // off the scroll bar's range: the bar is not written
         const PanelCopy c = panelCopyOf(e, ScaleMode::Millimetres);
         QCOMPARE(c.backColour.has_value(), back);
         QCOMPARE(c.foreColour.has_value(), fore);
         QCOMPARE(c.heightText.value_or(QString()), height);
+        QCOMPARE(c.widthText.value_or(QString()), width);
         QCOMPARE(c.fontName.has_value() && c.fontSizeText && c.bold && c.italic && c.alignment, font);
+        if (font) // a text placed with the tool has no font of its own: the panel names the one it is drawn with
+            QCOMPARE(*c.fontName, QGuiApplication::font().family());
         QCOMPARE(c.autoSize.has_value(), autoSize);
         QCOMPARE(c.scHeight.has_value(), sizeBars);
         QCOMPARE(c.takesFocus, focus);
