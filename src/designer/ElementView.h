@@ -10,7 +10,8 @@ class FrmLayout;
 
 // One object of the label on the design surface: a child widget named after
 // its element ("Text1(5)", "BarCode(0)") that paints the element with the same
-// routine the printer uses.
+// routine the printer uses. It reports mouse-downs and double-clicks to the
+// surface; a text object takes the keyboard focus and is typed into.
 class ElementView : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +25,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool isText() const { return m_ref.kind == PoolKind::Text; }
+    LabelElement &element() const;
+
     FrmLayout *m_surface;
     ElementRef m_ref;
 };

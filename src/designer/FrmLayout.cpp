@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QtMath>
 
 namespace tavrin {
@@ -46,26 +47,63 @@ FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     m_zeroPoint->setAutoFillBackground(true);
     const int side = qRound(m_geometry.twipsToPixels(kZeroPointTwips));
     m_zeroPoint->setGeometry(0, 0, side, side);
+    m_zeroPoint->setFocusPolicy(Qt::ClickFocus);
     m_hIdentifyX = m_vIdentifyY = m_geometry.twipsToPixels(kMarkerStartTwips);
 
     // Loading the surface disarms follow mode.
     Selektovan2Move = false;
 }
 
-FrmLayout::~FrmLayout() = default;
+FrmLayout::~FrmLayout()
+{
+    // The object widgets read the pools (a text that loses the focus, say)
+    // until they are gone: they go first, while the pools still exist.
+    qDeleteAll(m_views);
+    m_views.clear();
+}
 
 void FrmLayout::syncElements()
 {
-    for (ElementView *v : std::as_const(m_views))
-        v->hide();
+    // Widgets that stay visible are never hidden on the way, so a text being
+    // typed into keeps the keyboard focus.
+    QSet<ElementView *> shown;
     for (const ElementRef &ref : m_pools.paintingOrder()) {
         ElementView *&v = m_views[ElementView::objectNameFor(ref)];
         if (!v)
             v = new ElementView(this, ref);
         v->refresh();
         v->raise(); // painting order: each one above the previous
+        shown.insert(v);
+    }
+    for (ElementView *v : std::as_const(m_views)) {
+        if (!shown.contains(v))
+            v->hide();
     }
     m_zeroPoint->raise();
+}
+
+void FrmLayout::refreshElement(ElementRef ref)
+{
+    if (ElementView *v = view(ref); v && v->isVisible() == m_pools.element(ref).visible)
+        v->refresh();
+    else
+        syncElements();
+}
+
+void FrmLayout::setFollowMode(bool on)
+{
+    Selektovan2Move = on;
+    if (on)
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
+}
+
+void FrmLayout::markSelection(bool selected)
+{
+    QPalette p = m_zeroPoint->palette();
+    p.setColor(QPalette::Window, selected ? QColor(Qt::white) : QColor(0, 255, 0));
+    m_zeroPoint->setPalette(p);
 }
 
 ElementView *FrmLayout::view(ElementRef ref) const { return m_views.value(ElementView::objectNameFor(ref)); }
@@ -112,6 +150,10 @@ void FrmLayout::mouseMoveEvent(QMouseEvent *event)
     Q_EMIT readoutChanged(m_geometry.readout(point));
     Q_EMIT pointerMoved(point);
 }
+
+void FrmLayout::mousePressEvent(QMouseEvent *) { Q_EMIT surfacePressed(); }
+
+void FrmLayout::mouseDoubleClickEvent(QMouseEvent *) { Q_EMIT surfaceDoubleClicked(); }
 
 void FrmLayout::updateMarkers()
 {

@@ -29,6 +29,12 @@ public:
     std::optional<ElementRef> OBJEKT;
     bool Selektovan2Move = false;
 
+    // Follow mode on or off; the pointer is a crosshair while it is on.
+    void setFollowMode(bool on);
+    // The corner square is white while an object is selected, green once the
+    // selection has been cleared.
+    void markSelection(bool selected);
+
     // Lays the rulers out over the window's present size (its room) for a
     // label of width x height in the given unit, and shrinks the window to
     // the label. Returns true, leaving the window as it was, when the label
@@ -38,6 +44,8 @@ public:
     // Shows every visible element as its widget, stacked in painting order,
     // and hides the widgets of free elements. Call after changing the pools.
     void syncElements();
+    // Takes one element's new geometry and look.
+    void refreshElement(ElementRef ref);
     // The widget of an element, once it has been shown.
     ElementView *view(ElementRef ref) const;
 
@@ -62,11 +70,21 @@ Q_SIGNALS:
     // the point in surface coordinates of the label's unit.
     void readoutChanged(const QString &text);
     void pointerMoved(const QPointF &surfacePoint);
+    // Mouse-down (any button) and double-click on an object's widget.
+    void objectPressed(tavrin::ElementRef ref);
+    void objectDoubleClicked(tavrin::ElementRef ref);
+    // Esc in a text object.
+    void escapePressed();
+    // Mouse-down and double-click on the bare surface.
+    void surfacePressed();
+    void surfaceDoubleClicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     double screenDpi() const;

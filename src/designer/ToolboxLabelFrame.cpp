@@ -3,6 +3,7 @@
 
 #include "core/Prompter.h"
 #include "designer/FrmLayout.h"
+#include "designer/ObjectPanel.h"
 #include "designer/SurfaceGeometry.h"
 #include "designer/UnitText.h"
 #include "shell/FrmToolbox.h"
@@ -90,6 +91,7 @@ void FrmToolbox::recreateSurface()
         delete m_layout.data();
     }
     m_layout = new FrmLayout();
+    m_objectPanel->attach(m_layout);
     connect(m_layout.data(), &FrmLayout::closedByUser, this, &FrmToolbox::frmLayoutUnload);
     connect(m_layout.data(), &FrmLayout::readoutChanged, findChild<QLabel *>(QStringLiteral("mousePozicija")), &QLabel::setText);
 

@@ -15,7 +15,9 @@ QLocale userLocale()
     return locale;
 }
 
-std::optional<double> parseNumber(const QString &text)
+} // namespace
+
+std::optional<double> readNumber(const QString &text)
 {
     const QString trimmed = text.trimmed();
     for (const QLocale &locale : {QLocale(), QLocale::c()}) {
@@ -26,8 +28,6 @@ std::optional<double> parseNumber(const QString &text)
     }
     return std::nullopt;
 }
-
-} // namespace
 
 QString labelFrameCaption(ScaleMode unit)
 {
@@ -43,6 +43,10 @@ QString formatSize(double value, ScaleMode unit)
 
 QString sizeBoxText(double value) { return userLocale().toString(value, 'g', QLocale::FloatingPointShortest); }
 
+QString plainNumberText(double value) { return userLocale().toString(value, 'g', 7); }
+
+QString formatFixed(double value, int decimals) { return userLocale().toString(value, 'f', decimals); }
+
 ScaleMode unitAfterSwitch(const QString &unitButtonCaption)
 {
     return unitButtonCaption == QLatin1String("mm") ? ScaleMode::Inches : ScaleMode::Millimetres;
@@ -50,7 +54,7 @@ ScaleMode unitAfterSwitch(const QString &unitButtonCaption)
 
 Result<double> readSizeBox(const QString &text, const QString &dimension)
 {
-    const std::optional<double> value = parseNumber(text);
+    const std::optional<double> value = readNumber(text);
     if (!value)
         return makeError(QStringLiteral("Label %1 \"%2\" is not a number.").arg(dimension, text));
     if (*value <= 0)

@@ -5,6 +5,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 namespace tavrin {
 
@@ -22,8 +23,19 @@ double scrollStep(ScaleMode unit);
 // inches (the size boxes after a unit switch, the pointer readout).
 QString formatSize(double value, ScaleMode unit);
 
-// The shortest text that reads back as exactly this number (a restored size).
+// The shortest text that reads back as exactly this number (a restored size,
+// a plain number text such as "12.4").
 QString sizeBoxText(double value);
+
+// A number as plain text with up to seven significant digits ("5.027083").
+QString plainNumberText(double value);
+
+// A number with a fixed count of decimals ("0.0", "0.00").
+QString formatFixed(double value, int decimals);
+
+// A number typed into a box: the user's locale first, then the C locale.
+// Nothing when the text is not a finite number.
+std::optional<double> readNumber(const QString &text);
 
 // The unit a click on the unit button switches to: inches when it shows "mm",
 // millimetres for any other caption.

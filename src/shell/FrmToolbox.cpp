@@ -2,7 +2,9 @@
 
 #include "core/Log.h"
 #include "core/Prompter.h"
+#include "designer/ColourSwatch.h"
 #include "designer/FrmLayout.h"
+#include "designer/ObjectPanel.h"
 #include "extdata/DatabasePanel.h"
 #include "extdata/RuntimeCycle.h"
 #include "printing/PrinterList.h"
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,6 +89,8 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildUi();
     buildTrayMenu();
     m_databasePanel = new DatabasePanel(*this);
+    m_databasePanel->saveLabel = [this] { SaveLabel(); };
+    m_objectPanel = new ObjectPanel(*this);
     m_runtime = new RuntimeCycle(cycleTimer, [this] { return m_databasePanel->binding(); }, this);
     connect(m_runtime, &RuntimeCycle::ticked, this, [this] {
         if (m_layout)
@@ -183,46 +188,107 @@ QGroupBox *FrmToolbox::buildObjectFrame()
     auto *frame = new QGroupBox(QStringLiteral("OBJECT"), this);
     frame->setObjectName(QStringLiteral("ObjectFrame"));
     auto *outer = new QVBoxLayout(frame);
+    const auto compact = [](QLayout *layout) {
+        layout->setContentsMargins(6, 4, 6, 4);
+        layout->setSpacing(3);
+        return layout;
+    };
+    compact(outer);
+    const auto check = [](int index, const QString &caption, bool checked, QWidget *parent) {
+        auto *box = new QCheckBox(caption, parent);
+        box->setObjectName(indexed(QStringLiteral("CheckBox1"), index));
+        box->setChecked(checked);
+        return box;
+    };
+    // Two boxes under their captions, each with its scroll bar under it.
+    const auto boxesWithScrolls = [](QGridLayout *grid, int row, const QList<std::tuple<QString, int, QString>> &boxes,
+                                     QWidget *parent) {
+        int column = 0;
+        for (const auto &[caption, box, scrollName] : boxes) {
+            grid->addWidget(new QLabel(caption, parent), row, column);
+            QLineEdit *edit = namedEdit(indexed(QStringLiteral("TextBox1"), box), parent);
+            edit->setText(QStringLiteral("0"));
+            grid->addWidget(edit, row + 1, column);
+            auto *scroll = new QScrollBar(Qt::Horizontal, parent);
+            scroll->setObjectName(scrollName);
+            grid->addWidget(scroll, row + 2, column);
+            ++column;
+        }
+    };
 
     auto *font = new QGroupBox(QStringLiteral("FONT"), frame);
     font->setObjectName(QStringLiteral("FontFrame"));
     auto *fontGrid = new QGridLayout(font);
+    compact(fontGrid);
     auto *fonts = new QComboBox(font);
     fonts->setObjectName(QStringLiteral("ComboBox1"));
+    fonts->setEditable(true);
+    fonts->setInsertPolicy(QComboBox::NoInsert);
     fontGrid->addWidget(fonts, 0, 0, 1, 3);
+    auto *sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(new QLabel(QStringLiteral("Size:"), font));
+    auto *size = namedEdit(indexed(QStringLiteral("TextBox1"), 2), font);
+    size->setText(QStringLiteral("8"));
+    size->setMaximumWidth(45);
+    sizeRow->addWidget(size);
+    fontGrid->addLayout(sizeRow, 0, 3);
+    fontGrid->addWidget(check(3, QStringLiteral("Bold"), false, font), 1, 0);
+    fontGrid->addWidget(check(4, QStringLiteral("Italic"), false, font), 1, 1);
+    auto *alignRow = new QHBoxLayout;
+    alignRow->addWidget(new QLabel(QStringLiteral("Align:"), font));
     auto *align = new QComboBox(font);
     align->setObjectName(QStringLiteral("ComboBox3"));
-    fontGrid->addWidget(align, 1, 0, 1, 3);
+    alignRow->addWidget(align, 1);
+    fontGrid->addLayout(alignRow, 1, 2);
+    fontGrid->addWidget(new ColourSwatch(indexed(QStringLiteral("ColorPick"), 2), QStringLiteral("ForeColor"), Qt::black, font),
+                        1, 3);
+    fontGrid->setColumnStretch(2, 1);
     outer->addWidget(font);
 
+    auto *look = new QHBoxLayout;
+    look->addWidget(new ColourSwatch(indexed(QStringLiteral("ColorPick"), 0), QStringLiteral("BackColor"), Qt::white, frame));
+    look->addWidget(check(2, QStringLiteral("Border"), false, frame));
+    look->addWidget(linkButton(indexed(QStringLiteral("Label2"), 0), QStringLiteral("BringToFront"), frame));
+    look->addWidget(linkButton(indexed(QStringLiteral("Label2"), 1), QStringLiteral("SendToBack"), frame));
+    outer->addLayout(look);
+
+    auto *placement = new QHBoxLayout;
     auto *position = new QGroupBox(QStringLiteral("Position"), frame);
     position->setObjectName(QStringLiteral("PositionFrame"));
     auto *posGrid = new QGridLayout(position);
+    compact(posGrid);
     posGrid->addWidget(linkButton(indexed(QStringLiteral("btnAction"), 0), QStringLiteral("Drag Object"), position), 0, 0, 1, 2);
-    auto *correct = new QCheckBox(QStringLiteral("Correct position after drop"), position);
-    correct->setObjectName(indexed(QStringLiteral("CheckBox1"), 5));
-    posGrid->addWidget(correct, 1, 0, 1, 2);
-    posGrid->addWidget(new QLabel(QStringLiteral(" Top "), position), 2, 0);
-    posGrid->addWidget(new QLabel(QStringLiteral(" Left "), position), 2, 1);
-    posGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 5), position), 3, 0);
-    posGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 6), position), 3, 1);
-    outer->addWidget(position);
+    posGrid->addWidget(check(5, QStringLiteral("Correct position after drop"), false, position), 1, 0, 1, 2);
+    boxesWithScrolls(posGrid, 2, {{QStringLiteral(" Top "), 5, QStringLiteral("scTop")},
+                                  {QStringLiteral(" Left "), 6, QStringLiteral("scLeft")}}, position);
+    placement->addWidget(position);
 
     auto *dimensions = new QGroupBox(QStringLiteral("Dimensions"), frame);
     dimensions->setObjectName(QStringLiteral("DimensionsFrame"));
     auto *dimGrid = new QGridLayout(dimensions);
-    dimGrid->addWidget(new QLabel(QStringLiteral(" Height "), dimensions), 0, 0);
-    dimGrid->addWidget(new QLabel(QStringLiteral(" Width "), dimensions), 0, 1);
-    dimGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 3), dimensions), 1, 0);
-    dimGrid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 4), dimensions), 1, 1);
-    outer->addWidget(dimensions);
+    compact(dimGrid);
+    dimGrid->addWidget(check(6, QStringLiteral("Picture stretch"), true, dimensions), 0, 0, 1, 2);
+    dimGrid->addWidget(check(0, QStringLiteral("Autosize"), true, dimensions), 1, 0);
+    dimGrid->addWidget(linkButton(indexed(QStringLiteral("Label2"), 3), QStringLiteral("Clear Container"), dimensions), 1, 1);
+    boxesWithScrolls(dimGrid, 2, {{QStringLiteral(" Height "), 3, QStringLiteral("scH")},
+                                  {QStringLiteral(" Width "), 4, QStringLiteral("scW")}}, dimensions);
+    placement->addWidget(dimensions);
+    outer->addLayout(placement);
 
     auto *barcode = new QGroupBox(QStringLiteral("Barcode"), frame);
     barcode->setObjectName(QStringLiteral("BarcodeFrame"));
     auto *bcRow = new QHBoxLayout(barcode);
+    compact(bcRow);
+    bcRow->addWidget(new QLabel(QStringLiteral("Value:"), barcode));
+    auto *value = namedEdit(QStringLiteral("bcText"), barcode);
+    value->setText(QStringLiteral("VALUE"));
+    bcRow->addWidget(value, 1);
+    auto *humanReadable = new QCheckBox(QStringLiteral("HumanReadable"), barcode);
+    humanReadable->setObjectName(QStringLiteral("hrBC"));
+    humanReadable->setChecked(true);
+    bcRow->addWidget(humanReadable);
     bcRow->addWidget(toolButton(5, QStringLiteral("Rotate CW"), QStringLiteral("↻")));
     bcRow->addWidget(toolButton(6, QStringLiteral("Rotate CCW"), QStringLiteral("↺")));
-    bcRow->addStretch();
     outer->addWidget(barcode);
     return frame;
 }

@@ -31,6 +31,7 @@ class QToolButton;
 namespace tavrin {
 
 class DatabasePanel;
+class ObjectPanel;
 class RuntimeCycle;
 class NotifyIcon;
 class SingleInstance;
@@ -79,6 +80,9 @@ public:
     // The "Database" frame's behaviour and the unattended polling cycle
     // (cycleTimer, cycleLength, cycleCounter, runTimeLabelName, checkFlags).
     DatabasePanel &databasePanel() const { return *m_databasePanel; }
+    // The "OBJECT" frame's behaviour and the objects on the design surface:
+    // placing, selection, follow mode, RefreshObjectPanel, SetObjectInfo, selectPIC.
+    ObjectPanel &objectPanel() const { return *m_objectPanel; }
     RuntimeCycle &runtimeCycle() const { return *m_runtime; }
 
     // The chosen external table: Tabla, the connection caption and the
@@ -113,6 +117,13 @@ public:
     void printSurface();
     // Blanks the captions of the Database frame.
     void ClearDatabasePanel();
+
+    // --- saving and deleting labels (designer/ToolboxTools.cpp) ---
+    // Stores the label on the window and the surface under the name in the
+    // label-name box, asking before it replaces a label of that name.
+    void SaveLabel();
+    // Deletes the label named in the label-name box.
+    void DeleteLabel();
     // The printer that receives the output (not always the list's entry).
     QString currentPrinter() const { return m_currentPrinter; }
     CapturePrint *capturePrint() const { return m_capture; }
@@ -199,6 +210,11 @@ private:
     void connectTools();
     void connectPublishing();
     void rotateSelected(Turn turn);
+    void saveTool();
+    void deleteLabelTool();
+    // The label record that the window's controls hold; a size or copies box
+    // that holds no valid number is an error.
+    Result<LabelRecord> labelRecordFromWindow() const;
     void applyLabelRecord(const LabelRecord &record);
     void choosePrinter(int index);
     void toggleSendAfterJob();
@@ -218,6 +234,7 @@ private:
     QString m_currentPrinter;
     int m_openedLid = 0;
     DatabasePanel *m_databasePanel = nullptr;
+    ObjectPanel *m_objectPanel = nullptr;
     RuntimeCycle *m_runtime = nullptr;
     int m_exitStatus = ExitOk;
     bool m_ready = false;

@@ -10,6 +10,9 @@
 #include "extdata/DatabasePanel.h"
 #include "extdata/RuntimeBatch.h"
 #include "extdata/RuntimeCycle.h"
+#include "designer/BoxGuard.h"
+#include "designer/ObjectPanel.h"
+#include "designer/PanelLogic.h"
 #include "label/FrmOpen.h"
 #include "label/LabelLoader.h"
 #include "printing/PrinterCommand.h"
@@ -67,6 +70,8 @@ void FrmToolbox::buildPrinting()
 
     auto *printers = findChild<QComboBox *>(QStringLiteral("Printeri"));
     connect(printers, &QComboBox::activated, this, &FrmToolbox::choosePrinter);
+    keepLastGoodText(findChild<QLineEdit *>(QStringLiteral("kopije")),
+                     [](const QString &text) { return readCopies(text).has_value(); });
 
     // The printer-command editor lies over the upper part of the Printer frame.
     auto *frame = findChild<QGroupBox *>(QStringLiteral("PrinterFrame"));
@@ -285,6 +290,8 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid, const Lab
                                ProgramFolder::picturesDir());
             loader.load(*rows, print ? LabelLoader::Values::Bound : LabelLoader::Values::Stored, record);
             m_layout->OBJEKT = loader.current();
+            if (const auto barcode = loader.lastBarcode())
+                m_objectPanel->showBarcodeSettings(barcode->first, barcode->second);
             for (const QString &skipped : loader.skipped())
                 logLine(QStringLiteral("label \"%1\": %2").arg(labelName, skipped));
             m_layout->syncElements();

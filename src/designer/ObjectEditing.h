@@ -1,0 +1,94 @@
+#pragma once
+
+#include "barcode/BarCode39.h"
+#include "barcode/PixelScale.h"
+#include "core/Result.h"
+#include "label/ElementPools.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <optional>
+
+namespace tavrin {
+
+// What the object tools do to the element pools of the design surface:
+// placing a new object, deleting, following the pointer, dropping, pictures
+// and typing into a text object. No widgets: the windows call these.
+
+enum class ObjectTool { Text, MultiLineText, Image, PictureBox, Barcode };
+
+inline const QString kNewTextValue = QStringLiteral("Type your text here");
+inline const QString kNewMultiLineValue =
+    QStringLiteral("Type your MultiLine text here\r\nType your MultiLine text here");
+// What a text object shows when it is left empty.
+inline const QString kTextPlaceholder = QStringLiteral("TYPE YOUR TEXT HERE");
+// The picture a new image or picture box shows: the file of that name in the
+// program folder; the object's stored value names it in the pictures folder.
+inline const QString kDefaultPictureName = QStringLiteral("defaultPic.gif");
+
+PoolKind poolOf(ObjectTool tool);
+PoolRange rangeOf(ObjectTool tool);
+
+// p: where a new object's top-left corner is placed (Left = Top = p).
+double placementOffset(ScaleMode unit);
+// d: how far right of and below the pointer a following object stays.
+double followDistance(ScaleMode unit);
+
+// What the panel gives a new object.
+struct NewObjectSettings {
+    QString programFolder;      // where kDefaultPictureName lies
+    bool autoSize = true;       // "Autosize", for a picture box
+    QString barcodeText;        // "Value"
+    Code39TextLine line;        // font and colour of a barcode's text line
+    bool humanReadable = true;  // "HumanReadable"
+};
+
+// Takes the first hidden element of the tool's range, gives an element that
+// was never sized its kind's initial size and look, sizes a barcode to the
+// template's height and a width of 1, puts it at (p, p) and shows it. Every
+// other value is what the element held before. A full range is an error and
+// changes nothing.
+Result<ElementRef> takeNewElement(ElementPools &pools, ObjectTool tool, ScaleMode unit);
+
+// Fills a new element as its tool does and gives it the next front stacking
+// key: the texts' placeholders and the multi-line size (50 x 20 mm, converted
+// in inches), the default picture, a picture box's autosize, a barcode's value
+// and bars. A default picture that cannot be read is an error that leaves the
+// element placed without picture and without key.
+Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const NewObjectSettings &settings,
+                     const PixelScale &scale);
+
+// "Delete Object": clears a barcode's bars and a text, then hides the element.
+// Nothing else of the element is reset.
+void deleteObject(LabelElement &element);
+
+// Follow mode: the object's corner d right of and below the pointer.
+void followPointer(LabelObjectRecord &record, QPointF surfacePoint, ScaleMode unit);
+// The drop: with `correct` the corner goes back by d to where the pointer was;
+// a text that begins with "Type your" becomes empty.
+void dropObject(LabelElement &element, bool correct, ScaleMode unit);
+
+// A picture for an image or picture box, with the stored value that names it.
+// A null picture keeps the old one (the value still changes). An image that
+// is not stretched and a picture box with autosize take the picture's size.
+void givePicture(LabelElement &element, const QImage &picture, const QString &storedValue, const PixelScale &scale);
+// An image that is not stretched or a picture box with autosize: its size
+// becomes that of its picture. Others are left alone.
+void fitToPicture(LabelElement &element, const PixelScale &scale);
+
+// Copies a chosen picture file into the pictures folder under its own file
+// name, replacing a file of that name, and gives that name. A name that is not
+// a plain file name (separators, "..") is refused; a file already in the
+// folder is not copied onto itself.
+Result<QString> copyPictureInto(const QString &sourcePath, const QString &picturesDir);
+
+// Typing into a text object: the text after the key, or nothing when the key
+// does not edit. Characters are added at the end; Backspace takes the last one
+// (a line break as a whole); Return starts a new line (CR LF) in a multi-line
+// text only.
+std::optional<QString> textAfterKey(const QString &text, int key, const QString &typed, bool multiLine);
+// A text left empty or blank shows the placeholder.
+QString textAfterLeaving(const QString &text);
+
+} // namespace tavrin

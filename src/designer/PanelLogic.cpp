@@ -1,0 +1,160 @@
+#include "designer/PanelLogic.h"
+
+#include "core/Numbers.h"
+#include "designer/ObjectEditing.h"
+#include "designer/UnitText.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <cmath>
+
+namespace tavrin {
+
+namespace {
+
+PoolKind kindOf(const LabelElement &e) { return Pools::kindFromName(e.record.oName).value_or(PoolKind::Text); }
+
+} // namespace
+
+std::optional<double> readFontSize(const QString &text)
+{
+    const std::optional<double> size = readNumber(text);
+    if (!size || *size <= 0 || *size > kMaxFontPoints)
+        return std::nullopt;
+    return size;
+}
+
+QString installedFontFamily(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (const QString &family : QFontDatabase::families()) {
+        if (family.compare(wanted, Qt::CaseInsensitive) == 0)
+            return family;
+    }
+    return QGuiApplication::font().family();
+}
+
+Code39TextLine barcodeLine(const PanelValues &panel, double currentSize)
+{
+    return {panel.fontName, readFontSize(panel.fontSizeText).value_or(currentSize), panel.bold, panel.italic,
+            panel.foreColour};
+}
+
+void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScale &scale)
+{
+    const PoolKind kind = kindOf(element);
+    LabelObjectRecord &r = element.record;
+    const bool text = kind == PoolKind::Text;
+    const bool pictureBox = kind == PoolKind::Picture;
+    if (kind == PoolKind::BarCode)
+        return;
+    if (text || pictureBox) {
+        r.oTextFont = panel.fontName;
+        r.oTextSize = readFontSize(panel.fontSizeText).value_or(r.oTextSize);
+        r.oTextBold = panel.bold;
+        r.oTextItalic = panel.italic;
+        r.oBackC = panel.backColour;
+        r.oForeC = panel.foreColour;
+    }
+    r.oBorder = panel.border ? 1 : 0;
+    if (text && panel.alignment >= 0 && panel.alignment <= 2)
+        r.oTextAlign = panel.alignment;
+    if (kind == PoolKind::Image)
+        r.oStretch = panel.stretch;
+    if (pictureBox) {
+        r.oAutoSize = panel.autoSize;
+        fitToPicture(element, scale);
+    }
+}
+
+Status redrawBarcode(LabelElement &element, const PanelValues &panel, const PixelScale &scale)
+{
+    element.record.oValue = panel.barcodeText;
+    const Status drawn =
+        DrawBarcode39(panel.barcodeText, element, barcodeLine(panel, element.record.oTextSize), panel.humanReadable, scale);
+    // The new drawing is not turned.
+    element.record.oRotation = 0;
+    return drawn;
+}
+
+PanelCopy panelCopyOf(const LabelElement &element, ScaleMode unit)
+{
+    const LabelObjectRecord &r = element.record;
+    const PoolKind kind = kindOf(element);
+    const bool text = kind == PoolKind::Text;
+    PanelCopy c;
+    if (text || kind == PoolKind::Picture)
+        c.backColour = r.oBackC;
+    c.border = r.oBorder == 1;
+    if (text) {
+        c.foreColour = r.oForeC;
+        c.heightText = plainNumberText(r.oHeight);
+        c.widthText = plainNumberText(r.oWidth);
+        // An element that never had a font shows the one it is drawn with.
+        c.fontName = r.oTextFont.isEmpty() ? QGuiApplication::font().family() : r.oTextFont;
+        c.fontSizeText = plainNumberText(r.oTextSize);
+        c.bold = r.oTextBold;
+        c.italic = r.oTextItalic;
+        c.alignment = r.oTextAlign;
+        c.takesFocus = true;
+    }
+    if (kind == PoolKind::BarCode) {
+        c.heightText = formatFixed(r.oHeight, 2);
+        c.widthText = formatFixed(r.oWidth, 2);
+    }
+    if (kind == PoolKind::Picture)
+        c.autoSize = r.oAutoSize;
+    c.topText = formatFixed(r.oTop, 2);
+    c.leftText = formatFixed(r.oLeft, 2);
+    c.scTop = scrollValue(r.oTop, unit);
+    c.scLeft = scrollValue(r.oLeft, unit);
+    if (text || kind == PoolKind::BarCode) {
+        c.scWidth = scrollValue(r.oWidth, unit);
+        c.scHeight = scrollValue(r.oHeight, unit);
+    }
+    return c;
+}
+
+std::optional<int> scrollValue(double length, ScaleMode unit)
+{
+    const double steps = roundHalfEven(scrollStep(unit) * length);
+    if (!(steps >= 0 && steps <= kScrollMax))
+        return std::nullopt;
+    return int(steps);
+}
+
+QString scrollBoxText(int value, ScaleMode unit) { return sizeBoxText(value / scrollStep(unit)); }
+
+Result<double> readGeometry(const QString &text, Geometry field, ScaleMode unit)
+{
+    const bool size = field == Geometry::Height || field == Geometry::Width;
+    const double reach = kScrollMax / scrollStep(unit);
+    const std::optional<double> value = readNumber(text);
+    if (!value)
+        return Error{QStringLiteral("\"%1\" is not a number.").arg(text)};
+    if (size ? *value <= 0 : *value < 0)
+        return Error{size ? QStringLiteral("A size must be greater than 0.") : QStringLiteral("A position cannot be negative.")};
+    if (*value > reach)
+        return Error{QStringLiteral("%1 is beyond %2.").arg(text, sizeBoxText(reach))};
+    return *value;
+}
+
+std::optional<int> readCopies(const QString &text)
+{
+    const std::optional<double> copies = readNumber(text);
+    if (!copies || *copies != std::trunc(*copies) || *copies < 1 || *copies > kMaxCopies)
+        return std::nullopt;
+    return int(*copies);
+}
+
+void setGeometry(LabelObjectRecord &record, Geometry field, double value)
+{
+    switch (field) {
+    case Geometry::Height: record.oHeight = value; break;
+    case Geometry::Width: record.oWidth = value; break;
+    case Geometry::Top: record.oTop = value; break;
+    case Geometry::Left: record.oLeft = value; break;
+    }
+}
+
+} // namespace tavrin

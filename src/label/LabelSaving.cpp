@@ -1,0 +1,48 @@
+#include "label/LabelSaving.h"
+
+namespace tavrin {
+
+QList<LabelObjectRecord> objectRows(const ElementPools &pools)
+{
+    QList<LabelObjectRecord> rows;
+    for (PoolKind kind : {PoolKind::Text, PoolKind::Image, PoolKind::Picture, PoolKind::BarCode}) {
+        const ElementPool &pool = pools.pool(kind);
+        for (int i = 0; i < pool.size(); ++i) {
+            const LabelElement &e = pool.at(i);
+            if (!e.visible)
+                continue;
+            LabelObjectRecord row = e.record;
+            row.nullFields.clear();
+            if (kind == PoolKind::Text)
+                row.oValue = e.text;
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+Result<SaveOutcome> saveLabel(LabelDatabase &database, const LabelRecord &label, const QList<LabelObjectRecord> &objects,
+                              const std::function<bool()> &replace)
+{
+    const Result<std::optional<LabelRecord>> existing = database.findLabel(label.lName);
+    if (!existing)
+        return existing.error();
+    if (existing->has_value() && !replace())
+        return SaveOutcome::Declined;
+    const Result<int> lid = database.saveLabel(label, objects);
+    if (!lid)
+        return lid.error();
+    return SaveOutcome::Saved;
+}
+
+Status deleteLabelNamed(LabelDatabase &database, const QString &name)
+{
+    const Result<std::optional<LabelRecord>> existing = database.findLabel(name);
+    if (!existing)
+        return existing.error();
+    if (!existing->has_value())
+        return Error{QStringLiteral("There is no label \"%1\" in the label database.").arg(name)};
+    return database.deleteLabel(name);
+}
+
+} // namespace tavrin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Result.h"
+#include "label/ElementPools.h"
+#include "label/LabelDatabase.h"
+
+#include <functional>
+
+namespace tavrin {
+
+// The object rows of a label: one per visible element, in the pools' own
+// order. A text's row carries the text it shows.
+QList<LabelObjectRecord> objectRows(const ElementPools &pools);
+
+enum class SaveOutcome { Saved, Declined };
+
+// Stores the label with its objects under its name. When a label of that name
+// exists (names compare without regard to letter case), `replace` is asked
+// first: false stores nothing (Declined). The replace and the save run in one
+// transaction, so on an error nothing has changed.
+Result<SaveOutcome> saveLabel(LabelDatabase &database, const LabelRecord &label, const QList<LabelObjectRecord> &objects,
+                              const std::function<bool()> &replace);
+
+// Deletes the label of that name with its objects, in one transaction. A name
+// that names no label is an error and deletes nothing.
+Status deleteLabelNamed(LabelDatabase &database, const QString &name);
+
+} // namespace tavrin

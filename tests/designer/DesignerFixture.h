@@ -1,0 +1,196 @@
+#pragma once
+
+// The designer's main window and design surface in a fresh program folder,
+// driven with QTest mouse and key events; messages are recorded.
+
+#include "TestSupport.h"
+#include "core/Prompter.h"
+#include "designer/ColourSwatch.h"
+#include "designer/ElementView.h"
+#include "designer/FrmLayout.h"
+#include "designer/ObjectPanel.h"
+#include "label/LabelDatabase.h"
+#include "shell/Application.h"
+#include "shell/FrmToolbox.h"
+#include "shell/ProgramFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace tavrin::test {
+
+struct Designer {
+    explicit Designer(ScaleMode unit = ScaleMode::Millimetres)
+    {
+        if (unit == ScaleMode::Inches)
+            folder.write(QStringLiteral("System/settings.ini"), "[General]\nScaleMode=5\n");
+        prepareProgramFolder();
+        Prompter::install(&prompter);
+        main = std::make_unique<FrmToolbox>(false, CommandLine());
+        // The dialogs answer from the test.
+        main->objectPanel().chooseColour = [this](const QColor &, QWidget *) { return nextColour; };
+        main->objectPanel().choosePictureFile = [this](QWidget *) { return nextPicture; };
+    }
+    ~Designer()
+    {
+        main.reset();
+        Prompter::install(nullptr);
+    }
+
+    // Loads the main window and waits for the delayed start-up.
+    bool start()
+    {
+        if (!main->load())
+            return false;
+        QSignalSpy ready(main.get(), &FrmToolbox::ready);
+        if (!main->isReady() && !ready.wait(5000))
+            return false;
+        return QTest::qWaitForWindowExposed(surface());
+    }
+
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        T *found = main->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QLineEdit *box(int index) const { return find<QLineEdit>(QStringLiteral("TextBox1(%1)").arg(index)); }
+    QCheckBox *check(int index) const { return find<QCheckBox>(QStringLiteral("CheckBox1(%1)").arg(index)); }
+    QScrollBar *scroll(const char *name) const { return find<QScrollBar>(QLatin1String(name)); }
+    QString caption(const char *name) const { return find<QLabel>(QLatin1String(name))->text(); }
+    FrmLayout *surface() const { return main->layoutWindow(); }
+    ElementPools &pools() const { return surface()->pools(); }
+    ScaleMode unit() const { return surface()->unit(); }
+
+    void tool(int index) const
+    {
+        QTest::mouseClick(find<QToolButton>(QStringLiteral("Picture1(%1)").arg(index)), Qt::LeftButton);
+    }
+    void link(const QString &name) const { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void press(const QString &name) const { QTest::mousePress(find<QPushButton>(name), Qt::LeftButton); }
+    void toggle(int checkBox) const { QTest::mouseClick(check(checkBox), Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    // Replaces a box's text by typing, as a user would, and leaves it.
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void typeBox(int index, const QString &text) const { type(box(index), text); }
+    void typeFontName(const QString &name) const { type(find<QComboBox>(QStringLiteral("ComboBox1"))->lineEdit(), name); }
+
+    // Surface points in the label's unit, as pixels of the surface window.
+    QPoint pixel(QPointF surfacePoint) const
+    {
+        const SurfaceGeometry &g = surface()->surfaceGeometry();
+        return QPoint(qRound(g.toPixels(surfacePoint.x())), qRound(g.toPixels(surfacePoint.y())));
+    }
+    // The pointer is moved there from a pixel away: a move onto the point where
+    // it already is would not reach the surface.
+    void moveTo(QPointF surfacePoint) const
+    {
+        QTest::mouseMove(surface(), pixel(surfacePoint) + QPoint(1, 1));
+        QTest::mouseMove(surface(), pixel(surfacePoint));
+    }
+    void clickSurface(QPointF surfacePoint) const { QTest::mouseClick(surface(), Qt::LeftButton, {}, pixel(surfacePoint)); }
+    void doubleClickSurface(QPointF surfacePoint) const
+    {
+        QTest::mouseDClick(surface(), Qt::LeftButton, {}, pixel(surfacePoint));
+    }
+
+    ElementView *view(ElementRef ref) const { return surface()->view(ref); }
+    void clickObject(ElementRef ref) const { QTest::mouseClick(view(ref), Qt::LeftButton, {}, QPoint(2, 2)); }
+    LabelElement &element(ElementRef ref) const { return pools().element(ref); }
+
+    // The visible elements bottom to top.
+    QList<ElementRef> shown() const { return pools().paintingOrder(); }
+    // The object widgets bottom to top, as the surface stacks them.
+    QStringList widgetStack() const
+    {
+        QStringList names;
+        for (QObject *child : surface()->children()) {
+            if (auto *v = qobject_cast<ElementView *>(child); v && v->isVisible())
+                names << v->objectName();
+        }
+        return names;
+    }
+
+    // Types the label name and presses "Save".
+    void save(const QString &name) const
+    {
+        type(find<QLineEdit>(QStringLiteral("TextBox2")), name);
+        tool(9);
+    }
+    // "Open": the label list, then a click on the name.
+    bool open(const QString &name) const
+    {
+        tool(10);
+        QListWidget *list = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frmOpen") && w->isVisible())
+                list = w->findChild<QListWidget *>(QStringLiteral("List1"));
+        }
+        if (!list)
+            return false;
+        const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
+        if (items.size() != 1)
+            return false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        return true;
+    }
+
+    ProgramFolderFixture folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<FrmToolbox> main;
+    std::optional<QColor> nextColour;
+    QString nextPicture;
+};
+
+// The stored label of that name and its object rows.
+struct StoredLabel {
+    std::optional<LabelRecord> label;
+    QList<LabelObjectRecord> objects;
+};
+
+inline StoredLabel storedLabel(const QString &name)
+{
+    LabelDatabase db(ProgramFolder::labelDatabase());
+    StoredLabel out;
+    const Result<std::optional<LabelRecord>> found = db.findLabel(name);
+    if (!found.ok() || !found->has_value())
+        return out;
+    out.label = **found;
+    const Result<QList<LabelObjectRecord>> rows = db.objects(out.label->LID);
+    if (rows.ok())
+        out.objects = *rows;
+    return out;
+}
+
+inline QStringList labelNames()
+{
+    LabelDatabase db(ProgramFolder::labelDatabase());
+    QStringList names;
+    const Result<QList<LabelRecord>> all = db.labels();
+    if (all.ok()) {
+        for (const LabelRecord &r : *all)
+            names << r.lName;
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace tavrin::test
