@@ -41,10 +41,9 @@ void say(const QString &text)
 
 // Answers every question Yes, keeps no message.
 class YesPrompter : public Prompter {
-public:
-    bool question(const QString &, const QString &) override { return true; }
-
 protected:
+    bool ask(Icon, const QString &, const QString &, Answer) override { return true; }
+
     void show(Icon icon, const QString &text, const QString &) override
     {
         if (icon != Icon::Information)

@@ -9,7 +9,8 @@ QList<LabelObjectRecord> objectRows(const ElementPools &pools)
         const ElementPool &pool = pools.pool(kind);
         for (int i = 0; i < pool.size(); ++i) {
             const LabelElement &e = pool.at(i);
-            if (!e.visible)
+            // The barcode height template is never an object.
+            if (!e.visible || (kind == PoolKind::BarCode && i == Pools::BarCodeTemplateIndex))
                 continue;
             LabelObjectRecord row = e.record;
             row.nullFields.clear();

@@ -8,8 +8,9 @@
 
 namespace tavrin {
 
-// The object rows of a label: one per visible element, in the pools' own
-// order. A text's row carries the text it shows.
+// The object rows of a label: one per visible element (never the barcode
+// height template), in the pools' own order. A text's row carries the text it
+// shows.
 QList<LabelObjectRecord> objectRows(const ElementPools &pools);
 
 enum class SaveOutcome { Saved, Declined };

@@ -1,5 +1,7 @@
 #include "printing/PrinterSets.h"
 
+#include "designer/PanelLogic.h"
+
 #include "label/LabelDatabase.h"
 
 #include <QSqlQuery>
@@ -53,11 +55,10 @@ Status PrinterSets::save(const PrinterAssignment &values)
 
 Result<int> copiesFromText(const QString &text)
 {
-    bool whole = false;
-    const int copies = text.trimmed().toInt(&whole);
-    if (!whole)
-        return Error{QStringLiteral("Copies must be a whole number, not \"%1\".").arg(text)};
-    return copies;
+    const std::optional<int> copies = readCopies(text);
+    if (!copies)
+        return Error{QStringLiteral("Copies must be a whole number from 1 to %1, not \"%2\".").arg(kMaxCopies).arg(text)};
+    return *copies;
 }
 
 QString toggledOrientation(const QString &caption) { return caption == kPortrait ? kLandscape : kPortrait; }

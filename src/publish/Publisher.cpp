@@ -28,26 +28,6 @@ bool isPublishedKind(const QString &oName)
 
 } // namespace
 
-QList<LabelObjectRecord> surfaceObjectRows(const ElementPools &pools)
-{
-    QList<LabelObjectRecord> rows;
-    for (PoolKind kind : {PoolKind::Text, PoolKind::Image, PoolKind::Picture, PoolKind::BarCode}) {
-        const ElementPool &pool = pools.pool(kind);
-        for (int index = 0; index < pool.size(); ++index) {
-            const LabelElement &element = pool.at(index);
-            if (!element.visible || (kind == PoolKind::BarCode && index == Pools::BarCodeTemplateIndex))
-                continue;
-            LabelObjectRecord row = element.record;
-            row.oName = pool.name();
-            row.oIndex = index;
-            if (kind == PoolKind::Text)
-                row.oValue = element.text;
-            rows << row;
-        }
-    }
-    return rows;
-}
-
 namespace Publisher {
 
 Status copyTemplate(const QString &templateDatabase, const QString &publishFolder)

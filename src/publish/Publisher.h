@@ -14,12 +14,6 @@ namespace tavrin {
 class ElementPools;
 class SettingsStore;
 
-// The object rows of the design surface as saving writes them: one for each
-// visible element of the four pools, in the surface's order (texts, images,
-// picture boxes, barcodes, each by index). A text's row carries the text it
-// shows.
-QList<LabelObjectRecord> surfaceObjectRows(const ElementPools &pools);
-
 // The steps of publishing a label set into a publish folder (the folder
 // "Publish" beside the program, holding PublishData.mdb, Pictures and
 // publish.ini). The folders are never created here: they must exist.

@@ -8,6 +8,7 @@
 #include "publish/LabelFolderReplace.h"
 #include "publish/PublishedSetCommands.h"
 #include "publish/PublishedSetFiles.h"
+#include "label/LabelSaving.h"
 #include "publish/Publisher.h"
 #include "shell/FrmToolbox.h"
 #include "shell/ProgramFolder.h"
@@ -31,34 +32,6 @@ void FrmToolbox::connectPublishing()
     connect(menuEntry(QStringLiteral("mnuChangePrinter")), &QAction::triggered, this, &FrmToolbox::showPrinterSets);
 }
 
-Result<LabelRecord> FrmToolbox::labelRecordFromWindow() const
-{
-    LabelRecord r;
-    r.lName = findChild<QLineEdit *>(QStringLiteral("TextBox2"))->text();
-    const Result<QSizeF> size = labelSizeFromBoxes();
-    if (!size.ok())
-        return size.error();
-    r.lWidth = size->width();
-    r.lHeight = size->height();
-    r.frmScaleMode = scaleModeCode(frmScaleMode);
-    r.lPrinter = findChild<QComboBox *>(QStringLiteral("Printeri"))->currentText();
-    r.printerOrientation = findChild<QPushButton *>(QStringLiteral("Label2(2)"))->text();
-    const Result<int> copies = copiesFromText(findChild<QLineEdit *>(QStringLiteral("kopije"))->text());
-    if (!copies.ok())
-        return copies.error();
-    r.printerCopies = *copies;
-    r.Database = Konekcija;
-    r.Table = Tabla;
-    const QLabel *flags = findChild<QLabel *>(QStringLiteral("Label6"));
-    r.hasFlagFields = !flags->text().trimmed().isEmpty();
-    r.prnFlag = flags->text();
-    r.prnExecute = findChild<QLineEdit *>(QStringLiteral("TextBox3(0)"))->text();
-    r.prnCompleted = findChild<QLineEdit *>(QStringLiteral("TextBox3(1)"))->text();
-    r.prnLabelName = flags->toolTip();
-    r.prnAsIs = findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->isChecked();
-    return r;
-}
-
 void FrmToolbox::PublishLabels()
 {
     PublishRequest request;
@@ -68,7 +41,7 @@ void FrmToolbox::PublishLabels()
     request.runtime = m_databasePanel->runtimeSettings();
     request.label = labelRecordFromWindow();
     if (m_layout)
-        request.objects = surfaceObjectRows(m_layout->pools());
+        request.objects = objectRows(m_layout->pools());
 
     PublishCommand command(m_settings, this);
     if (command.PublishLabels(request) == PublishCommand::Outcome::LabelNameMissing) {

@@ -159,8 +159,6 @@ public:
     void ApplyPublishedSettings();
     // "Set Printers": the printer-assignment window.
     void showPrinterSets();
-    // The open label as saving writes it, or why the window's values cannot be written.
-    Result<LabelRecord> labelRecordFromWindow() const;
 
     // Ends the program with the given status (unloads the main window).
     void endProgram(int status);

@@ -186,8 +186,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("copies");
         QTest::addColumn<bool>("deleteMeanwhile");
         QTest::addColumn<QString>("message");
-        QTest::newRow("copies not a number") << "two" << false << "Copies must be a whole number, not \"two\".";
-        QTest::newRow("copies empty") << "" << false << "Copies must be a whole number, not \"\".";
+        QTest::newRow("copies not a number") << "two" << false << "Copies must be a whole number from 1 to 9999, not \"two\".";
+        QTest::newRow("copies empty") << "" << false << "Copies must be a whole number from 1 to 9999, not \"\".";
+        QTest::newRow("copies zero") << "0" << false << "Copies must be a whole number from 1 to 9999, not \"0\".";
         QTest::newRow("label deleted meanwhile") << "4" << true << "The label \"Box\" is not in the label database.";
     }
     void saveErrorsWriteNothing()
