@@ -1,4 +1,5 @@
 #include "ExternalTools.h"
+#include "LabelFixtures.h"
 #include "TestSupport.h"
 #include "label/LabelDatabase.h"
 #include "printing/PrinterList.h"
@@ -22,23 +23,9 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        {
-            LabelDatabase db(ProgramFolder::labelDatabase());
-            LabelRecord r;
-            r.lName = QStringLiteral("My Label");
-            r.lWidth = 60;
-            r.lHeight = 30;
-            r.lPrinter = kBuiltinPdfPrinter;
-            LabelObjectRecord bar;
-            bar.oName = QStringLiteral("BarCode");
-            bar.zOrder = 0;
-            bar.oValue = QStringLiteral("CMD-1");
-            bar.oLeft = 8;
-            bar.oTop = 8;
-            bar.oWidth = 45;
-            bar.oHeight = 15;
-            QVERIFY(db.saveLabel(r, {bar}).ok());
-        }
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("My Label"), ScaleMode::Millimetres, 60, 30),
+                                 {test::objectRow(QStringLiteral("BarCode"), 0, 0, QStringLiteral("CMD-1"), 8, 8, 45, 15)})
+                > 0);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
@@ -70,14 +57,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        {
-            LabelDatabase db(ProgramFolder::labelDatabase());
-            LabelRecord r;
-            r.lName = QStringLiteral("Lost");
-            r.lWidth = 60;
-            r.lHeight = 30;
-            QVERIFY(db.saveLabel(r, {}).ok());
-        }
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Lost"), ScaleMode::Millimetres, 60, 30)) > 0);
         // The stored position names a printer that is no longer installed.
         SettingsStore().SaveSettingString(Setting::Printer, QStringLiteral("500"));
         QProcess p;

@@ -1,4 +1,5 @@
 #include "ExternalTools.h"
+#include "LabelFixtures.h"
 #include "TestSupport.h"
 #include "core/Prompter.h"
 #include "label/LabelDatabase.h"
@@ -29,25 +30,6 @@ using namespace tavrin;
 
 namespace {
 
-LabelObjectRecord row(const QString &kind, int index, double z, const QString &value, double left, double top,
-                      double width, double height)
-{
-    LabelObjectRecord o;
-    o.oName = kind;
-    o.oIndex = index;
-    o.zOrder = z;
-    o.oValue = value;
-    o.oLeft = left;
-    o.oTop = top;
-    o.oWidth = width;
-    o.oHeight = height;
-    o.oTextFont = QStringLiteral("DejaVu Sans");
-    o.oTextSize = 10;
-    o.oBackC = kColourWhite;
-    o.oForeC = 0;
-    return o;
-}
-
 void writePicture(const QString &name, QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -56,25 +38,6 @@ void writePicture(const QString &name, QSize size, QColor colour)
     p.fillRect(0, 0, size.width() / 2, size.height() / 4, Qt::black); // an asymmetric mark shows turns
     p.end();
     QVERIFY(image.save(QDir(ProgramFolder::picturesDir()).filePath(name)));
-}
-
-int storeLabel(const LabelRecord &label, const QList<LabelObjectRecord> &objects)
-{
-    LabelDatabase db(ProgramFolder::labelDatabase());
-    const Result<int> lid = db.saveLabel(label, objects);
-    return lid.ok() ? *lid : -1;
-}
-
-LabelRecord labelRecord(const QString &name, ScaleMode unit, double w, double h)
-{
-    LabelRecord r;
-    r.lName = name;
-    r.frmScaleMode = scaleModeCode(unit);
-    r.lWidth = w;
-    r.lHeight = h;
-    r.lPrinter = kBuiltinPdfPrinter;
-    r.printerCopies = 1;
-    return r;
 }
 
 QStringList outputPdfs()
@@ -116,26 +79,26 @@ private Q_SLOTS:
     void openRoundTripInEditMode()
     {
         writePicture(QStringLiteral("logo.png"), QSize(40, 20), Qt::red);
-        LabelRecord r = labelRecord(QStringLiteral("Round trip"), ScaleMode::Inches, 4, 3);
+        LabelRecord r = test::labelRecord(QStringLiteral("Round trip"), ScaleMode::Inches, 4, 3);
         r.printerOrientation = QStringLiteral("Landscape");
         r.printerCopies = 2;
         r.prnAsIs = true;
         QList<LabelObjectRecord> rows;
-        rows << row("Text1", 3, 5, "single", 0.2, 0.2, 1.5, 0.3);
-        LabelObjectRecord multi = row("Text1", 150, -1, "line one\r\nline two", 0.2, 0.6, 1.5, 0.6);
+        rows << test::objectRow("Text1", 3, 5, "single", 0.2, 0.2, 1.5, 0.3);
+        LabelObjectRecord multi = test::objectRow("Text1", 150, -1, "line one\r\nline two", 0.2, 0.6, 1.5, 0.6);
         rows << multi;
-        LabelObjectRecord picture = row("Picture1", 7, 2, "logo.png", 2.0, 0.2, 0.5, 0.3);
+        LabelObjectRecord picture = test::objectRow("Picture1", 7, 2, "logo.png", 2.0, 0.2, 0.5, 0.3);
         picture.oRotation = 3;
         rows << picture;
-        LabelObjectRecord bar1 = row("BarCode", 0, 8, "ABC123", 0.2, 1.4, 2.0, 0.8);
+        LabelObjectRecord bar1 = test::objectRow("BarCode", 0, 8, "ABC123", 0.2, 1.4, 2.0, 0.8);
         bar1.oRotation = 1;
         bar1.oHumanRead = 1;
         rows << bar1;
-        LabelObjectRecord bar3 = row("BarCode", 1, 9, "XYZ", 2.6, 1.0, 1.0, 0.5);
+        LabelObjectRecord bar3 = test::objectRow("BarCode", 1, 9, "XYZ", 2.6, 1.0, 1.0, 0.5);
         bar3.oRotation = 3;
         rows << bar3;
-        rows << row("Image1", 4, 20, "Nothing", 0.1, 0.1, 1, 1);
-        QVERIFY(storeLabel(r, rows) > 0);
+        rows << test::objectRow("Image1", 4, 20, "Nothing", 0.1, 0.1, 1, 1);
+        QVERIFY(test::storeLabel(r, rows) > 0);
 
         m_window->openLabel(QStringLiteral("Round trip"), QStringLiteral("Edit"));
         FrmToolbox &w = *m_window;
@@ -226,8 +189,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         if (!bytes.isEmpty())
             m_folder->write(QStringLiteral("Labels/Pictures/") + name, bytes);
-        QVERIFY(storeLabel(labelRecord(QStringLiteral("Pics"), ScaleMode::Millimetres, 50, 30),
-                           {row("Image1", 0, 0, name, 5, 5, 10, 10), row("Picture1", 0, 1, name, 20, 5, 10, 10)}) > 0);
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Pics"), ScaleMode::Millimetres, 50, 30),
+                           {test::objectRow("Image1", 0, 0, name, 5, 5, 10, 10), test::objectRow("Picture1", 0, 1, name, 20, 5, 10, 10)}) > 0);
         m_window->openLabel(QStringLiteral("Pics"), QStringLiteral("Edit"));
         const ElementPools &pools = m_window->layoutWindow()->pools();
         QCOMPARE(pools.paintingOrder().size(), 2);
@@ -238,8 +201,8 @@ private Q_SLOTS:
 
     void nonsenseRowsOpenWithBadFieldsSkipped()
     {
-        LabelRecord r = labelRecord(QStringLiteral("Nonsense"), ScaleMode::Millimetres, 50, 30);
-        QVERIFY(storeLabel(r, {row("Text1", 0, 0, "ok", 5, 5, 20, 5)}) > 0);
+        LabelRecord r = test::labelRecord(QStringLiteral("Nonsense"), ScaleMode::Millimetres, 50, 30);
+        QVERIFY(test::storeLabel(r, {test::objectRow("Text1", 0, 0, "ok", 5, 5, 20, 5)}) > 0);
         {
             LabelDatabase db(ProgramFolder::labelDatabase());
             QVERIFY(db.open().ok());
@@ -263,8 +226,8 @@ private Q_SLOTS:
 
     void capturePrintWritesOnePagePerDocument()
     {
-        QVERIFY(storeLabel(labelRecord(QStringLiteral("Twice"), ScaleMode::Millimetres, 60, 30),
-                           {row("Text1", 0, 0, "hello", 5, 5, 40, 8)}) > 0);
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Twice"), ScaleMode::Millimetres, 60, 30),
+                           {test::objectRow("Text1", 0, 0, "hello", 5, 5, 40, 8)}) > 0);
         QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("Twice"), QStringLiteral("Print"));
         QTRY_COMPARE(done.size(), 1);
@@ -283,11 +246,11 @@ private Q_SLOTS:
 
     void printAsIsShowsTheMarginAndRulers()
     {
-        LabelRecord r = labelRecord(QStringLiteral("As is"), ScaleMode::Millimetres, 60, 30);
+        LabelRecord r = test::labelRecord(QStringLiteral("As is"), ScaleMode::Millimetres, 60, 30);
         r.prnAsIs = true;
-        LabelObjectRecord box = row("Picture1", 0, 0, "Nothing", 5, 5, 10, 5);
+        LabelObjectRecord box = test::objectRow("Picture1", 0, 0, "Nothing", 5, 5, 10, 5);
         box.oBackC = 0; // black, at the label's corner
-        QVERIFY(storeLabel(r, {box}) > 0);
+        QVERIFY(test::storeLabel(r, {box}) > 0);
         QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("As is"), QStringLiteral("Print"));
         QTRY_COMPARE(done.size(), 1);
@@ -307,8 +270,8 @@ private Q_SLOTS:
 
     void printToolPrintsWhatTheSurfaceShows()
     {
-        QVERIFY(storeLabel(labelRecord(QStringLiteral("Shown"), ScaleMode::Millimetres, 70, 30),
-                           {row("BarCode", 0, 0, "SHOWN-1", 8, 8, 50, 20)}) > 0);
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Shown"), ScaleMode::Millimetres, 70, 30),
+                           {test::objectRow("BarCode", 0, 0, "SHOWN-1", 8, 8, 50, 20)}) > 0);
         m_window->openLabel(QStringLiteral("Shown"), QStringLiteral("Edit"));
         m_window->findChild<QToolButton *>(QStringLiteral("Picture1(7)"))->click();
         // One synchronous sequence: the document exists when the click returns.
@@ -323,9 +286,9 @@ private Q_SLOTS:
 
     void copiesRepeatTheLabel()
     {
-        LabelRecord r = labelRecord(QStringLiteral("Three"), ScaleMode::Millimetres, 60, 30);
+        LabelRecord r = test::labelRecord(QStringLiteral("Three"), ScaleMode::Millimetres, 60, 30);
         r.printerCopies = 3;
-        QVERIFY(storeLabel(r, {row("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
+        QVERIFY(test::storeLabel(r, {test::objectRow("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
         QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("Three"), QStringLiteral("Print"));
         QTRY_COMPARE(done.size(), 1);
@@ -345,12 +308,12 @@ private Q_SLOTS:
         if (!test::hasTool(QStringLiteral("zbarimg")))
             QSKIP("zbarimg (zbar-tools) is not installed");
         // 20 mm high: two screen pixels per narrow module (n = 2).
-        LabelObjectRecord upright = row("BarCode", 0, 0, "TAVRIN-42", 10, 8, 60, 20);
+        LabelObjectRecord upright = test::objectRow("BarCode", 0, 0, "TAVRIN-42", 10, 8, 60, 20);
         upright.oHumanRead = 1;
         // A turned barcode stores its turned size: 10 mm wide is the bars' height.
-        LabelObjectRecord turned = row("BarCode", 1, 1, "ROT1", 110, 8, 10, 30);
+        LabelObjectRecord turned = test::objectRow("BarCode", 1, 1, "ROT1", 110, 8, 10, 30);
         turned.oRotation = 1;
-        QVERIFY(storeLabel(labelRecord(QStringLiteral("Bars"), ScaleMode::Millimetres, 130, 60), {upright, turned}) > 0);
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Bars"), ScaleMode::Millimetres, 130, 60), {upright, turned}) > 0);
         QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("Bars"), QStringLiteral("Print"));
         QTRY_COMPARE(done.size(), 1);
@@ -363,7 +326,7 @@ private Q_SLOTS:
 
     void captureThatNeverCompletesIsAnError()
     {
-        QVERIFY(storeLabel(labelRecord(QStringLiteral("Stuck"), ScaleMode::Millimetres, 60, 30), {}) > 0);
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Stuck"), ScaleMode::Millimetres, 60, 30), {}) > 0);
         m_window->capturePrint()->setCaptureTimeout(300);
         m_window->Timer1->blockSignals(true); // the capture step never happens
         QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
@@ -379,9 +342,9 @@ private Q_SLOTS:
 
     void missingStoredPrinterKeepsTheCurrentOne()
     {
-        LabelRecord r = labelRecord(QStringLiteral("Gone"), ScaleMode::Millimetres, 60, 30);
+        LabelRecord r = test::labelRecord(QStringLiteral("Gone"), ScaleMode::Millimetres, 60, 30);
         r.lPrinter = QStringLiteral("Removed Printer 9");
-        QVERIFY(storeLabel(r, {}) > 0);
+        QVERIFY(test::storeLabel(r, {}) > 0);
         const QString before = m_window->currentPrinter();
         const QString listed = m_window->findChild<QComboBox *>(QStringLiteral("Printeri"))->currentText();
         m_window->openLabel(QStringLiteral("Gone"), QStringLiteral("Edit"));
@@ -435,9 +398,9 @@ private Q_SLOTS:
             connect(s, &QTcpSocket::readyRead, this, [&received, s] { received += s->readAll(); });
         });
         SettingsStore().SaveSettingString(Setting::PrinterCommandAfterJob, QStringLiteral("~JSN^XA^PH^XZ"));
-        LabelRecord r = labelRecord(QStringLiteral("Raw"), ScaleMode::Millimetres, 60, 30);
+        LabelRecord r = test::labelRecord(QStringLiteral("Raw"), ScaleMode::Millimetres, 60, 30);
         r.lPrinter = queue;
-        QVERIFY(storeLabel(r, {row("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
+        QVERIFY(test::storeLabel(r, {test::objectRow("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
         QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("Raw"), QStringLiteral("Print"));
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);

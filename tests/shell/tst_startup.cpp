@@ -1,3 +1,4 @@
+#include "LabelFixtures.h"
 #include "TestSupport.h"
 #include "core/Prompter.h"
 #include "extdata/RuntimeCycle.h"
@@ -252,14 +253,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        {
-            LabelDatabase db(ProgramFolder::labelDatabase());
-            LabelRecord r;
-            r.lName = QStringLiteral("My Label");
-            r.lWidth = 50;
-            r.lHeight = 30;
-            QVERIFY(db.saveLabel(r, {}).ok());
-        }
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("My Label"), ScaleMode::Millimetres, 50, 30)) > 0);
         FrmToolbox w(false, CommandLine::fromArguments({QStringLiteral("My"), QStringLiteral("Label")}));
         start(w);
         QTRY_VERIFY(w.ClosingDelay->isActive());
