@@ -34,12 +34,6 @@ QRectF ElementPainter::deviceRect(const LabelObjectRecord &r, ScaleMode unit, do
                   unitsToPixels(r.oWidth, unit, dpi), unitsToPixels(r.oHeight, unit, dpi));
 }
 
-void ElementPainter::paintAll(const ElementPools &pools) const
-{
-    for (const ElementRef &ref : pools.paintingOrder())
-        paint(pools.element(ref));
-}
-
 void ElementPainter::paint(const LabelElement &e) const
 {
     if (!e.visible)

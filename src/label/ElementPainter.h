@@ -21,7 +21,6 @@ public:
     ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin = {});
 
     void paint(const LabelElement &element) const;
-    void paintAll(const ElementPools &pools) const;
 
     // The element's box in device units.
     QRectF deviceRect(const LabelObjectRecord &record) const { return deviceRect(record, m_unit, m_dpi, m_origin); }

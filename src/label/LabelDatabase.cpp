@@ -276,8 +276,6 @@ void LabelDatabase::close()
 
 QSqlDatabase LabelDatabase::connection() const { return QSqlDatabase::database(m_connectionName, false); }
 
-Status LabelDatabase::ensureOpen() { return open(); }
-
 Error LabelDatabase::failure(const QSqlError &e) const { return sqlError(e, QDir::toNativeSeparators(m_filePath)); }
 
 Status LabelDatabase::exec(QSqlQuery &q, const QString &statement, const QVariantList &values) const
@@ -293,7 +291,7 @@ Status LabelDatabase::exec(QSqlQuery &q, const QString &statement, const QVarian
 
 Result<std::optional<LabelRecord>> LabelDatabase::findLabel(const QString &name)
 {
-    if (Status s = ensureOpen(); !s.ok())
+    if (Status s = open(); !s.ok())
         return s.error();
     QSqlQuery q(connection());
     if (Status s = exec(q, QStringLiteral("SELECT * FROM \"Labels\" WHERE \"lName\" = ? ORDER BY \"LID\" DESC"), {name});
@@ -306,7 +304,7 @@ Result<std::optional<LabelRecord>> LabelDatabase::findLabel(const QString &name)
 
 Result<QList<LabelRecord>> LabelDatabase::labels()
 {
-    if (Status s = ensureOpen(); !s.ok())
+    if (Status s = open(); !s.ok())
         return s.error();
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("SELECT * FROM \"Labels\"")))
@@ -319,7 +317,7 @@ Result<QList<LabelRecord>> LabelDatabase::labels()
 
 Result<QList<LabelObjectRecord>> LabelDatabase::objects(int lid)
 {
-    if (Status s = ensureOpen(); !s.ok())
+    if (Status s = open(); !s.ok())
         return s.error();
     QSqlQuery q(connection());
     if (Status s = exec(q, QStringLiteral("SELECT * FROM \"LabelDetails\" WHERE \"LID\" = ? ORDER BY \"zOrder\", \"RowKey\""),
@@ -334,7 +332,7 @@ Result<QList<LabelObjectRecord>> LabelDatabase::objects(int lid)
 
 Result<int> LabelDatabase::newLid()
 {
-    if (Status s = ensureOpen(); !s.ok())
+    if (Status s = open(); !s.ok())
         return s.error();
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("SELECT max(\"LID\") FROM \"Labels\"")))
@@ -366,7 +364,7 @@ Status LabelDatabase::deleteLabelRows(int lid)
 
 Status LabelDatabase::inTransaction(const std::function<Status()> &work)
 {
-    if (Status s = ensureOpen(); !s.ok())
+    if (Status s = open(); !s.ok())
         return s;
     QSqlDatabase db = connection();
     if (!db.transaction())

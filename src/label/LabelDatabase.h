@@ -64,7 +64,6 @@ public:
     Status exec(QSqlQuery &q, const QString &statement, const QVariantList &values) const;
 
 private:
-    Status ensureOpen();
     // A statement error, naming the database file.
     Error failure(const QSqlError &e) const;
 

@@ -32,7 +32,6 @@ Status CapturePrint::start(const PrintSettings &settings, int pages, PageBuilder
     m_snapshot = std::move(snapshot);
     m_pages = pages;
     m_page = -1;
-    m_printed.clear();
     m_outputFile.clear();
     m_running = true;
     captureDone = false;
@@ -44,6 +43,7 @@ Status CapturePrint::start(const PrintSettings &settings, int pages, PageBuilder
 
 void CapturePrint::nextPage()
 {
+    captureDone = false; // the waiting side takes the finished capture
     while (++m_page < m_pages) {
         const Status built = m_build(m_page);
         if (built.ok()) {
@@ -85,11 +85,8 @@ void CapturePrint::onTimer2()
         return;
     }
     m_watchdog.stop();
-    m_printed << m_page;
     pagePrinted = true;
     captureDone = true;
-    Q_EMIT pageCaptured(m_page);
-    captureDone = false;
     nextPage();
 }
 
@@ -99,10 +96,8 @@ void CapturePrint::end(const QString &error)
         return;
     m_running = false;
     m_watchdog.stop();
-    if (!error.isEmpty()) {
+    if (!error.isEmpty())
         m_job->abort();
-        m_printed.clear();
-    }
     m_job.reset();
     pagePrinted = false;
     Q_EMIT finished(error);

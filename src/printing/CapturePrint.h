@@ -3,7 +3,6 @@
 #include "core/Result.h"
 #include "printing/PrintJob.h"
 
-#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -35,8 +34,6 @@ public:
     // Starts a document of `pages` labels. finished() follows, always.
     Status start(const PrintSettings &settings, int pages, PageBuilder build, SnapshotSource snapshot);
 
-    // The pages that reached the document (the others failed to build).
-    const QList<int> &printedPages() const { return m_printed; }
     QString outputFile() const { return m_outputFile; }
 
     static int captureTimeout() { return 10000; }
@@ -44,7 +41,6 @@ public:
     void setCaptureTimeout(int ms) { m_watchdog.setInterval(ms); }
 
 Q_SIGNALS:
-    void pageCaptured(int page);
     // The document is complete and handed to the printer (error empty), or it
     // failed and nothing was printed (error set).
     void finished(const QString &error);
@@ -66,7 +62,6 @@ private:
     int m_pages = 0;
     int m_page = -1;
     bool m_running = false;
-    QList<int> m_printed;
     QString m_outputFile;
 };
 
