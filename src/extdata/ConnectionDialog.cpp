@@ -1,5 +1,6 @@
 #include "extdata/ConnectionDialog.h"
 
+#include "core/Named.h"
 #include "core/Prompter.h"
 #include "extdata/ExternalConnection.h"
 
@@ -20,13 +21,6 @@ namespace {
 
 using Provider = ConnectionString::Provider;
 
-QLineEdit *namedEdit(const char *name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 } // namespace
 
 ConnectionDialog::ConnectionDialog(QWidget *parent)
@@ -34,12 +28,12 @@ ConnectionDialog::ConnectionDialog(QWidget *parent)
       m_provider(new QComboBox(this)),
       m_form(new QFormLayout),
       m_sourceLabel(new QLabel(this)),
-      m_source(namedEdit("dataSource", this)),
+      m_source(named<QLineEdit>(QStringLiteral("dataSource"), this)),
       m_browse(new QPushButton(QStringLiteral("..."), this)),
-      m_port(namedEdit("port", this)),
-      m_catalog(namedEdit("catalog", this)),
-      m_user(namedEdit("userId", this)),
-      m_password(namedEdit("password", this))
+      m_port(named<QLineEdit>(QStringLiteral("port"), this)),
+      m_catalog(named<QLineEdit>(QStringLiteral("catalog"), this)),
+      m_user(named<QLineEdit>(QStringLiteral("userId"), this)),
+      m_password(named<QLineEdit>(QStringLiteral("password"), this))
 {
     setObjectName(QStringLiteral("ConnectionDialog"));
     setWindowTitle(QStringLiteral("Database Connection"));

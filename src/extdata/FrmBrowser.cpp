@@ -1,5 +1,7 @@
 #include "extdata/FrmBrowser.h"
 
+#include "core/Named.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,8 +18,7 @@ constexpr QSize kBrowserSize(300, 380);
 
 QPushButton *linkLabel(const QString &objectName, const QString &text, QWidget *parent)
 {
-    auto *link = new QPushButton(text, parent);
-    link->setObjectName(objectName);
+    auto *link = named<QPushButton>(objectName, text, parent);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
     link->setStyleSheet(QStringLiteral("color: palette(link); text-decoration: underline;"));

@@ -1,5 +1,6 @@
 #include "printing/FrmPrinterSets.h"
 
+#include "core/Named.h"
 #include "core/Prompter.h"
 #include "printing/PrinterList.h"
 #include "printing/PrinterSets.h"
@@ -20,13 +21,6 @@ namespace tavrin {
 namespace {
 
 const char *const kHeadings[4] = {"Label Name", "Current Printer", "Copies", "Orientation"};
-
-QPushButton *namedButton(const QString &objectName, const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    return button;
-}
 
 } // namespace
 
@@ -68,16 +62,16 @@ FrmPrinterSets::FrmPrinterSets(const QString &labelDatabase, QWidget *parent)
     m_copies->setFixedWidth(60);
     grid->addWidget(m_copies, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Print Orientation:"), frame), 1, 3);
-    m_orientation = namedButton(QStringLiteral("ORIJENT"), QStringLiteral("Portrait"), frame);
+    m_orientation = named<QPushButton>(QStringLiteral("ORIJENT"), QStringLiteral("Portrait"), frame);
     m_orientation->setFlat(true);
     m_orientation->setCursor(Qt::PointingHandCursor);
     m_orientation->setMinimumWidth(90);
     grid->addWidget(m_orientation, 1, 4);
     grid->setColumnStretch(2, 1);
-    auto *saveButton = namedButton(QStringLiteral("Command2"), QStringLiteral("SAVE"), frame);
+    auto *saveButton = named<QPushButton>(QStringLiteral("Command2"), QStringLiteral("SAVE"), frame);
     grid->addWidget(saveButton, 1, 5);
 
-    auto *closeButton = namedButton(QStringLiteral("Command1"), QStringLiteral("CLOSE"), this);
+    auto *closeButton = named<QPushButton>(QStringLiteral("Command1"), QStringLiteral("CLOSE"), this);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(closeButton);

@@ -1,6 +1,7 @@
 #include "shell/FrmToolbox.h"
 
 #include "core/Log.h"
+#include "core/Named.h"
 #include "core/Prompter.h"
 #include "designer/ColourSwatch.h"
 #include "designer/FrmLayout.h"
@@ -42,25 +43,10 @@ namespace {
 
 QString indexed(const QString &name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); }
 
-QLineEdit *namedEdit(const QString &objectName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    return edit;
-}
-
-QLabel *namedLabel(const QString &objectName, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    return label;
-}
-
 // A caption that acts as a button (the clickable Label2(n) and btnAction(n)).
 QPushButton *linkButton(const QString &objectName, const QString &text, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
+    auto *button = named<QPushButton>(objectName, text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -68,8 +54,7 @@ QPushButton *linkButton(const QString &objectName, const QString &text, QWidget 
 
 QTimer *namedTimer(const QString &objectName, int interval, bool singleShot, QObject *parent)
 {
-    auto *timer = new QTimer(parent);
-    timer->setObjectName(objectName);
+    auto *timer = named<QTimer>(objectName, parent);
     timer->setInterval(interval);
     timer->setSingleShot(singleShot);
     return timer;
@@ -162,9 +147,9 @@ QGroupBox *FrmToolbox::buildLabelFrame()
     frame->setObjectName(indexed(QStringLiteral("Frame1"), 0));
     auto *grid = new QGridLayout(frame);
     grid->addWidget(new QLabel(QStringLiteral("Width"), frame), 0, 0);
-    grid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 0), frame), 0, 1);
+    grid->addWidget(named<QLineEdit>(indexed(QStringLiteral("TextBox1"), 0), frame), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Height"), frame), 1, 0);
-    grid->addWidget(namedEdit(indexed(QStringLiteral("TextBox1"), 1), frame), 1, 1);
+    grid->addWidget(named<QLineEdit>(indexed(QStringLiteral("TextBox1"), 1), frame), 1, 1);
     grid->addWidget(linkButton(indexed(QStringLiteral("btnAction"), 1), QStringLiteral("mm"), frame), 0, 2);
     grid->addWidget(linkButton(indexed(QStringLiteral("btnAction"), 2), QStringLiteral("NEW"), frame), 1, 2);
     return frame;
@@ -176,7 +161,7 @@ QGroupBox *FrmToolbox::buildFileFrame()
     frame->setObjectName(QStringLiteral("FileFrame"));
     auto *grid = new QGridLayout(frame);
     grid->addWidget(new QLabel(QStringLiteral(" LabelName "), frame), 0, 0, 1, 4);
-    grid->addWidget(namedEdit(QStringLiteral("TextBox2"), frame), 1, 0);
+    grid->addWidget(named<QLineEdit>(QStringLiteral("TextBox2"), frame), 1, 0);
     grid->addWidget(toolButton(9, QStringLiteral("Save"), QStringLiteral("Save")), 1, 1);
     grid->addWidget(toolButton(10, QStringLiteral("Open"), QStringLiteral("Open")), 1, 2);
     grid->addWidget(toolButton(11, QStringLiteral("Delete Label"), QStringLiteral("Del")), 1, 3);
@@ -206,7 +191,7 @@ QGroupBox *FrmToolbox::buildObjectFrame()
         int column = 0;
         for (const auto &[caption, box, scrollName] : boxes) {
             grid->addWidget(new QLabel(caption, parent), row, column);
-            QLineEdit *edit = namedEdit(indexed(QStringLiteral("TextBox1"), box), parent);
+            QLineEdit *edit = named<QLineEdit>(indexed(QStringLiteral("TextBox1"), box), parent);
             edit->setText(QStringLiteral("0"));
             grid->addWidget(edit, row + 1, column);
             auto *scroll = new QScrollBar(Qt::Horizontal, parent);
@@ -227,7 +212,7 @@ QGroupBox *FrmToolbox::buildObjectFrame()
     fontGrid->addWidget(fonts, 0, 0, 1, 3);
     auto *sizeRow = new QHBoxLayout;
     sizeRow->addWidget(new QLabel(QStringLiteral("Size:"), font));
-    auto *size = namedEdit(indexed(QStringLiteral("TextBox1"), 2), font);
+    auto *size = named<QLineEdit>(indexed(QStringLiteral("TextBox1"), 2), font);
     size->setText(QStringLiteral("8"));
     size->setMaximumWidth(45);
     sizeRow->addWidget(size);
@@ -280,7 +265,7 @@ QGroupBox *FrmToolbox::buildObjectFrame()
     auto *bcRow = new QHBoxLayout(barcode);
     compact(bcRow);
     bcRow->addWidget(new QLabel(QStringLiteral("Value:"), barcode));
-    auto *value = namedEdit(QStringLiteral("bcText"), barcode);
+    auto *value = named<QLineEdit>(QStringLiteral("bcText"), barcode);
     value->setText(QStringLiteral("VALUE"));
     bcRow->addWidget(value, 1);
     auto *humanReadable = new QCheckBox(QStringLiteral("HumanReadable"), barcode);
@@ -309,7 +294,7 @@ QGroupBox *FrmToolbox::buildDatabaseFrame()
         grid->addWidget(new QLabel(text, frame), row, 0, 1, 3);
     };
     const auto field = [frame](const QString &name, const QString &style) {
-        QLabel *label = namedLabel(name, QString(), frame);
+        QLabel *label = named<QLabel>(name, QString(), frame);
         label->setStyleSheet(style);
         label->setMinimumHeight(20);
         // Long captions (the whole rest of a connection string) must not widen the window.
@@ -328,11 +313,11 @@ QGroupBox *FrmToolbox::buildDatabaseFrame()
     grid->addWidget(field(QStringLiteral("Label6"), white), 6, 0, 1, 2);
     grid->addWidget(browseButton(QStringLiteral("Command1")), 6, 2);
     grid->addWidget(new QLabel(QStringLiteral("FlagExecute:"), frame), 7, 0);
-    auto *execute = namedEdit(indexed(QStringLiteral("TextBox3"), 0), frame);
+    auto *execute = named<QLineEdit>(indexed(QStringLiteral("TextBox3"), 0), frame);
     execute->setToolTip(QStringLiteral("flag Execute"));
     grid->addWidget(execute, 7, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Completed:"), frame), 8, 0);
-    auto *completed = namedEdit(indexed(QStringLiteral("TextBox3"), 1), frame);
+    auto *completed = named<QLineEdit>(indexed(QStringLiteral("TextBox3"), 1), frame);
     completed->setToolTip(QStringLiteral("Flag Completed (To delete record after print type -D)"));
     grid->addWidget(completed, 8, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("rTime:"), frame), 9, 0);
@@ -366,7 +351,7 @@ QGroupBox *FrmToolbox::buildPrinterFrame()
     printers->setObjectName(QStringLiteral("Printeri"));
     grid->addWidget(printers, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Copies"), frame), 1, 0);
-    auto *copies = namedEdit(QStringLiteral("kopije"), frame);
+    auto *copies = named<QLineEdit>(QStringLiteral("kopije"), frame);
     copies->setText(QStringLiteral("1"));
     copies->setMaximumWidth(50);
     grid->addWidget(copies, 1, 1);
@@ -383,7 +368,7 @@ void FrmToolbox::buildUi()
 {
     setWindowFlag(Qt::Tool, false);
     auto *column = new QVBoxLayout(this);
-    auto *readout = namedLabel(QStringLiteral("mousePozicija"), QStringLiteral("0:0"), this);
+    auto *readout = named<QLabel>(QStringLiteral("mousePozicija"), QStringLiteral("0:0"), this);
     readout->setAlignment(Qt::AlignCenter);
     column->addWidget(readout);
     column->addWidget(buildToolRow());

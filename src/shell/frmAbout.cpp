@@ -1,5 +1,6 @@
 #include "shell/frmAbout.h"
 
+#include "core/Named.h"
 #include "core/Prompter.h"
 #include "shell/FrmSysInfo.h"
 #include "shell/ProgramIcon.h"
@@ -19,8 +20,7 @@ namespace {
 
 QLabel *picture(const QString &objectName, int size, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
+    auto *label = named<QLabel>(objectName, parent);
     label->setPixmap(programIcon().pixmap(size, size));
     label->setFixedSize(size, size);
     return label;
@@ -37,13 +37,6 @@ QFrame *line(int index, const QColor &color, QWidget *parent)
     palette.setColor(QPalette::WindowText, color);
     line->setPalette(palette);
     return line;
-}
-
-QPushButton *button(const QString &objectName, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    return b;
 }
 
 // The pictures beside the program's title and version.
@@ -89,8 +82,8 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About ") + QCoreApplication::applicationName());
 
-    auto *cmdSysInfo = button(QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."), this);
-    auto *cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    auto *cmdSysInfo = named<QPushButton>(QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."), this);
+    auto *cmdOK = named<QPushButton>(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
     cmdOK->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
