@@ -1,7 +1,7 @@
 // Timing of barcode drawing and quarter turns: medians over many runs.
 //   bench_barcode [iterations]
-#include "barcode/BarCode39.h"
-#include "barcode/Rotation.h"
+#include "label/BarCode39.h"
+#include "label/ElementRotation.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -10,11 +10,11 @@
 // says otherwise.
 
 #include "core/Prompter.h"
-#include "designer/ObjectPanel.h"
+#include "shell/ObjectPanel.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "printing/PrinterList.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

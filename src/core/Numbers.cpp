@@ -1,5 +1,7 @@
 #include "core/Numbers.h"
 
+#include <QLocale>
+
 #include <climits>
 #include <cmath>
 
@@ -50,6 +52,18 @@ int leadingWholeNumber(const QString &text)
     if (v <= double(INT_MIN))
         return INT_MIN;
     return int(v);
+}
+
+std::optional<double> readNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QLocale &locale : {QLocale(), QLocale::c()}) {
+        bool ok = false;
+        const double value = locale.toDouble(trimmed, &ok);
+        if (ok)
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace tavrin

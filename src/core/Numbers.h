@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace tavrin {
 
@@ -13,5 +14,9 @@ double leadingNumber(const QString &text);
 
 // leadingNumber rounded half-to-even and clamped into the int range.
 int leadingWholeNumber(const QString &text);
+
+// A number typed into a box: the user's locale first, then the C locale.
+// Nothing when the text is not a finite number.
+std::optional<double> readNumber(const QString &text);
 
 } // namespace tavrin

@@ -2,9 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-class QWidget;
 
 namespace tavrin {
 
@@ -35,17 +32,15 @@ public:
     static Prompter &current();
     // Installs a prompter (nullptr restores the default); the caller keeps ownership.
     static void install(Prompter *prompter);
+    // The prompter that shows message boxes, used by default while a real
+    // display is there (the windows register it; the caller keeps ownership).
+    // Without it, or without a display, messages go to the log.
+    static void setInteractive(Prompter *prompter);
+    static Prompter *installed();
 
 protected:
     virtual void show(Icon icon, const QString &text, const QString &title) = 0;
     virtual bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) = 0;
-};
-
-// Message boxes for the interactive program.
-class MessageBoxPrompter : public Prompter {
-protected:
-    void show(Icon icon, const QString &text, const QString &title) override;
-    bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) override;
 };
 
 // For an unattended station: every message is a time-stamped line on standard
@@ -54,37 +49,6 @@ class StderrPrompter : public Prompter {
 protected:
     void show(Icon icon, const QString &text, const QString &title) override;
     bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) override;
-};
-
-// Records messages and answers questions from a script (tests).
-class ScriptedPrompter : public Prompter {
-public:
-    struct Message {
-        Icon icon;
-        QString text;
-        QString title;
-        // Questions only: the button preselected.
-        Answer preselected = Answer::Ok;
-    };
-
-    ScriptedPrompter();
-    ~ScriptedPrompter() override;
-
-    // Queues answers for the next questions; an unscripted question answers No.
-    void answerNext(bool yes) { m_answers.append(yes); }
-
-    const QList<Message> &messages() const { return m_messages; }
-    QStringList texts() const;
-    bool contains(const QString &text) const { return texts().contains(text); }
-    void clear() { m_messages.clear(); }
-
-protected:
-    void show(Icon icon, const QString &text, const QString &title) override;
-    bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) override;
-
-private:
-    QList<Message> m_messages;
-    QList<bool> m_answers;
 };
 
 } // namespace tavrin

@@ -1,7 +1,7 @@
 #include "designer/FrmLayout.h"
 
 #include "designer/ElementView.h"
-#include "designer/SurfacePainter.h"
+#include "label/SurfacePainter.h"
 
 #include <QApplication>
 #include <QCloseEvent>

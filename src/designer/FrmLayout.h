@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Units.h"
-#include "designer/SurfaceGeometry.h"
+#include "label/SurfaceGeometry.h"
 #include "label/ElementPools.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "barcode/BarCode39.h"
+#include "label/BarCode39.h"
 #include "barcode/PixelScale.h"
 #include "core/Result.h"
 #include "label/ElementPools.h"

@@ -2,7 +2,7 @@
 
 #include "core/Numbers.h"
 #include "designer/ObjectEditing.h"
-#include "designer/UnitText.h"
+#include "core/UnitText.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -137,14 +137,6 @@ Result<double> readGeometry(const QString &text, Geometry field, ScaleMode unit)
     if (*value > reach)
         return Error{QStringLiteral("%1 is beyond %2.").arg(text, sizeBoxText(reach))};
     return *value;
-}
-
-std::optional<int> readCopies(const QString &text)
-{
-    const std::optional<double> copies = readNumber(text);
-    if (!copies || *copies != std::trunc(*copies) || *copies < 1 || *copies > kMaxCopies)
-        return std::nullopt;
-    return int(*copies);
 }
 
 void setGeometry(LabelObjectRecord &record, Geometry field, double value)

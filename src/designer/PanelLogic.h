@@ -1,6 +1,6 @@
 #pragma once
 
-#include "barcode/BarCode39.h"
+#include "label/BarCode39.h"
 #include "barcode/PixelScale.h"
 #include "core/Result.h"
 #include "label/ElementPools.h"
@@ -94,8 +94,5 @@ enum class Geometry { Height, Width, Top, Left };
 Result<double> readGeometry(const QString &text, Geometry field, ScaleMode unit);
 void setGeometry(LabelObjectRecord &record, Geometry field, double value);
 
-// The copies box of the Printer frame: a whole number from 1 to kMaxCopies.
-constexpr int kMaxCopies = 9999;
-std::optional<int> readCopies(const QString &text);
 
 } // namespace tavrin

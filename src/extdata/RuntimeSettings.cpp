@@ -1,6 +1,6 @@
 #include "extdata/RuntimeSettings.h"
 
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 namespace tavrin {
 

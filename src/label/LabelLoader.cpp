@@ -1,7 +1,7 @@
 #include "label/LabelLoader.h"
 
-#include "barcode/BarCode39.h"
-#include "barcode/Rotation.h"
+#include "label/BarCode39.h"
+#include "label/ElementRotation.h"
 
 #include <QDir>
 #include <QFileInfo>

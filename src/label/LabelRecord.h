@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
 namespace tavrin {
 
@@ -34,6 +35,12 @@ struct LabelRecord {
 
     ScaleMode unit() const { return scaleModeFromCode(frmScaleMode); }
 };
+
+// Copies of a label: a whole number from 1 to kMaxCopies.
+constexpr int kMaxCopies = 9999;
+// The copies text as a number of copies; nothing when it is not a whole
+// number from 1 to kMaxCopies.
+std::optional<int> readCopies(const QString &text);
 
 // System colour references: 0x80000000 + index.
 constexpr quint32 kSystemColourFlag = 0x80000000u;

@@ -1,9 +1,9 @@
 #include "printing/PrintJob.h"
 
-#include "designer/SurfacePainter.h"
+#include "label/SurfacePainter.h"
 #include "label/ElementPainter.h"
 #include "printing/PrinterList.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QDateTime>
 #include <QDir>

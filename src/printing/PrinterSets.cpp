@@ -1,6 +1,6 @@
 #include "printing/PrinterSets.h"
 
-#include "designer/PanelLogic.h"
+#include "label/LabelRecord.h"
 
 #include "label/LabelDatabase.h"
 

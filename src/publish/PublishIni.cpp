@@ -1,7 +1,7 @@
 #include "publish/PublishIni.h"
 
 #include "publish/PublishFiles.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,8 @@
 #include "publish/LabelFolderReplace.h"
 #include "shell/CommandLine.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "shell/MessageBoxPrompter.h"
+#include "core/ProgramFolder.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
 
@@ -98,6 +99,8 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     // rebuilt design surface must not end it by accident.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    static MessageBoxPrompter messageBoxes;
+    Prompter::setInteractive(&messageBoxes);
     prepareProgramFolder();
     FrmToolbox main(runtimeEdition, commandLine);
     if (!main.load())

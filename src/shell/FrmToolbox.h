@@ -8,7 +8,7 @@
 #include "printing/CapturePrint.h"
 #include "label/LabelDatabase.h"
 #include "shell/CommandLine.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QPointer>
 #include "designer/FrmLayout.h"

@@ -7,18 +7,18 @@
 #include "core/Numbers.h"
 #include "core/Prompter.h"
 #include "extdata/ConnectionString.h"
-#include "extdata/DatabasePanel.h"
+#include "shell/DatabasePanel.h"
 #include "extdata/RuntimeBatch.h"
 #include "extdata/RuntimeCycle.h"
 #include "designer/BoxGuard.h"
-#include "designer/ObjectPanel.h"
+#include "shell/ObjectPanel.h"
 #include "designer/PanelLogic.h"
-#include "label/FrmOpen.h"
+#include "shell/FrmOpen.h"
 #include "label/LabelLoader.h"
 #include "printing/PrinterCommand.h"
 #include "printing/PrinterList.h"
 #include "printing/PrinterSets.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

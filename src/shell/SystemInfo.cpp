@@ -1,6 +1,6 @@
 #include "shell/SystemInfo.h"
 
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 #include "shell/ProgramVersion.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Code 39 encoder and the screen drawing of barcode elements.
 #include "BarcodeFixtures.h"
 
-#include "barcode/BarCode39.h"
+#include "label/BarCode39.h"
 #include "barcode/Code39.h"
 #include "core/Numbers.h"
 #include "label/ObjectLook.h"

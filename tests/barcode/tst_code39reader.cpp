@@ -2,8 +2,8 @@
 // screen and at printer resolutions.
 #include "BarcodeFixtures.h"
 
-#include "barcode/BarCode39.h"
-#include "barcode/Rotation.h"
+#include "label/BarCode39.h"
+#include "label/ElementRotation.h"
 #include "label/ObjectLook.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Quarter turns of pictures and the "Rotate CW" / "Rotate CCW" tool flow.
 #include "BarcodeFixtures.h"
 
-#include "barcode/BarCode39.h"
-#include "barcode/Rotation.h"
+#include "label/BarCode39.h"
+#include "label/ElementRotation.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

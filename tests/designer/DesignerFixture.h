@@ -4,15 +4,15 @@
 // driven with QTest mouse and key events; messages are recorded.
 
 #include "TestSupport.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "designer/ColourSwatch.h"
 #include "designer/ElementView.h"
 #include "designer/FrmLayout.h"
-#include "designer/ObjectPanel.h"
+#include "shell/ObjectPanel.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "DesignerFixture.h"
 #include "designer/ObjectEditing.h"
-#include "designer/UnitText.h"
+#include "core/UnitText.h"
 #include "label/LabelSaving.h"
 
 #include <QDir>

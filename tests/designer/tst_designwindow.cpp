@@ -4,7 +4,7 @@
 #include "DesignerFixture.h"
 #include "designer/ObjectEditing.h"
 #include "core/Numbers.h"
-#include "designer/UnitText.h"
+#include "core/UnitText.h"
 #include "label/ElementPainter.h"
 
 #include <QDir>

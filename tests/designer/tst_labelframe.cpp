@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "designer/FrmLayout.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"

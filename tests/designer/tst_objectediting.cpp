@@ -6,7 +6,7 @@
 #include "designer/PanelLogic.h"
 #include "label/LabelSaving.h"
 #include "shell/Application.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Label" tools, against the real label database file.
 
 #include "DesignerFixture.h"
-#include "extdata/DatabasePanel.h"
+#include "shell/DatabasePanel.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

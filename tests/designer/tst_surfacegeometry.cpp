@@ -1,5 +1,5 @@
-#include "designer/SurfaceGeometry.h"
-#include "designer/UnitText.h"
+#include "label/SurfaceGeometry.h"
+#include "core/UnitText.h"
 
 #include <QLocale>
 #include <QtTest>

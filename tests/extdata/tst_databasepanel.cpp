@@ -1,8 +1,8 @@
 #include "ExternalDb.h"
 #include "TestSupport.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "designer/FrmLayout.h"
-#include "extdata/DatabasePanel.h"
+#include "shell/DatabasePanel.h"
 #include "extdata/RuntimeCycle.h"
 #include "shell/FrmToolbox.h"
 

@@ -4,8 +4,8 @@
 #include "label/LabelDatabase.h"
 #include "printing/PrinterList.h"
 #include "shell/Application.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsStore.h"
+#include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
 
 #include <QDateTime>
 #include <QDir>

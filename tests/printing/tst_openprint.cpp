@@ -1,13 +1,13 @@
 #include "ExternalTools.h"
 #include "LabelFixtures.h"
 #include "TestSupport.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "label/LabelDatabase.h"
 #include "printing/PrinterCommand.h"
 #include "printing/PrinterList.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "label/LabelDatabase.h"
 #include "printing/FrmPrinterSets.h"
 #include "printing/PrinterList.h"
 #include "printing/PrinterSets.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "publish/PublishIni.h"
 #include "publish/Publisher.h"
 #include "shell/Application.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,11 +5,11 @@
 
 #include "ExternalTools.h"
 #include "PublishFixtures.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "printing/PrinterList.h"
 #include "shell/FolderDialog.h"
 #include "shell/FrmToolbox.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,10 +1,11 @@
 #include "PublishFixtures.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "label/ElementPools.h"
 #include "shell/FolderDialog.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include "label/LabelSaving.h"
+#include "shell/PublishCommand.h"
 
 #include <QtTest>
 

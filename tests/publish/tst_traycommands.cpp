@@ -3,9 +3,9 @@
 // program running on its old label database.
 
 #include "PublishFixtures.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "shell/FrmToolbox.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QAction>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "shell/FrmSysInfo.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 #include "shell/SystemInfo.h"
 #include "shell/frmAbout.h"
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "core/Numbers.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

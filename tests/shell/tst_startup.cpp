@@ -1,11 +1,11 @@
 #include "LabelFixtures.h"
 #include "TestSupport.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "extdata/RuntimeCycle.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "core/Prompter.h"
+#include "ScriptedPrompter.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
 #include "shell/NotifyIcon.h"
 #include "shell/ProgramVersion.h"
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 #include "shell/frmAbout.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "label/LabelDatabase.h"
 #include "printing/PrinterList.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 namespace tavrin::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/SurfaceGeometry.h"
+#include "label/SurfaceGeometry.h"
 
 #include <QColor>
 

@@ -2,16 +2,16 @@
 // label database with a published one, and the printer-assignment window.
 
 #include "core/Prompter.h"
-#include "extdata/DatabasePanel.h"
+#include "shell/DatabasePanel.h"
 #include "printing/FrmPrinterSets.h"
 #include "printing/PrinterSets.h"
 #include "publish/LabelFolderReplace.h"
 #include "publish/PublishedSetCommands.h"
 #include "publish/PublishedSetFiles.h"
 #include "label/LabelSaving.h"
-#include "publish/Publisher.h"
+#include "shell/PublishCommand.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "designer/SurfaceGeometry.h"
+#include "label/SurfaceGeometry.h"
 
 #include "core/Numbers.h"
-#include "designer/UnitText.h"
+#include "core/UnitText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "designer/SurfacePainter.h"
+#include "label/SurfacePainter.h"
 
 #include <QPainter>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Numbers.h"
 #include "core/Result.h"
 #include "core/Units.h"
 
@@ -32,10 +33,6 @@ QString plainNumberText(double value);
 
 // A number with a fixed count of decimals ("0.0", "0.00").
 QString formatFixed(double value, int decimals);
-
-// A number typed into a box: the user's locale first, then the C locale.
-// Nothing when the text is not a finite number.
-std::optional<double> readNumber(const QString &text);
 
 // The unit a click on the unit button switches to: inches when it shows "mm",
 // millimetres for any other caption.

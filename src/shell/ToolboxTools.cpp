@@ -4,9 +4,9 @@
 
 #include "shell/FrmToolbox.h"
 
-#include "barcode/Rotation.h"
+#include "label/ElementRotation.h"
 #include "core/Prompter.h"
-#include "designer/ObjectPanel.h"
+#include "shell/ObjectPanel.h"
 #include "designer/PanelLogic.h"
 #include "label/LabelSaving.h"
 

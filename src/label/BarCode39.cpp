@@ -1,4 +1,4 @@
-#include "barcode/BarCode39.h"
+#include "label/BarCode39.h"
 
 #include "label/ObjectLook.h"
 

@@ -1,15 +1,15 @@
-#include "designer/ObjectPanel.h"
+#include "shell/ObjectPanel.h"
 
 #include "core/Prompter.h"
 #include "designer/BoxGuard.h"
 #include "designer/ColourSwatch.h"
 #include "designer/ElementView.h"
 #include "designer/FrmLayout.h"
-#include "designer/UnitText.h"
+#include "core/UnitText.h"
 #include "label/LabelLoader.h"
 #include "label/ObjectLook.h"
 #include "shell/FrmToolbox.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -3,9 +3,9 @@
 
 #include "core/Prompter.h"
 #include "designer/FrmLayout.h"
-#include "designer/ObjectPanel.h"
-#include "designer/SurfaceGeometry.h"
-#include "designer/UnitText.h"
+#include "shell/ObjectPanel.h"
+#include "label/SurfaceGeometry.h"
+#include "core/UnitText.h"
 #include "shell/FrmToolbox.h"
 
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "extdata/DatabasePanel.h"
+#include "shell/DatabasePanel.h"
 
 #include "core/Prompter.h"
 #include "extdata/ConnectionDialog.h"

@@ -1,4 +1,4 @@
-#include "label/FrmOpen.h"
+#include "shell/FrmOpen.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "designer/UnitText.h"
+#include "core/UnitText.h"
 
 #include <QLocale>
 #include <cmath>
@@ -16,18 +16,6 @@ QLocale userLocale()
 }
 
 } // namespace
-
-std::optional<double> readNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    for (const QLocale &locale : {QLocale(), QLocale::c()}) {
-        bool ok = false;
-        const double value = locale.toDouble(trimmed, &ok);
-        if (ok)
-            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-    }
-    return std::nullopt;
-}
 
 QString labelFrameCaption(ScaleMode unit)
 {

@@ -1,7 +1,7 @@
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include "core/Numbers.h"
-#include "shell/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

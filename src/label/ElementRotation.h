@@ -1,0 +1,39 @@
+#pragma once
+
+#include "barcode/PixelScale.h"
+#include "barcode/Rotation.h"
+#include "core/Result.h"
+#include "label/ElementPools.h"
+
+namespace tavrin {
+
+// What an element's box shows, as a 32-bit image of the box's size in pixels:
+// its background colour with its picture at the top-left corner. A box of no
+// width or height gives a null image; one larger than kMaxBoxPixels an error.
+Result<QImage> drawnImage(const LabelElement &element, const PixelScale &scale);
+
+// Turns what the source box shows into the target: the target gets the turned
+// image as its picture and the turned size (the source's height becomes its
+// width). A drawn barcode keeps its description, with the turn counted. On an
+// error the target is unchanged.
+Status RotatePicture(const LabelElement &source, LabelElement &target, Turn turn, const PixelScale &scale);
+inline Status RotatePictureCW(const LabelElement &source, LabelElement &target, const PixelScale &scale)
+{
+    return RotatePicture(source, target, Turn::Clockwise, scale);
+}
+inline Status RotatePictureCCW(const LabelElement &source, LabelElement &target, const PixelScale &scale)
+{
+    return RotatePicture(source, target, Turn::CounterClockwise, scale);
+}
+
+// The "Rotate CW" / "Rotate CCW" tools on the selected object. A visible
+// barcode or picture box moves, turned, to the first free element of its range
+// (a picture box without border); the new element takes the object's rotation
+// count (counted on), human-readable flag, stored value, left and top, and the
+// next front stacking key; it keeps its own colours, font and bound field. The
+// old element is hidden. Gives the element that is now the selected object:
+// the same one when the selection is of another kind or not visible. A full
+// range or a failed turn is an error, and then nothing has changed.
+Result<ElementRef> rotateSelectedObject(ElementPools &pools, ElementRef selected, Turn turn, const PixelScale &scale);
+
+} // namespace tavrin
