@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 
 #include "core/Numbers.h"
+#include "core/OwnerOnly.h"
 #include "core/ProgramFolder.h"
 
 #include <QDir>
@@ -11,8 +12,6 @@
 namespace tavrin {
 
 namespace {
-
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 bool isReadable(const QString &path)
 {
@@ -58,13 +57,22 @@ QString SettingsStore::GetSettingString(const QString &name) const
 
 void SettingsStore::SaveSettingString(const QString &name, const QString &text) const
 {
+    SaveSettingStrings({{name, text}});
+}
+
+void SettingsStore::SaveSettingStrings(const QList<std::pair<QString, QString>> &values) const
+{
     if (!prepareFile(m_filePath))
         return;
     {
         QSettings settings(m_filePath, QSettings::IniFormat);
         if (settings.status() != QSettings::NoError)
             return; // never replace a file we could not parse
-        settings.setValue(name, text);
+        // The whole file is written under a temporary name beside it (with
+        // its permissions) and renamed over it, never rewritten in place.
+        settings.setAtomicSyncRequired(true);
+        for (const auto &[name, text] : values)
+            settings.setValue(name, text);
         settings.sync();
     }
     QFile::setPermissions(m_filePath, kOwnerOnly);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace tavrin {
 
@@ -37,6 +39,10 @@ public:
     // Stores a value. The file is created readable by its owner only; a file
     // that exists but cannot be read is never overwritten.
     void SaveSettingString(const QString &name, const QString &text) const;
+    // Stores several values in one replace of the file: whoever reads it,
+    // even after the program was killed while writing, finds all of them
+    // changed or none.
+    void SaveSettingStrings(const QList<std::pair<QString, QString>> &values) const;
 
     // A value read as a number: leading blanks skipped, the leading decimal
     // number taken (0 when there is none), rounded half to even.

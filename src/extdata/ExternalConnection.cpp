@@ -1,10 +1,11 @@
 #include "extdata/ExternalConnection.h"
 
+#include "extdata/TableCatalogue.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlIndex>
 
 namespace tavrin {
 
@@ -187,10 +188,14 @@ Result<QString> ExternalConnection::quoteIdentifier(const QSqlDatabase &db, cons
 
 Result<ExternalTable> ExternalConnection::resolveTable(const QString &table, const QString &library) const
 {
+    // Names from settings or published files are checked before the
+    // database is asked anything about them.
+    const QString wanted = library.isEmpty() ? table : library + QLatin1Char('.') + table;
+    if (Status s = checkPlainName(wanted, NameKind::Table); !s)
+        return s.error();
     const Result<QStringList> list = tables();
     if (!list)
         return list.error();
-    const QString wanted = library.isEmpty() ? table : library + QLatin1Char('.') + table;
     const std::optional<QString> found = findName(*list, wanted);
     if (!found)
         return makeError(QStringLiteral("The table \"%1\" does not exist in the external database.").arg(wanted));
@@ -218,22 +223,22 @@ Result<ExternalTable> ExternalConnection::resolveTable(const QString &table, con
             return quotedSchema.error();
         result.sqlName = *quotedSchema + QLatin1Char('.') + *quotedTable;
     }
-    result.columns = db.record(result.sqlName);
-    if (result.columns.isEmpty())
-        return makeError(QStringLiteral("The columns of table \"%1\" cannot be read: %2")
-                             .arg(result.name, sqlErrorText(db.lastError())));
-    const QSqlIndex key = db.primaryIndex(result.sqlName);
-    for (int i = 0; i < key.count(); ++i)
-        result.primaryKey << key.fieldName(i);
+    const Result<TableDescription> description = TableCatalogue::describe(db, schema, bare, result.sqlName);
+    if (!description)
+        return makeError(QStringLiteral("The columns of table \"%1\" cannot be read: %2").arg(result.name, description.errorMessage()));
+    result.columns = description->columns;
+    result.primaryKey = description->primaryKey;
     return result;
 }
 
 Result<QString> ExternalConnection::columnName(const ExternalTable &table, const QString &column)
 {
+    if (Status s = checkPlainName(column, NameKind::Column); !s)
+        return s.error();
     QStringList names;
     for (int i = 0; i < table.columns.count(); ++i)
         names << table.columns.fieldName(i);
-    const std::optional<QString> found = column.isEmpty() ? std::nullopt : findName(names, column);
+    const std::optional<QString> found = findName(names, column);
     if (!found)
         return makeError(QStringLiteral("The table \"%1\" has no column \"%2\".").arg(table.name, column));
     return *found;

@@ -20,14 +20,14 @@ RuntimeSettings RuntimeSettings::load(const SettingsStore &store)
 
 void RuntimeSettings::save(const SettingsStore &store) const
 {
-    store.SaveSettingString(Setting::RunTimeConnection, connection);
-    store.SaveSettingString(Setting::RunTimeTable, table);
-    store.SaveSettingString(Setting::RunTimeFlag, flag);
-    store.SaveSettingString(Setting::RunTimeCycle, cycle);
-    store.SaveSettingString(Setting::RunTimeExecute, execute);
-    store.SaveSettingString(Setting::RunTimeCompleted, completed);
-    store.SaveSettingString(Setting::RunTimeLabelNameField, labelNameField);
-    store.SaveSettingString(Setting::RunTimeLabelName, labelName);
+    store.SaveSettingStrings({{Setting::RunTimeConnection, connection},
+                              {Setting::RunTimeTable, table},
+                              {Setting::RunTimeFlag, flag},
+                              {Setting::RunTimeCycle, cycle},
+                              {Setting::RunTimeExecute, execute},
+                              {Setting::RunTimeCompleted, completed},
+                              {Setting::RunTimeLabelNameField, labelNameField},
+                              {Setting::RunTimeLabelName, labelName}});
 }
 
 void RuntimeSettings::remove(const SettingsStore &store, const QString &currentCycle)

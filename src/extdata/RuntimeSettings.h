@@ -6,8 +6,8 @@ namespace tavrin {
 
 class SettingsStore;
 
-// The eight runtime values of the settings store. They always change together
-// and are written in this order.
+// The eight runtime values of the settings store. They always change together,
+// in one replace of the settings file.
 struct RuntimeSettings {
     QString connection;
     QString table;

@@ -1,5 +1,6 @@
 #include "label/LabelDatabase.h"
 
+#include "core/OwnerOnly.h"
 #include "label/LabelSchema.h"
 
 #include <QDir>
@@ -189,6 +190,10 @@ Status LabelDatabase::createFile(const QString &filePath)
     // carries the real name.
     const QString temp = filePath + QStringLiteral(".new");
     QFile::remove(temp);
+    // SQLite takes an empty file for a new database and gives its journal
+    // the file's permissions: the file is owner-only before any byte is in it.
+    if (QFile empty(temp); !empty.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        return Error{QStringLiteral("Cannot create %1: %2").arg(filePath, empty.errorString())};
     const QString name = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     Status result;
     {
@@ -227,11 +232,12 @@ Status LabelDatabase::ensureFiles(const QString &templatePath, const QString &da
         return Error{QStringLiteral("Cannot create the folder of %1").arg(databasePath)};
     const QString temp = databasePath + QStringLiteral(".new");
     QFile::remove(temp);
-    if (!QFile::copy(templatePath, temp) || !QFile::rename(temp, databasePath)) {
+    // The copy takes the template's permissions: made owner-only before it
+    // gets the real name, whatever the template's are.
+    if (!QFile::copy(templatePath, temp) || !QFile::setPermissions(temp, kOwnerOnly) || !QFile::rename(temp, databasePath)) {
         QFile::remove(temp);
         return Error{QStringLiteral("Cannot create %1 from %2").arg(databasePath, templatePath)};
     }
-    QFile::setPermissions(databasePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return {};
 }
 

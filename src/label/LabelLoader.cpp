@@ -2,17 +2,16 @@
 
 #include "label/BarCode39.h"
 #include "label/ElementRotation.h"
+#include "label/PictureFile.h"
+#include "core/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace tavrin {
 
 namespace {
 const QString kNothing = QStringLiteral("Nothing");
-// Pictures larger than this are refused rather than decoded.
-constexpr int kMaxPictureSide = 20000;
 } // namespace
 
 LabelLoader::LabelLoader(ElementPools &pools, PixelScale scale, QString picturesDir)
@@ -30,14 +29,15 @@ QImage LabelLoader::loadPicture(const QString &picturesDir, const QString &fileN
 {
     if (fileName == kNothing || !isPlainFileName(fileName))
         return {};
-    QImageReader reader(QDir(picturesDir).filePath(fileName));
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide))
+    const QString path = QDir(picturesDir).filePath(fileName);
+    if (!QFileInfo::exists(path))
         return {};
-    const QImage image = reader.read();
-    if (image.isNull())
+    const Result<QImage> image = PictureFile::read(path);
+    if (!image.ok()) {
+        logLine(QStringLiteral("Picture \"%1\" not shown: %2").arg(fileName, image.errorMessage()));
         return {};
-    return image.convertToFormat(QImage::Format_ARGB32);
+    }
+    return image->convertToFormat(QImage::Format_ARGB32);
 }
 
 void LabelLoader::load(const QList<LabelObjectRecord> &rows, Values values, const BoundLookup *record)

@@ -13,6 +13,31 @@ QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
+// Writes a file's content into a new file created with the given
+// permissions; returns why it failed, or "" on success.
+QString copyContent(const QString &from, const QString &to, std::optional<QFile::Permissions> permissions)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    const QFile::Permissions wanted = permissions.value_or(source.permissions());
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, wanted))
+        return target.errorString();
+    constexpr qint64 kChunk = 1 << 16;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        if (source.error() != QFile::NoError)
+            return source.errorString();
+        if (target.write(chunk) != chunk.size())
+            return target.errorString();
+    }
+    // open() applied the permissions through the umask: set them exactly.
+    if (!target.flush() || !target.setPermissions(wanted))
+        return target.errorString();
+    return {};
+}
+
 } // namespace
 
 Status requireFolder(const QString &folder)
@@ -49,14 +74,11 @@ Status copyFileOver(const QString &from, const QString &to, std::optional<QFile:
 {
     const QString temp = to + QStringLiteral(".copying");
     QFile::remove(temp);
-    QFile source(from);
-    if (!source.copy(temp)) {
+    // The copy has its final permissions from its first byte on: a private
+    // file is never readable by others, not even under its temporary name.
+    if (const QString failure = copyContent(from, temp, permissions); !failure.isEmpty()) {
         QFile::remove(temp);
-        return Error{QStringLiteral("Cannot copy '%1' to '%2': %3").arg(native(from), native(to), source.errorString())};
-    }
-    if (permissions && !QFile::setPermissions(temp, *permissions)) {
-        QFile::remove(temp);
-        return Error{QStringLiteral("Cannot set the permissions of '%1'.").arg(native(to))};
+        return Error{QStringLiteral("Cannot copy '%1' to '%2': %3").arg(native(from), native(to), failure)};
     }
     const Status renamed = renameOver(temp, to);
     if (!renamed.ok())

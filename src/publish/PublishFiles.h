@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OwnerOnly.h"
 #include "core/Result.h"
 
 #include <QFile>
@@ -8,9 +9,6 @@
 #include <optional>
 
 namespace tavrin {
-
-// Files that may hold a connection string with its password.
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 // The plain file operations of publishing, merging and replacing. Every
 // error names the file and says what failed.

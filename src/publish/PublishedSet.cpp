@@ -50,24 +50,28 @@ Result<PublishedRows> readRows(LabelDatabase &db)
     return rows;
 }
 
-Status checkPictures(const PublishedRows &rows, const QString &picturesFolder)
-{
-    for (const QString &picture : rows.pictureFiles()) {
-        if (!LabelLoader::isPlainFileName(picture))
-            return Error{QStringLiteral("The published label names the picture \"%1\", which is not a plain file name.")
-                             .arg(picture)};
-        if (!QFileInfo(QDir(picturesFolder).filePath(picture)).isFile())
-            return Error{QStringLiteral("The picture \"%1\" of the published label is missing from '%2'.")
-                             .arg(picture, native(picturesFolder))};
-    }
-    return {};
-}
-
 } // namespace
 
 bool namesPictureFile(const QString &value)
 {
     return value.contains(QLatin1Char('.')) && value != QLatin1String("Nothing");
+}
+
+void addPictureFile(QStringList &files, const QString &kind, const QString &value)
+{
+    if ((kind == Pools::ImageName || kind == Pools::PictureName) && namesPictureFile(value) && !files.contains(value))
+        files << value;
+}
+
+Status checkPictureFiles(const QStringList &files, const QString &folder, const QString &whose)
+{
+    for (const QString &picture : files) {
+        if (!LabelLoader::isPlainFileName(picture))
+            return Error{QStringLiteral("The %1 names the picture \"%2\", which is not a plain file name.").arg(whose, picture)};
+        if (!QFileInfo(QDir(folder).filePath(picture)).isFile())
+            return Error{QStringLiteral("The picture \"%1\" of the %2 is missing from '%3'.").arg(picture, whose, native(folder))};
+    }
+    return {};
 }
 
 Status checkLabelDatabase(LabelDatabase &db)
@@ -90,12 +94,8 @@ QString PublishedRows::labelName() const { return label.value(Position::LabelNam
 QStringList PublishedRows::pictureFiles() const
 {
     QStringList files;
-    for (const QSqlRecord &row : objects) {
-        const QString kind = row.value(Position::ObjectName).toString();
-        const QString value = row.value(Position::ObjectValue).toString();
-        if ((kind == Pools::ImageName || kind == Pools::PictureName) && namesPictureFile(value) && !files.contains(value))
-            files << value;
-    }
+    for (const QSqlRecord &row : objects)
+        addPictureFile(files, row.value(Position::ObjectName).toString(), row.value(Position::ObjectValue).toString());
     return files;
 }
 
@@ -117,7 +117,7 @@ Result<PublishedSet> PublishedSet::check(const PublishedSetFiles &files)
     if (!rows.ok())
         return rows.error();
     set.rows = *rows;
-    if (Status s = checkPictures(set.rows, files.pictures); !s.ok())
+    if (Status s = checkPictureFiles(set.rows.pictureFiles(), files.pictures, QStringLiteral("published label")); !s.ok())
         return s.error();
     return set;
 }

@@ -51,5 +51,11 @@ struct PublishedSet {
 
 // Whether an object value names a picture file: it holds a "." and is not "Nothing".
 bool namesPictureFile(const QString &value);
+// Adds the picture file that an image or picture box of that value names to
+// `files`, once.
+void addPictureFile(QStringList &files, const QString &kind, const QString &value);
+// An error unless every file is a plain file name lying in the folder; the
+// message names the label as "the " + whose.
+Status checkPictureFiles(const QStringList &files, const QString &folder, const QString &whose);
 
 } // namespace tavrin

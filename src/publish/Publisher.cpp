@@ -36,6 +36,17 @@ Status copyTemplate(const QString &templateDatabase, const QString &publishFolde
     return PublishFiles::deleteFilesIn(files.pictures);
 }
 
+Status checkPictures(const QString &labelPictures, const QList<LabelObjectRecord> &objects)
+{
+    QStringList files;
+    for (const LabelObjectRecord &object : objects)
+        addPictureFile(files, object.oName, object.oValue);
+    const Status present = checkPictureFiles(files, labelPictures, QStringLiteral("label"));
+    if (present.ok())
+        return present;
+    return Error{present.errorMessage() + QStringLiteral(" Put it back or remove the object, then publish again.")};
+}
+
 void CopyPublishedPicture(const QString &labelPictures, const QString &publishFolder, const QString &fileName)
 {
     if (!LabelLoader::isPlainFileName(fileName))

@@ -23,6 +23,10 @@ namespace Publisher {
 // empty Pictures folder (its subfolders stay).
 Status copyTemplate(const QString &templateDatabase, const QString &publishFolder);
 
+// An error unless every picture that the label's images and picture boxes
+// name lies in the label pictures folder: a set without them would not merge.
+Status checkPictures(const QString &labelPictures, const QList<LabelObjectRecord> &objects);
+
 // Writes the label with LID 1 and its objects into PublishData.mdb and copies
 // the pictures they name from the label pictures folder. Failures of one
 // object's row or picture are skipped; a failure of the label row is the error.

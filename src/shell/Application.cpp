@@ -7,6 +7,7 @@
 #include "shell/FrmToolbox.h"
 #include "shell/MessageBoxPrompter.h"
 #include "core/ProgramFolder.h"
+#include "core/UnfinishedOutput.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
 
@@ -22,6 +23,10 @@ static void initTavrinResources() { Q_INIT_RESOURCE(tavrin); }
 namespace tavrin {
 
 namespace {
+
+// A part file written within this time may belong to a print of the other
+// edition running now; a killed print's is older by the next start.
+constexpr std::chrono::minutes kUnfinishedPdfQuiet{10};
 
 void copyIfMissing(const QString &from, const QString &to)
 {
@@ -67,6 +72,8 @@ void prepareProgramFolder()
         QDir().mkpath(dir);
     if (Status s = LabelDatabase::ensureFiles(ProgramFolder::templateDatabase(), ProgramFolder::labelDatabase()); !s.ok())
         logLine(s.errorMessage());
+    for (const QString &part : removeUnfinishedPdfs(ProgramFolder::outputDir(), kUnfinishedPdfQuiet))
+        logLine(QStringLiteral("Removed the unfinished print %1").arg(QDir::toNativeSeparators(QDir(ProgramFolder::outputDir()).filePath(part))));
     copyIfMissing(QStringLiteral(":/tavrin/defaultPic.gif"), ProgramFolder::defaultPicture());
     copyIfMissing(QStringLiteral(":/tavrin/defaultPic.gif"), QDir(ProgramFolder::picturesDir()).filePath(QStringLiteral("defaultPic.gif")));
 }

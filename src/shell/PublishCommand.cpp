@@ -35,7 +35,10 @@ PublishCommand::Outcome PublishCommand::PublishLabels(const PublishRequest &requ
         prompter.warning(QStringLiteral("You must to enter the Label Name"));
         return Outcome::LabelNameMissing;
     }
-    Status published = PublishIni::write(PublishedSetFiles::in(publish).ini, request.runtime);
+    // Every picture must travel with the set, or no station could merge it.
+    Status published = Publisher::checkPictures(ProgramFolder::picturesDir(), request.objects);
+    if (published.ok())
+        published = PublishIni::write(PublishedSetFiles::in(publish).ini, request.runtime);
     if (published.ok())
         published = request.label.ok() ? Publisher::publishDataBase(publish, ProgramFolder::picturesDir(), *request.label,
                                                                     request.objects)

@@ -1,7 +1,9 @@
 #include "ExternalDb.h"
 #include "extdata/ExternalConnection.h"
+#include "extdata/TableCatalogue.h"
 
 #include <QFileInfo>
+#include <QSqlField>
 #include <QTcpServer>
 #include <QTest>
 
@@ -19,6 +21,13 @@ private Q_SLOTS:
     void connectionsAreUniqueAndRemoved();
     void unsafeNamesAreRefused_data();
     void unsafeNamesAreRefused();
+    void plainNames_data();
+    void plainNames();
+    void hostileTableNameIsRefused_data() { test::kindRows(); }
+    void hostileTableNameIsRefused();
+    void catalogueGivesTypesAndKey_data() { test::kindRows(); }
+    void catalogueGivesTypesAndKey();
+    void schemaQualifiedTable();
 };
 
 void TestExternalConnection::listsTablesAndColumns()
@@ -133,6 +142,128 @@ void TestExternalConnection::unsafeNamesAreRefused()
         QCOMPARE(*q, ExternalDb::quoted(name));
     else
         QCOMPARE(q.errorMessage(), QStringLiteral("The name \"%1\" cannot be used safely with this database.").arg(name));
+}
+
+void TestExternalConnection::plainNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<bool>("column");
+    QTest::newRow("plain") << "jobs" << true << true;
+    QTest::newRow("blanks and signs") << "Stock Items_2 $#-" << true << true;
+    QTest::newRow("letters of any script") << QStringLiteral("Aufträge Ärzte") << true << true;
+    QTest::newRow("schema and table") << "sales.jobs" << true << false;
+    QTest::newRow("three parts") << "db.sales.jobs" << false << false;
+    QTest::newRow("empty part") << "sales..jobs" << false << false;
+    QTest::newRow("leading dot") << ".jobs" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("blanks only") << "   " << false << false;
+    QTest::newRow("single quote") << "jobs'; DROP TABLE victim; --" << false << false;
+    QTest::newRow("double quote") << "jobs\"x" << false << false;
+    QTest::newRow("semicolon") << "a;b" << false << false;
+    QTest::newRow("backslash") << "a\\b" << false << false;
+    QTest::newRow("brackets") << "[jobs]" << false << false;
+    QTest::newRow("parenthesis") << "count(*)" << false << false;
+    QTest::newRow("line break") << "a\nb" << false << false;
+    QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false << false;
+}
+
+void TestExternalConnection::plainNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, table);
+    QFETCH(bool, column);
+    QCOMPARE(checkPlainName(name, NameKind::Table).ok(), table);
+    QCOMPARE(checkPlainName(name, NameKind::Column).ok(), column);
+    if (!column) {
+        // The message says what is wrong and never carries a line break.
+        const QString message = checkPlainName(name, NameKind::Column).errorMessage();
+        QVERIFY2(message.startsWith(QStringLiteral("The column name \"")), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("may hold only letters, digits, blanks")));
+        QVERIFY(!message.contains(QLatin1Char('\n')) && !message.contains(QChar(0)));
+    }
+}
+
+// A table named to break out of a quoted string, present in the database:
+// Qt's PostgreSQL driver pastes the name into its catalogue statement, which
+// would drop the victim. The name is refused before anything is asked.
+void TestExternalConnection::hostileTableNameIsRefused()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString victim = db.table(QStringLiteral("victim"));
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(ExternalDb::quoted(victim)));
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (7)").arg(ExternalDb::quoted(victim)));
+    const QString hostile = QStringLiteral("jobs'; DROP TABLE %1; --").arg(victim);
+    db.dropLater(ExternalDb::quoted(hostile));
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, flag TEXT)").arg(ExternalDb::quoted(hostile)));
+    const QString legit = db.jobTable();
+
+    ExternalConnection c(db.connectionString());
+    QVERIFY(c.open().ok());
+    QVERIFY(c.tables()->contains(hostile));
+    const QString refusal = QStringLiteral("The table name \"%1\" is refused").arg(hostile);
+    const Result<QStringList> columns = c.columns(hostile);
+    QVERIFY(!columns.ok());
+    QVERIFY2(columns.errorMessage().startsWith(refusal), qPrintable(columns.errorMessage()));
+    const Result<ExternalTable> asLibrary = c.resolveTable(QStringLiteral("jobs"), QStringLiteral("x'; DROP TABLE %1; --").arg(victim));
+    QVERIFY(!asLibrary.ok());
+    QVERIFY2(asLibrary.errorMessage().contains(QStringLiteral("is refused")), qPrintable(asLibrary.errorMessage()));
+    // A hostile column name asked of a sound table.
+    const Result<ExternalTable> table = c.resolveTable(legit);
+    QVERIFY(table.ok());
+    const Result<QString> column = ExternalConnection::quotedColumn(c.database(), *table, QStringLiteral("flag' OR '1'='1"));
+    QVERIFY(!column.ok());
+    QVERIFY2(column.errorMessage().startsWith(QStringLiteral("The column name ")), qPrintable(column.errorMessage()));
+
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ExternalDb::quoted(victim))).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ExternalDb::quoted(hostile))).toInt(), 0);
+}
+
+// Columns, their value types and the primary key come from the catalogue
+// and agree with what the driver itself reports for a harmless name.
+void TestExternalConnection::catalogueGivesTypesAndKey()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString t = db.table(QStringLiteral("Typed"));
+    const QString real = db.isPostgres() ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    db.exec(QStringLiteral("CREATE TABLE %1 (a INTEGER, \"Label Text\" VARCHAR(20), amount %2, big %3, done BOOLEAN, "
+                           "b INTEGER, PRIMARY KEY (b, a))")
+                .arg(ExternalDb::quoted(t), real, db.isPostgres() ? QStringLiteral("BIGINT") : QStringLiteral("NUMERIC(10,2)")));
+    ExternalConnection c(db.connectionString());
+    QVERIFY(c.open().ok());
+    const Result<ExternalTable> table = c.resolveTable(t);
+    QVERIFY2(table.ok(), qPrintable(table.errorMessage()));
+    QCOMPARE(table->primaryKey, (QStringList{"b", "a"}));
+    const QSqlRecord driver = db.admin().record(ExternalDb::quoted(t));
+    QCOMPARE(table->columns.count(), 6);
+    QCOMPARE(table->columns.count(), driver.count());
+    for (int i = 0; i < driver.count(); ++i) {
+        QCOMPARE(table->columns.fieldName(i), driver.fieldName(i));
+        QCOMPARE(table->columns.field(i).metaType(), driver.field(i).metaType());
+    }
+    // A table without a primary key has none.
+    const QString bare = db.jobTable(QStringLiteral("TEXT"), false);
+    QVERIFY(c.resolveTable(bare)->primaryKey.isEmpty());
+}
+
+void TestExternalConnection::schemaQualifiedTable()
+{
+    if (const QString reason = ExternalDb::skipReason(ExternalDb::Postgres); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ExternalDb db(ExternalDb::Postgres);
+    const QString schema = db.schema(QStringLiteral("sales"));
+    // The same table name in public and in the schema, with other columns.
+    const QString t = db.table(QStringLiteral("orders"));
+    db.exec(QStringLiteral("CREATE TABLE %1 (pub INTEGER)").arg(ExternalDb::quoted(t)));
+    db.exec(QStringLiteral("CREATE TABLE %1.%2 (id INTEGER PRIMARY KEY, flag TEXT)").arg(ExternalDb::quoted(schema), ExternalDb::quoted(t)));
+    ExternalConnection c(db.connectionString());
+    QVERIFY(c.open().ok());
+    QCOMPARE(*c.columns(t), QStringList{"pub"});
+    QCOMPARE(*c.columns(schema + QLatin1Char('.') + t), (QStringList{"id", "flag"}));
+    const Result<ExternalTable> byLibrary = c.resolveTable(t, schema);
+    QVERIFY2(byLibrary.ok(), qPrintable(byLibrary.errorMessage()));
+    QCOMPARE(byLibrary->primaryKey, QStringList{"id"});
+    QCOMPARE(byLibrary->sqlName, ExternalDb::quoted(schema) + QLatin1Char('.') + ExternalDb::quoted(t));
 }
 
 QTEST_GUILESS_MAIN(TestExternalConnection)

@@ -372,8 +372,8 @@ void TestRuntimeBatch::missingNames_data()
     test::rowsForEachKind(QStringLiteral("missing flag column"), [](QTestData &row) {
         row << "" << "nosuchflag" << "labelname" << "has no column \"nosuchflag\"";
     });
-    test::rowsForEachKind(QStringLiteral("missing label-name column"), [](QTestData &row) {
-        row << "" << "flag" << "lbl; DROP TABLE x" << "has no column \"lbl; DROP TABLE x\"";
+    test::rowsForEachKind(QStringLiteral("hostile label-name column"), [](QTestData &row) {
+        row << "" << "flag" << "lbl; DROP TABLE x" << "column name \"lbl; DROP TABLE x\" is refused";
     });
     test::rowsForEachKind(QStringLiteral("no flag column set"), [](QTestData &row) {
         row << "" << "" << "labelname" << "incomplete: no flag column";
@@ -398,34 +398,35 @@ void TestRuntimeBatch::missingNames()
     QCOMPARE(db.flags(t), (Flags{{1, "P"}}));
 }
 
-// Names with blanks, ';', quotes and mixed case are found in the database's
-// lists and quoted; configured names may differ from them by case. A name
-// that the driver would pass through unquoted is refused.
+// Names with blanks, signs and mixed case are found in the database's lists
+// and quoted; configured names may differ from them by case. A configured
+// name with a quote or a ';' is refused, even when the table has such a
+// column; the database's own odd names (here a column Odd") are only quoted.
 void TestRuntimeBatch::quotedIdentifiers()
 {
     TAVRIN_EXTERNAL_DB(db);
-    const QString t = db.table(QStringLiteral("Print Jobs; x"));
-    db.exec(QStringLiteral("CREATE TABLE %1 (\"Job Id\" INTEGER PRIMARY KEY, \"Label \"\"Name\"\" x\" TEXT, "
-                           "\"Flag;F\" TEXT, \"Odd\"\"\" TEXT)")
+    const QString t = db.table(QStringLiteral("Print Jobs-x"));
+    db.exec(QStringLiteral("CREATE TABLE %1 (\"Job Id\" INTEGER PRIMARY KEY, \"Label $Name x\" TEXT, "
+                           "\"Flag#F\" TEXT, \"Odd\"\"\" TEXT)")
                 .arg(ExternalDb::quoted(t)));
     db.exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'Box10', 'P', 'Box10'), (2, 'Box10', 'Q', 'Box10')")
                 .arg(ExternalDb::quoted(t)));
     PrintRecorder printer;
-    RuntimeBinding binding{db.connectionString(), t.toUpper(), QStringLiteral("flag;f"), QStringLiteral("Label \"Name\" x"),
+    RuntimeBinding binding{db.connectionString(), t.toUpper(), QStringLiteral("flag#f"), QStringLiteral("Label $Name x"),
                            "P", "C"};
     RuntimeBatch batch(binding);
     const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
     QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
     QCOMPARE(report->completed.size(), 1);
     QCOMPARE(batch.describe(report->records, 0), QStringLiteral("Job Id=1"));
-    const QString flagOf1 = QStringLiteral("SELECT \"Flag;F\" FROM %1 WHERE \"Job Id\" = 1").arg(ExternalDb::quoted(t));
+    const QString flagOf1 = QStringLiteral("SELECT \"Flag#F\" FROM %1 WHERE \"Job Id\" = 1").arg(ExternalDb::quoted(t));
     QCOMPARE(db.scalar(flagOf1).toString(), QStringLiteral("C"));
 
-    db.exec(QStringLiteral("UPDATE %1 SET \"Flag;F\" = 'P'").arg(ExternalDb::quoted(t)));
+    db.exec(QStringLiteral("UPDATE %1 SET \"Flag#F\" = 'P'").arg(ExternalDb::quoted(t)));
     binding.labelNameColumn = QStringLiteral("Odd\"");
     const Result<BatchReport> refused = RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step());
     QVERIFY(!refused.ok());
-    QVERIFY2(refused.errorMessage().contains(QLatin1String("cannot be used safely")), qPrintable(refused.errorMessage()));
+    QVERIFY2(refused.errorMessage().contains(QLatin1String("is refused")), qPrintable(refused.errorMessage()));
     QCOMPARE(printer.batches.size(), 1);
     QCOMPARE(db.scalar(flagOf1).toString(), QStringLiteral("P"));
 }

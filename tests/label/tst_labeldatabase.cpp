@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace tavrin;
 
@@ -85,6 +86,38 @@ private Q_SLOTS:
             QCOMPARE(d.size(), 24);
             QCOMPARE(d.mid(1, 22), details);
         }
+    }
+
+    // The label databases hold connection strings with passwords.
+    void newFilesAreOwnerOnlyExistingKeepTheirMode()
+    {
+        const mode_t previous = ::umask(022); // a usual umask, which alone would let others read
+        test::ProgramFolderFixture folder;
+        const QString tmpl = folder.file(QStringLiteral("System/template.tdb"));
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        const auto mode = [](const QString &file) { return QFile::permissions(file) & 0x0777; };
+        const QFile::Permissions ownerOnly = QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(LabelDatabase::ensureFiles(tmpl, data).ok());
+        QCOMPARE(mode(tmpl), ownerOnly);
+        QCOMPARE(mode(data), ownerOnly);
+        {
+            LabelDatabase db(data);
+            QVERIFY(db.saveLabel(label(QStringLiteral("x")), {object(QStringLiteral("Text1"), 0, 0)}).ok());
+        }
+        QCOMPARE(mode(data), ownerOnly);
+
+        // Files that exist keep whatever mode their owner gave them; a new
+        // database copied from a readable template is still owner-only.
+        const QFile::Permissions readable = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(tmpl, readable));
+        QVERIFY(QFile::remove(data));
+        QVERIFY(LabelDatabase::ensureFiles(tmpl, data).ok());
+        QCOMPARE(mode(tmpl), readable);
+        QCOMPARE(mode(data), ownerOnly);
+        QVERIFY(QFile::setPermissions(data, readable));
+        QVERIFY(LabelDatabase::ensureFiles(tmpl, data).ok());
+        QCOMPARE(mode(data), readable);
+        ::umask(previous);
     }
 
     void existingFilesAreNeverReplaced_data()

@@ -51,9 +51,8 @@ PublishRequest request(const QString &labelName = QStringLiteral("Box 10"))
                  objectRow(QStringLiteral("Image1"), 0, 1, QStringLiteral("picture.png")),
                  objectRow(QStringLiteral("Picture1"), 0, 2, QStringLiteral("Nothing")),
                  objectRow(QStringLiteral("Picture1"), 1, 3, QStringLiteral("nodot")),
-                 objectRow(QStringLiteral("Image1"), 1, 4, QStringLiteral("missing.png")),
-                 objectRow(QStringLiteral("Image1"), 2, 5, QStringLiteral("../photo.jpg")),
-                 objectRow(QStringLiteral("BarCode"), 0, 6, QStringLiteral("photo.jpg"))};
+                 objectRow(QStringLiteral("BarCode"), 0, 4, QStringLiteral("photo.jpg")),
+                 objectRow(QStringLiteral("BarCode"), 1, 5, QStringLiteral("no.such.file"))};
     return r;
 }
 
@@ -161,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(objects->size(), r.objects.size());
         QCOMPARE(objects->at(1).oValue, QStringLiteral("picture.png"));
         db.close();
-        // picture.png copied; "Nothing", no ".", missing and not plain: nothing.
-        // A barcode's value with a "." is taken for a picture name too: copied.
+        // picture.png copied; "Nothing" and no ".": nothing. A barcode's value
+        // with a "." is taken for a picture name too: copied when it is a file.
         QCOMPARE(QDir(s.publish(QStringLiteral("Pictures"))).entryList(QDir::Files), (QStringList{"photo.jpg", "picture.png"}));
         QCOMPARE(readFile(s.publish(QStringLiteral("Pictures/picture.png"))), readFile(s.file(QStringLiteral("Labels/Pictures/picture.png"))));
         for (const char *privateFile : {"publish.ini", "PublishData.mdb"})
@@ -212,6 +211,46 @@ private Q_SLOTS:
         m_dialog->cancelNext();
         PublishCommand(settings).PublishLabels(request());
         QCOMPARE(m_dialog->calls().last().startFolder, good);
+    }
+
+    // A set without one of its pictures would not merge anywhere: the label
+    // is not published, and the publish folder holds no half set.
+    void missingPictureIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString pictures = QStringLiteral("'%1/Labels/Pictures'.");
+        QTest::newRow("image missing") << "Image1" << "missing.png"
+                                       << "The picture \"missing.png\" of the label is missing from " + pictures;
+        QTest::newRow("picture box missing") << "Picture1" << "gone.gif"
+                                             << "The picture \"gone.gif\" of the label is missing from " + pictures;
+        QTest::newRow("a folder, not a file") << "Image1" << "keep.d"
+                                              << "The picture \"keep.d\" of the label is missing from " + pictures;
+        QTest::newRow("not a plain file name") << "Image1" << "../photo.jpg"
+                                               << "The label names the picture \"../photo.jpg\", which is not a plain file name.";
+    }
+    void missingPictureIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        PublishStation s;
+        QDir().mkpath(s.file(QStringLiteral("Labels/Pictures/keep.d")));
+        const QByteArray oldIni = readFile(s.publish(QStringLiteral("publish.ini")));
+        PublishRequest r = request();
+        r.objects << objectRow(kind, 7, 9, value);
+        m_prompter().answerNext(true);
+        SettingsStore settings;
+        PublishCommand(settings).PublishLabels(r);
+        QCOMPARE(m_prompter().messages().size(), 2);
+        QCOMPARE(m_prompter().messages()[1].icon, Prompter::Icon::Warning);
+        const QString expected = message.contains(QLatin1String("%1")) ? message.arg(s.folder.path()) : message;
+        QCOMPARE(m_prompter().texts()[1], expected + QStringLiteral(" Put it back or remove the object, then publish again."));
+        QCOMPARE(readFile(s.publish(QStringLiteral("publish.ini"))), oldIni);
+        QCOMPARE(dumpDatabase(s.publish(QStringLiteral("PublishData.mdb"))), QStringList());
+        QCOMPARE(QDir(s.publish(QStringLiteral("Pictures"))).entryList(QDir::Files), QStringList());
+        QVERIFY(m_dialog->calls().isEmpty());
     }
 
     void remoteFolderThatCannotTakeTheSet_data()
