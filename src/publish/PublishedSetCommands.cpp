@@ -1,5 +1,7 @@
 #include "publish/PublishedSetCommands.h"
 
+#include "label/LabelDatabase.h"
+#include "publish/LabelFolderReplace.h"
 #include "publish/LabelMerge.h"
 #include "publish/PublishFiles.h"
 #include "publish/PublishIni.h"
@@ -31,6 +33,27 @@ Status applyPublishedSettings(const QString &iniPath, const SettingsStore &store
         return settings.error();
     settings->save(store);
     return {};
+}
+
+Status mergePublishedSetAndSettings(const QString &publishFolder, const QString &labelsFolder, LabelDatabase &local,
+                                    const SettingsStore &store)
+{
+    if (Status merged = mergePublishedSet(publishFolder, labelsFolder, local); !merged.ok())
+        return merged;
+    return applyPublishedSettings(PublishedSetFiles::in(labelsFolder).ini, store);
+}
+
+Status replaceWithPublishedSet(const QString &publishFolder, const QString &labelsFolder, LabelDatabase &local,
+                               const SettingsStore &store)
+{
+    // The file is swapped under the connection: let go of it, and come back
+    // to whichever database is in place afterwards (the old one on failure).
+    local.close();
+    const Status replaced = LabelFolderReplace(publishFolder, labelsFolder).run();
+    (void)local.open();
+    if (!replaced.ok())
+        return replaced;
+    return applyPublishedSettings(PublishedSetFiles::in(labelsFolder).ini, store);
 }
 
 } // namespace tavrin

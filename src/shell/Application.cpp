@@ -10,6 +10,7 @@
 #include "core/UnfinishedOutput.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
+#include "shell/PublishedSetOption.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,6 +93,14 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     if (commandLine.isVersion()) {
         printOut(programName + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
         return 0;
+    }
+
+    if (const auto command = commandLine.publishedSetCommand(); command != CommandLine::PublishedSetCommand::None) {
+        // No window system at all: a station without a display takes over a set.
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
+        prepareProgramFolder();
+        return runPublishedSetOption(command, programName);
     }
 
     g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);

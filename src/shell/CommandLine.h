@@ -23,6 +23,10 @@ public:
     // The label to print, for the label-name form; empty otherwise.
     QString labelName() const;
 
+    // Taking over the published set in the Publish folder without a window.
+    enum class PublishedSetCommand { None, Merge, Replace };
+    PublishedSetCommand publishedSetCommand() const;
+
     bool isHelp() const { return m_text == QLatin1String("--help") || m_text == QLatin1String("-h"); }
     bool isVersion() const { return m_text == QLatin1String("--version"); }
 

@@ -148,15 +148,15 @@ public:
     // Print mode of a label bound to an external table: a batch over its due records.
     void printBoundLabel(const QString &labelName);
 
-    // --- publishing, merging and replacing (publish/ToolboxPublish.cpp) ---
+    // --- publishing, merging and replacing (shell/ToolboxPublish.cpp) ---
     // The "Publish" command (Label2(5)).
     void PublishLabels();
     // The tray menu's "Merge Label Database" and "Replace Label Database".
     void MergePublishedLabel();
     void ReplaceWithNewPublish();
-    // Reads Labels/publish.ini into the runtime settings, asks for a restart
+    // After a merge or replace with its runtime settings: asks for a restart
     // and ends the program; an error is shown and the program goes on.
-    void ApplyPublishedSettings();
+    void finishPublishedSetCommand(const Status &done);
     // "Set Printers": the printer-assignment window.
     void showPrinterSets();
 

@@ -5,7 +5,6 @@
 #include "shell/DatabasePanel.h"
 #include "printing/FrmPrinterSets.h"
 #include "printing/PrinterSets.h"
-#include "publish/LabelFolderReplace.h"
 #include "publish/PublishedSetCommands.h"
 #include "publish/PublishedSetFiles.h"
 #include "label/LabelSaving.h"
@@ -55,11 +54,8 @@ void FrmToolbox::MergePublishedLabel()
     if (!Prompter::current().question(QStringLiteral("Do you want to add/update the new label in your database?"),
                                       QStringLiteral("Merge Label File")))
         return;
-    if (Status merged = mergePublishedSet(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), m_database); !merged.ok()) {
-        Prompter::current().warning(merged.errorMessage());
-        return;
-    }
-    ApplyPublishedSettings();
+    finishPublishedSetCommand(
+        mergePublishedSetAndSettings(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), m_database, m_settings));
 }
 
 void FrmToolbox::ReplaceWithNewPublish()
@@ -67,27 +63,17 @@ void FrmToolbox::ReplaceWithNewPublish()
     if (!Prompter::current().question(QStringLiteral("Do you want to replace your database?"), QStringLiteral("Replace File"),
                                       Prompter::Icon::Warning, Prompter::Answer::No))
         return;
-    // The file is swapped under the connection: let go of it, and come back
-    // to whichever database is in place afterwards (the old one on failure).
-    m_database.close();
-    LabelFolderReplace replace(ProgramFolder::publishDir(), ProgramFolder::labelsDir());
-    const Status replaced = replace.run();
-    (void)m_database.open();
-    if (!replaced.ok()) {
-        Prompter::current().warning(replaced.errorMessage());
-        return;
-    }
-    ApplyPublishedSettings();
+    finishPublishedSetCommand(
+        replaceWithPublishedSet(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), m_database, m_settings));
 }
 
-void FrmToolbox::ApplyPublishedSettings()
+void FrmToolbox::finishPublishedSetCommand(const Status &done)
 {
-    const QString ini = PublishedSetFiles::in(ProgramFolder::labelsDir()).ini;
-    if (Status applied = applyPublishedSettings(ini, m_settings); !applied.ok()) {
-        Prompter::current().warning(applied.errorMessage());
+    if (!done.ok()) {
+        Prompter::current().warning(done.errorMessage());
         return;
     }
-    Prompter::current().information(QStringLiteral("You must to restart application to take changes."));
+    Prompter::current().information(kRestartMessage);
     endProgram(ExitOk);
 }
 

@@ -1,0 +1,45 @@
+#include "shell/PublishedSetOption.h"
+
+#include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
+#include "label/LabelDatabase.h"
+#include "publish/PublishedSetCommands.h"
+
+#include <QDir>
+#include <cstdio>
+
+namespace tavrin {
+
+namespace {
+
+void printError(const QString &programName, const QString &text)
+{
+    const QByteArray line = (programName + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+}
+
+} // namespace
+
+int runPublishedSetOption(CommandLine::PublishedSetCommand command, const QString &programName)
+{
+    const bool merge = command == CommandLine::PublishedSetCommand::Merge;
+    const QString publish = QDir::toNativeSeparators(ProgramFolder::publishDir());
+    LabelDatabase local(ProgramFolder::labelDatabase());
+    SettingsStore settings;
+    const Status done = merge
+        ? mergePublishedSetAndSettings(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings)
+        : replaceWithPublishedSet(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings);
+    if (!done.ok()) {
+        printError(programName, QStringLiteral("%1 from %2 failed: %3")
+                                    .arg(merge ? QStringLiteral("merging the published set") : QStringLiteral("replacing the label database"),
+                                         publish, done.errorMessage()));
+        return 1;
+    }
+    printError(programName, (merge ? QStringLiteral("the published set in %1 was merged into the label database.")
+                                   : QStringLiteral("the label database was replaced by the published set in %1."))
+                                .arg(publish)
+                                + QLatin1Char(' ') + kRestartMessage);
+    return 0;
+}
+
+} // namespace tavrin

@@ -1,0 +1,124 @@
+// Tavrin --merge-published and --replace-published, run as processes: the
+// tray commands for a station without a tray or a display.
+
+#include "PublishFixtures.h"
+#include "core/SettingsStore.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace tavrin;
+using namespace tavrin::test;
+
+namespace {
+
+const QString kRestart = QStringLiteral("You must to restart application to take changes.");
+
+// A station with a local label "Old" and its runtime settings, and a
+// published set of the label "New" with a picture.
+struct OptionStation : Station {
+    OptionStation()
+    {
+        LabelDatabase db(database());
+        (void)db.saveLabel(labelNamed(QStringLiteral("Old")), {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("old"))});
+        db.close();
+        runtimeSettings(QStringLiteral("Old"), QStringLiteral("Provider=SQLite;Data Source=/old.db")).save(SettingsStore());
+        writePicture(file(QStringLiteral("Labels/Pictures/logo.png")), Qt::blue);
+        (void)publishSet(folder.path(), labelNamed(QStringLiteral("New")),
+                         {objectRow(QStringLiteral("Image1"), 0, 0, QStringLiteral("logo.png"))}, runtimeSettings(QStringLiteral("New")));
+        QVERIFY(QFile::remove(file(QStringLiteral("Labels/Pictures/logo.png"))));
+    }
+    QStringList labelNames() const
+    {
+        LabelDatabase db(database());
+        QStringList names;
+        for (const LabelRecord &r : *db.labels())
+            names << r.lName;
+        return names;
+    }
+};
+
+struct Run {
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs a program with no display and no platform chosen: making a window,
+// or even a GUI application, would abort it.
+Run runProgram(bool runtime, const QString &option, const ProgramFolderFixture &folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(programPath(runtime), {option});
+    Run run;
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = p.exitCode();
+    run.errors = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+void commandRows()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<QString>("option");
+    for (bool runtime : {true, false}) {
+        for (const char *option : {"--merge-published", "--replace-published"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(runtime ? "Tavrin_rt" : "Tavrin", option))) << runtime << option;
+    }
+}
+
+} // namespace
+
+class PublishedSetOptionTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void takesOverTheSet_data() { commandRows(); }
+    void takesOverTheSet()
+    {
+        QFETCH(bool, runtime);
+        QFETCH(QString, option);
+        const bool merge = option == QLatin1String("--merge-published");
+        OptionStation s;
+        const Run run = runProgram(runtime, option, s.folder);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(merge ? QStringLiteral("was merged into the label database.")
+                                           : QStringLiteral("the label database was replaced by the published set")),
+                 qPrintable(run.errors));
+        QVERIFY(run.errors.trimmed().endsWith(kRestart));
+        QCOMPARE(s.labelNames(), merge ? (QStringList{"Old", "New"}) : QStringList{"New"});
+        QVERIFY(QFileInfo(s.file(QStringLiteral("Labels/Pictures/logo.png"))).isFile());
+        QCOMPARE(settingValues(RuntimeSettings::load(SettingsStore())), settingValues(runtimeSettings(QStringLiteral("New"))));
+        for (const char *privateFile : {"System/settings.ini", "Labels/data.mdb", "Labels/publish.ini"})
+            QCOMPARE(QFile::permissions(s.file(QLatin1String(privateFile))) & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // A set that would not merge (its picture missing, or no publish.ini):
+    // status 1, the reason on standard error, nothing local changed.
+    void refusesAnUnsoundSet_data() { commandRows(); }
+    void refusesAnUnsoundSet()
+    {
+        QFETCH(bool, runtime);
+        QFETCH(QString, option);
+        for (const auto &[removed, message] :
+             {std::pair{QStringLiteral("Publish/Pictures/logo.png"), QStringLiteral("The picture \"logo.png\" of the published label is missing")},
+              std::pair{QStringLiteral("Publish/publish.ini"), QStringLiteral("publish.ini")}}) {
+            OptionStation s;
+            QVERIFY(QFile::remove(s.file(removed)));
+            const QMap<QString, QByteArray> before = folderState(s.folder.path());
+            const Run run = runProgram(runtime, option, s.folder);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.errors.contains(QStringLiteral(" failed: ")) && run.errors.contains(message), qPrintable(run.errors));
+            QVERIFY(!run.errors.contains(kRestart));
+            QCOMPARE(folderState(s.folder.path()), before);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(PublishedSetOptionTest)
+#include "tst_publishedsetoption.moc"
