@@ -68,6 +68,29 @@ private Q_SLOTS:
         QVERIFY(!QDir(folder.file(QStringLiteral("Output"))).exists());
     }
 
+    // A print killed while writing its PDF left a part file: the next start
+    // removes it and says so; a part file written just now is another
+    // running print's and stays.
+    void unfinishedPrintsAreRemovedAtStart()
+    {
+        test::ProgramFolderFixture folder;
+        const auto make = [&](const QString &name, qint64 secondsAgo) {
+            folder.write(QStringLiteral("Output/") + name, "%PDF-1.4");
+            QFile f(folder.file(QStringLiteral("Output/") + name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+        };
+        make(QStringLiteral("Killed-20261213-0600.pdf.part"), 3600);
+        make(QStringLiteral("Running-20261213-0700.pdf.part"), 2);
+        QProcess p;
+        p.setProcessEnvironment(environmentFor(folder));
+        p.start(test::programPath(true), {QStringLiteral("--merge-published")});
+        QVERIFY(p.waitForFinished(15000));
+        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("Removed the unfinished print ")));
+        QCOMPARE(QDir(folder.file(QStringLiteral("Output"))).entryList(QDir::Files),
+                 QStringList{"Running-20261213-0700.pdf.part"});
+    }
+
     void secondInstanceEnds_data()
     {
         QTest::addColumn<bool>("runtime");

@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 #include "core/Numbers.h"
 #include "core/SettingsStore.h"
+#include "extdata/RuntimeSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace tavrin;
 
@@ -93,6 +96,46 @@ private Q_SLOTS:
         SettingsStore store;
         QCOMPARE(store.GetSettingString(Setting::ScaleMode), QString());
         QCOMPARE(store.GetSettingString(Setting::Printer), QString());
+    }
+
+    // The eight runtime settings change together: the file is replaced once,
+    // by a rename of a complete new file, never rewritten in place, so a
+    // program killed while writing leaves all old values or all new ones.
+    void runtimeSettingsAreWrittenInOneReplace()
+    {
+        test::ProgramFolderFixture folder;
+        SettingsStore store;
+        store.SaveSettingString(Setting::ScaleMode, QStringLiteral("5"));
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(QFileInfo(store.filePath()).absolutePath()).constData(),
+                                  IN_MOVED_TO | IN_MODIFY) >= 0);
+        RuntimeSettings values{QStringLiteral("Provider=SQLite;Data Source=/srv/jobs.db"), QStringLiteral("jobs"),
+                               QStringLiteral("flag"), QStringLiteral("5"), QStringLiteral("P"), QStringLiteral("C"),
+                               QStringLiteral("labelname"), QStringLiteral("Box 10")};
+        values.save(store);
+
+        int replaced = 0, writtenInPlace = 0;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->len && QFile::decodeName(event->name) == QLatin1String("settings.ini")) {
+                    replaced += (event->mask & IN_MOVED_TO) ? 1 : 0;
+                    writtenInPlace += (event->mask & IN_MODIFY) ? 1 : 0;
+                }
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        QCOMPARE(replaced, 1);
+        QCOMPARE(writtenInPlace, 0);
+        const RuntimeSettings read = RuntimeSettings::load(store);
+        QCOMPARE(read.connection, values.connection);
+        QCOMPARE(read.labelName, values.labelName);
+        QCOMPARE(read.cycle, values.cycle);
+        QCOMPARE(store.GetSettingString(Setting::ScaleMode), QStringLiteral("5"));
+        QCOMPARE(QFile::permissions(store.filePath()) & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
     void fileIsOwnerOnly()
