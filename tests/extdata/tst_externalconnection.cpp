@@ -28,6 +28,7 @@ private Q_SLOTS:
     void catalogueGivesTypesAndKey_data() { test::kindRows(); }
     void catalogueGivesTypesAndKey();
     void schemaQualifiedTable();
+    void odbcChecksNamesBeforeTheDriver();
 };
 
 void TestExternalConnection::listsTablesAndColumns()
@@ -264,6 +265,34 @@ void TestExternalConnection::schemaQualifiedTable()
     QVERIFY2(byLibrary.ok(), qPrintable(byLibrary.errorMessage()));
     QCOMPARE(byLibrary->primaryKey, QStringList{"id"});
     QCOMPARE(byLibrary->sqlName, ExternalDb::quoted(schema) + QLatin1Char('.') + ExternalDb::quoted(t));
+}
+
+// ODBC has no catalogue statement with bound names: the driver's own
+// catalogue calls are made, for plain names only.
+void TestExternalConnection::odbcChecksNamesBeforeTheDriver()
+{
+    ExternalDb db(ExternalDb::SQLite);
+    const QString victim = db.table(QStringLiteral("victim"));
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(ExternalDb::quoted(victim)));
+    const QString hostile = QStringLiteral("jobs'; DROP TABLE %1; --").arg(victim);
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(ExternalDb::quoted(hostile)));
+    const QString t = db.table(QStringLiteral("Odbc Jobs"));
+    db.exec(QStringLiteral("CREATE TABLE %1 (k TEXT, id INTEGER, flag TEXT, PRIMARY KEY (id, k))").arg(ExternalDb::quoted(t)));
+
+    ExternalConnection c(QStringLiteral("Provider=ODBC;Data Source=")
+                         + ConnectionString::quoteValue(QStringLiteral("Driver=SQLite3;Database=") + db.file()));
+    if (Status s = c.open(); !s.ok())
+        QSKIP(qPrintable(QStringLiteral("no SQLite ODBC driver: ") + s.errorMessage()));
+    QVERIFY(c.tables()->contains(hostile));
+    const Result<ExternalTable> table = c.resolveTable(t);
+    QVERIFY2(table.ok(), qPrintable(table.errorMessage()));
+    QCOMPARE(*c.columns(t), (QStringList{"k", "id", "flag"}));
+    // The order the driver gives its key columns in is its own.
+    QCOMPARE(QSet<QString>(table->primaryKey.begin(), table->primaryKey.end()), (QSet<QString>{"id", "k"}));
+    const Result<QStringList> refused = c.columns(hostile);
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.errorMessage().startsWith(QStringLiteral("The table name ")), qPrintable(refused.errorMessage()));
+    QVERIFY(db.admin().tables().contains(victim));
 }
 
 QTEST_GUILESS_MAIN(TestExternalConnection)
