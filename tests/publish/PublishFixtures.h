@@ -11,6 +11,7 @@
 #include "publish/Publisher.h"
 #include "shell/Application.h"
 #include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -165,6 +166,32 @@ struct Station {
 
     QString file(const QString &relative) const { return folder.file(relative); }
     QString database() const { return file(QStringLiteral("Labels/data.mdb")); }
+    QStringList labelNames() const
+    {
+        LabelDatabase db(database());
+        QStringList names;
+        for (const LabelRecord &r : *db.labels())
+            names << r.lName;
+        return names;
+    }
+};
+
+// A station with a local label "Old" and its runtime settings, and in its
+// Publish folder a set of the label "New" whose image shows logo.png.
+struct TakeOverStation : Station {
+    TakeOverStation()
+    {
+        LabelDatabase db(database());
+        (void)db.saveLabel(labelNamed(QStringLiteral("Old")), {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("old"))});
+        db.close();
+        runtimeSettings(QStringLiteral("Old"), QStringLiteral("Provider=SQLite;Data Source=/old.db")).save(SettingsStore());
+        writePicture(file(QStringLiteral("Labels/Pictures/logo.png")), Qt::blue);
+        (void)publishSet(folder.path(), labelNamed(QStringLiteral("New")),
+                         {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("new")),
+                          objectRow(QStringLiteral("Image1"), 0, 1, QStringLiteral("logo.png"))},
+                         runtimeSettings(QStringLiteral("New")));
+        QFile::remove(file(QStringLiteral("Labels/Pictures/logo.png")));
+    }
 };
 
 } // namespace tavrin::test

@@ -14,30 +14,6 @@ namespace {
 
 const QString kRestart = QStringLiteral("You must to restart application to take changes.");
 
-// A station with a local label "Old" and its runtime settings, and a
-// published set of the label "New" with a picture.
-struct OptionStation : Station {
-    OptionStation()
-    {
-        LabelDatabase db(database());
-        (void)db.saveLabel(labelNamed(QStringLiteral("Old")), {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("old"))});
-        db.close();
-        runtimeSettings(QStringLiteral("Old"), QStringLiteral("Provider=SQLite;Data Source=/old.db")).save(SettingsStore());
-        writePicture(file(QStringLiteral("Labels/Pictures/logo.png")), Qt::blue);
-        (void)publishSet(folder.path(), labelNamed(QStringLiteral("New")),
-                         {objectRow(QStringLiteral("Image1"), 0, 0, QStringLiteral("logo.png"))}, runtimeSettings(QStringLiteral("New")));
-        QVERIFY(QFile::remove(file(QStringLiteral("Labels/Pictures/logo.png"))));
-    }
-    QStringList labelNames() const
-    {
-        LabelDatabase db(database());
-        QStringList names;
-        for (const LabelRecord &r : *db.labels())
-            names << r.lName;
-        return names;
-    }
-};
-
 struct Run {
     int exitCode = -1;
     QString errors;
@@ -84,7 +60,7 @@ private Q_SLOTS:
         QFETCH(bool, runtime);
         QFETCH(QString, option);
         const bool merge = option == QLatin1String("--merge-published");
-        OptionStation s;
+        TakeOverStation s;
         const Run run = runProgram(runtime, option, s.folder);
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(merge ? QStringLiteral("was merged into the label database.")
@@ -108,7 +84,7 @@ private Q_SLOTS:
         for (const auto &[removed, message] :
              {std::pair{QStringLiteral("Publish/Pictures/logo.png"), QStringLiteral("The picture \"logo.png\" of the published label is missing")},
               std::pair{QStringLiteral("Publish/publish.ini"), QStringLiteral("publish.ini")}}) {
-            OptionStation s;
+            TakeOverStation s;
             QVERIFY(QFile::remove(s.file(removed)));
             const QMap<QString, QByteArray> before = folderState(s.folder.path());
             const Run run = runProgram(runtime, option, s.folder);

@@ -19,27 +19,7 @@ const QString kRestart = QStringLiteral("You must to restart application to take
 const QString kMergeQuestion = QStringLiteral("Do you want to add/update the new label in your database?");
 const QString kReplaceQuestion = QStringLiteral("Do you want to replace your database?");
 
-// A station with a local label "Old" (and its runtime settings) and a
-// published set of the label "New".
-struct TrayStation : Station {
-    TrayStation()
-    {
-        LabelDatabase db(database());
-        (void)db.saveLabel(labelNamed(QStringLiteral("Old")), {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("old"))});
-        db.close();
-        runtimeSettings(QStringLiteral("Old"), QStringLiteral("Provider=SQLite;Data Source=/old.db")).save(SettingsStore());
-        (void)publishSet(folder.path(), labelNamed(QStringLiteral("New")),
-                         {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("new"))}, runtimeSettings(QStringLiteral("New")));
-    }
-    QStringList labelNames() const
-    {
-        LabelDatabase db(database());
-        QStringList names;
-        for (const LabelRecord &r : *db.labels())
-            names << r.lName;
-        return names;
-    }
-};
+using TrayStation = TakeOverStation;
 
 enum class Command { Merge, Replace };
 
