@@ -154,6 +154,9 @@ inline QMap<QString, QByteArray> folderState(const QString &folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // A socket (the single-instance guard's, in System/run) holds no content.
+        if (!it.fileInfo().isFile() && !it.fileInfo().isSymLink())
+            continue;
         state.insert(QDir(folder).relativeFilePath(path), QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256));
     }
     return state;
