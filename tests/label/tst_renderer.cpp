@@ -53,10 +53,10 @@ QRect inkBox(const QImage &image)
 
 // A 40 x 20 picture, dark grey with a black block in its top-left quarter,
 // so that a turn shows where that corner went.
-void writeMarkedPicture(const QString &name)
+void writeMarkedPicture(const QString &name, int grey = 100)
 {
     QImage picture(40, 20, QImage::Format_ARGB32);
-    picture.fill(QColor(100, 100, 100));
+    picture.fill(QColor(grey, grey, grey));
     QPainter(&picture).fillRect(0, 0, 20, 10, Qt::black);
     QVERIFY(picture.save(QDir(ProgramFolder::picturesDir()).filePath(name)));
 }
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const ScaleMode scale = ScaleMode(unit);
         writeMarkedPicture(QStringLiteral("stored.png"));
-        writeMarkedPicture(QStringLiteral("bound.png"));
+        writeMarkedPicture(QStringLiteral("bound.png"), 90);
 
         const bool barcode = kind == QLatin1String("BarCode");
         const bool picture = kind == QLatin1String("Picture1") || kind == QLatin1String("Image1");
