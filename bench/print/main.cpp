@@ -11,7 +11,7 @@
 #include "label/ElementPools.h"
 #include "label/LabelDatabase.h"
 #include "label/LabelLoader.h"
-#include "printing/LabelSnapshot.h"
+#include "label/LabelRenderer.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterList.h"
 
@@ -79,11 +79,14 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("TAVRIN_HOME", home.path().toLocal8Bit());
 
-    // 1. pages of a 20-object label at 300 dpi
-    ElementPools pools;
-    LabelLoader loader(pools, PixelScale{ScaleMode::Inches, 96.0}, QDir(home.path()).filePath(QStringLiteral("Labels/Pictures")));
-    loader.load(objects(20, 4), LabelLoader::Values::Stored);
-    const LabelSnapshot label = LabelSnapshot::take(pools, ScaleMode::Inches, 4, 6, false);
+    // 1. pages of a 20-object label at 300 dpi, laid out and painted per page
+    LabelDocument document;
+    document.label.lName = QStringLiteral("bench");
+    document.label.lWidth = 4;
+    document.label.lHeight = 6;
+    document.label.frmScaleMode = scaleModeCode(ScaleMode::Inches);
+    document.objects = objects(20, 4);
+    const LabelRenderer label(document, QDir(home.path()).filePath(QStringLiteral("Labels/Pictures")));
     PrintSettings settings{kBuiltinPdfPrinter, false, 1, QStringLiteral("bench"), 300};
     std::vector<double> perPage;
     for (int round = 0; round < 5; ++round) {
@@ -91,7 +94,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < pages; ++i)
-            (void)(*job)->addPage(label);
+            (void)(*job)->addPage(label, LabelRenderer::Values::Stored);
         (void)(*job)->finish();
         perPage.push_back(double(t.nsecsElapsed()) / 1e6 / pages);
     }

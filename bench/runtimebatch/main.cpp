@@ -1,20 +1,25 @@
-// Runtime batch benchmark.
-//  1. Time per label of a batch of 100 due records above the capture timers:
-//     the main window prints the records as one document, with Timer1 and
-//     Timer2 set to 0 ms so that only the work is timed.
-//  2. Memory (resident set) after 100 and after 10,000 printed labels.
-//  3. Idle CPU of a Tavrin_rt process polling an SQLite table with nothing
-//     due, checking every second, over a minute.
+// Runtime batch benchmark, on the real path of a print station.
+//  1. Throughput: N due records (default 1,000) in an SQLite table, one
+//     check of the polling cycle: records fetched, the label read once and
+//     painted per record at the built-in PDF printer's resolution, the PDF
+//     written, every record marked completed. Reports labels per second from
+//     the check's start to the last record marked, and decodes the first and
+//     the last page's barcode.
+//  2. Memory (resident set) after several such batches (no growth).
+//  3. Idle CPU of a Tavrin_rt process polling the table with nothing due,
+//     checking every second.
 //
-// Usage: bench_runtimebatch [labels-for-memory] [idle-seconds]
+// Usage: bench_runtimebatch [records] [batches-for-memory] [idle-seconds]
 
-#include "extdata/DueRecord.h"
+#include "core/Log.h"
+#include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
+#include "extdata/LabelBatchPrinter.h"
+#include "extdata/RuntimeCycle.h"
 #include "extdata/RuntimeSettings.h"
 #include "label/LabelDatabase.h"
 #include "printing/PrinterList.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
-#include "core/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,11 +27,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -43,22 +47,6 @@ double residentMb()
     return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-DueRecords records(int count, int first)
-{
-    DueRecords out;
-    for (int i = 0; i < count; ++i) {
-        QSqlRecord r;
-        QSqlField id(QStringLiteral("id"), QMetaType(QMetaType::Int));
-        id.setValue(first + i);
-        QSqlField payload(QStringLiteral("payload"), QMetaType(QMetaType::QString));
-        payload.setValue(QStringLiteral("JOB-%1").arg(first + i));
-        r.append(id);
-        r.append(payload);
-        out << DueRecord(r);
-    }
-    return out;
-}
-
 void storeLabel()
 {
     LabelRecord r;
@@ -72,6 +60,7 @@ void storeLabel()
     bar.oTop = 8;
     bar.oWidth = 70;
     bar.oHeight = 18;
+    bar.oTextFont = QStringLiteral("DejaVu Sans");
     bar.oDataField = QStringLiteral("payload");
     LabelObjectRecord text = bar;
     text.oName = QStringLiteral("Text1");
@@ -82,7 +71,72 @@ void storeLabel()
     (void)db.saveLabel(r, {bar, text});
 }
 
-// CPU seconds (user + system) of a process so far.
+RuntimeSettings settingsFor(const QString &file)
+{
+    RuntimeSettings s;
+    s.connection = QStringLiteral("Provider=SQLite;Data Source=") + file;
+    s.table = QStringLiteral("jobs");
+    s.flag = QStringLiteral("flag");
+    s.cycle = QStringLiteral("1");
+    s.execute = QStringLiteral("P");
+    s.completed = QStringLiteral("D");
+    s.labelNameField = QStringLiteral("labelname");
+    s.labelName = QStringLiteral("Bench");
+    return s;
+}
+
+// A jobs table with `due` records waiting for label "Bench".
+void fillJobs(const QString &file, int due, int first)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+    db.setDatabaseName(file);
+    db.open();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)"));
+    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS jobs_due ON jobs (flag, labelname)"));
+    db.transaction();
+    q.prepare(QStringLiteral("INSERT INTO jobs (labelname, flag, payload) VALUES ('Bench', 'P', ?)"));
+    for (int i = 0; i < due; ++i) {
+        q.addBindValue(QStringLiteral("JOB-%1").arg(first + i));
+        q.exec();
+    }
+    db.commit();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+}
+
+int countFlag(const QString &file, const QString &flag)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+    db.setDatabaseName(file);
+    db.open();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM jobs WHERE flag = ?"));
+    q.addBindValue(flag);
+    q.exec();
+    const int n = q.next() ? q.value(0).toInt() : -1;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return n;
+}
+
+QString decodePage(const QString &pdf, int page, int dpi)
+{
+    QTemporaryDir dir;
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                                   QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                   QString::number(page), pdf, dir.filePath(QStringLiteral("p"))});
+    const QStringList images = QDir(dir.path()).entryList(QDir::Files);
+    if (images.isEmpty())
+        return QStringLiteral("(no page)");
+    QProcess z;
+    z.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(images.first())});
+    z.waitForFinished();
+    return QString::fromUtf8(z.readAllStandardOutput()).trimmed();
+}
+
 double cpuSeconds(qint64 pid)
 {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -93,33 +147,17 @@ double cpuSeconds(qint64 pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-void idleCpu(int seconds, const QString &binDir)
+void idleCpu(int seconds, const QString &binDir, const QString &jobs)
 {
     QTemporaryDir home;
-    QTemporaryDir data;
-    const QString file = QDir(data.path()).filePath(QStringLiteral("jobs.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("idle"));
-        db.setDatabaseName(file);
-        db.open();
-        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("idle"));
-    qputenv("TAVRIN_HOME", home.path().toLocal8Bit());
-    RuntimeSettings s;
-    s.connection = QStringLiteral("Provider=SQLite;Data Source=") + file;
-    s.table = QStringLiteral("jobs");
-    s.flag = QStringLiteral("flag");
-    s.cycle = QStringLiteral("1");
-    s.execute = QStringLiteral("P");
-    s.completed = QStringLiteral("D");
-    s.labelNameField = QStringLiteral("labelname");
-    s.labelName = QStringLiteral("Bench");
-    s.save(SettingsStore());
+    SettingsStore(QDir(home.path()).filePath(QStringLiteral("System/settings.ini")));
+    QDir(home.path()).mkpath(QStringLiteral("System"));
+    settingsFor(jobs).save(SettingsStore(QDir(home.path()).filePath(QStringLiteral("System/settings.ini"))));
     QProcess station;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAVRIN_HOME"), home.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
     station.setProcessEnvironment(env);
     station.start(QDir(binDir).filePath(QStringLiteral("Tavrin_rt")), {});
     station.waitForStarted();
@@ -143,39 +181,56 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int memoryLabels = argc > 1 ? std::max(200, atoi(argv[1])) : 10000;
-    const int idleSeconds = argc > 2 ? std::max(1, atoi(argv[2])) : 60;
+    const int due = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int batches = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int idleSeconds = argc > 3 ? std::max(0, atoi(argv[3])) : 30;
     QTemporaryDir home;
     qputenv("TAVRIN_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
     const QString binDir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(".."));
     prepareProgramFolder();
     storeLabel();
-    FrmToolbox window(true, CommandLine());
-    window.load();
-    while (!window.isReady())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    window.cycleTimer->stop(); // nothing polls here: the batches are driven directly
-    window.Timer1->setInterval(0);
-    window.Timer2->setInterval(0);
+    const QString jobs = QDir(home.path()).filePath(QStringLiteral("jobs.db"));
+    const RuntimeSettings settings = settingsFor(jobs);
 
-    QElapsedTimer t;
-    t.start();
-    const Status first = window.printBatch(QStringLiteral("Bench"), records(100, 0));
-    const double perLabel = double(t.nsecsElapsed()) / 1e6 / 100;
-    if (!first.ok()) {
-        std::printf("batch failed: %s\n", qPrintable(first.errorMessage()));
-        return 1;
-    }
-    std::printf("batch of 100 due records: %.2f ms per label above the capture timers (goal <= 10 ms)\n", perLabel);
-    const double after100 = residentMb();
-    for (int done = 100; done < memoryLabels; done += 100) {
-        (void)window.printBatch(QStringLiteral("Bench"), records(100, done));
+    LabelDatabase database(ProgramFolder::labelDatabase());
+    (void)database.open();
+    QString lastPdf;
+    LabelBatchPrinter printer(database, ProgramFolder::picturesDir(),
+                              [](const LabelRecord &label) { return PrintSettings::forLabel(label, kBuiltinPdfPrinter); },
+                              [&lastPdf](const PrintSettings &, const QString &file, int) { lastPdf = file; });
+    QTimer cycleTimer;
+    RuntimeCycle cycle(&cycleTimer, [&settings] {
+        return RuntimeBinding{settings.connection, settings.table, settings.flag, settings.labelNameField,
+                              settings.execute, settings.completed};
+    });
+    cycle.setBatchPrinter(&printer);
+    cycle.start(settings.labelName, 1);
+    cycleTimer.stop(); // the checks are driven directly
+
+    double after1 = 0;
+    for (int b = 0; b < batches; ++b) {
+        fillJobs(jobs, due, b * due);
+        QElapsedTimer t;
+        t.start();
+        cycle.checkFlags();
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        const int marked = countFlag(jobs, QStringLiteral("D"));
+        if (b == 0) {
+            std::printf("%d due records, one check: %.3f s, %.0f labels/s (fetched, printed to PDF at 203 dpi, marked); "
+                        "marked %d; first page decodes \"%s\", last page \"%s\"\n",
+                        due, seconds, due / seconds, marked, qPrintable(decodePage(lastPdf, 1, 203)),
+                        qPrintable(decodePage(lastPdf, due, 203)));
+            after1 = residentMb();
+        } else {
+            std::printf("  batch %d: %.0f labels/s, %d marked so far, resident %.1f MB\n", b + 1, due / seconds, marked,
+                        residentMb());
+        }
         QDir(ProgramFolder::outputDir()).removeRecursively(); // keep the disk small
-        if ((done + 100) % 2500 == 0)
-            std::printf("  resident memory after %d labels: %.1f MB\n", done + 100, residentMb());
     }
-    std::printf("resident memory: %.1f MB after 100 labels, %.1f MB after %d labels\n", after100, residentMb(), memoryLabels);
-    idleCpu(idleSeconds, binDir);
+    std::printf("resident memory: %.1f MB after %d labels, %.1f MB after %d labels\n", after1, due, residentMb(),
+                due * batches);
+    if (idleSeconds > 0)
+        idleCpu(idleSeconds, binDir, jobs);
     return 0;
 }

@@ -12,6 +12,8 @@ inline const QString ScaleMode = QStringLiteral("ScaleMode");
 inline const QString Printer = QStringLiteral("Printer");
 inline const QString PrinterCommandAfterJob = QStringLiteral("PrinterCommandAfterJob");
 inline const QString PublishPath = QStringLiteral("Publish Path");
+// Dots per inch the built-in PDF printer lays its pages out for (default 203).
+inline const QString PdfResolution = QStringLiteral("PdfResolution");
 inline const QString RunTimeConnection = QStringLiteral("RunTime connection");
 inline const QString RunTimeTable = QStringLiteral("RunTime table");
 inline const QString RunTimeFlag = QStringLiteral("RunTime flag");

@@ -5,20 +5,6 @@
 
 namespace tavrin {
 
-QStringList RuntimeBinding::missingParts() const
-{
-    QStringList missing;
-    if (connection.isEmpty())
-        missing << QStringLiteral("connection");
-    if (table.isEmpty())
-        missing << QStringLiteral("table");
-    if (flagColumn.isEmpty())
-        missing << QStringLiteral("flag column");
-    if (labelNameColumn.isEmpty())
-        missing << QStringLiteral("label-name column");
-    return missing;
-}
-
 std::optional<QString> DueRecord::boundValue(const QString &dataField) const
 {
     int index = -1;

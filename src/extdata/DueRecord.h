@@ -7,26 +7,12 @@
 #include <optional>
 
 #include "core/Result.h"
+#include "label/LabelBinding.h"
 
 namespace tavrin {
 
-// The binding of a label to an external table: what a check and a batch read.
-struct RuntimeBinding {
-    QString connection;      // Konekcija
-    QString table;           // Tabla
-    QString flagColumn;      // caption of Label6
-    QString labelNameColumn; // tooltip of Label6
-    QString executeValue;    // text of TextBox3(0): a record is due when its flag holds it
-    QString completedValue;  // text of TextBox3(1): written after printing; "-D" deletes
-
-    // A check needs the connection, the table, the flag column and the label-name column.
-    bool isComplete() const { return missingParts().isEmpty(); }
-    QStringList missingParts() const;
-    // "-D" (exactly) deletes a printed record instead of marking it.
-    bool deletesRecords() const { return completedValue == QLatin1String("-D"); }
-
-    friend bool operator==(const RuntimeBinding &, const RuntimeBinding &) = default;
-};
+// The binding a check and a batch read.
+using RuntimeBinding = LabelBinding;
 
 // One due record of the external table, as read.
 class DueRecord {

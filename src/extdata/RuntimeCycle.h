@@ -11,14 +11,13 @@ class QTimer;
 
 namespace tavrin {
 
-// The printing side of a runtime batch. The implementation opens the label
-// and prints it once per record, all records as pages of ONE print document,
-// each record's values in the label's bound objects (DueRecord::boundValue
-// of the object's data field). It returns success only after the document
-// has been handed to the spooler; the records are marked completed after
-// that, and not at all when it fails. It may process events while it waits
-// for its captures; it must not start cycleTimer itself (a tick that comes
-// while a batch runs is ignored, the cycle re-arms after the write-back).
+// The printing side of a runtime batch: prints the label once per record,
+// all records as pages of ONE print document, each record's values in the
+// label's bound objects (DueRecord::boundValue of the object's data field).
+// It returns success only after the document has been handed to the
+// printer; the records are marked completed after that, and not at all when
+// it fails. It must not start cycleTimer itself (the cycle re-arms after the
+// write-back).
 class RuntimeBatch;
 
 class BatchPrinter {

@@ -15,8 +15,19 @@ const QString kNothing = QStringLiteral("Nothing");
 } // namespace
 
 LabelLoader::LabelLoader(ElementPools &pools, PixelScale scale, QString picturesDir)
-    : m_pools(pools), m_scale(scale), m_picturesDir(std::move(picturesDir))
+    : LabelLoader(pools, scale, [dir = std::move(picturesDir)](const QString &name) { return loadPicture(dir, name); })
 {
+}
+
+LabelLoader::LabelLoader(ElementPools &pools, PixelScale scale, PictureSource pictures)
+    : m_pools(pools), m_scale(scale), m_pictures(std::move(pictures))
+{
+}
+
+void LabelLoader::reportUnplaced(const QString &reason)
+{
+    m_skipped << reason;
+    m_unplaced << reason;
 }
 
 bool LabelLoader::isPlainFileName(const QString &name)
@@ -68,7 +79,7 @@ std::optional<ElementRef> LabelLoader::take(PoolKind kind, PoolRange range, cons
 {
     const std::optional<int> index = m_pools.pool(kind).FindFreeIndex(range);
     if (!index) {
-        m_skipped << QStringLiteral("no free %1 element for the object with key %2").arg(Pools::name(kind)).arg(row.zOrder);
+        reportUnplaced(QStringLiteral("no free %1 element for the object with key %2").arg(Pools::name(kind)).arg(row.zOrder));
         return std::nullopt;
     }
     const ElementRef ref{kind, *index};
@@ -98,7 +109,7 @@ void LabelLoader::copyCommon(LabelElement &e, const LabelObjectRecord &row)
 QImage LabelLoader::pictureFor(const LabelObjectRecord &row) const
 {
     const std::optional<QString> value = objectValue(row);
-    return value ? loadPicture(m_picturesDir, *value) : QImage();
+    return value ? m_pictures(*value) : QImage();
 }
 
 void LabelLoader::createText(const LabelObjectRecord &row)
@@ -157,7 +168,7 @@ void LabelLoader::createBarcode(const LabelObjectRecord &row)
     if (value) {
         const Code39TextLine line{row.oTextFont, e.record.oTextSize, row.oTextBold, row.oTextItalic, row.oForeC};
         if (Status drawn = DrawBarcode39(*value, e, line, row.oHumanRead != 0, m_scale); !drawn.ok())
-            m_skipped << drawn.errorMessage();
+            reportUnplaced(drawn.errorMessage());
     }
     turn(*ref, Pools::BarCodes, e.record.oRotation, false);
 }
@@ -170,7 +181,7 @@ void LabelLoader::turn(ElementRef &object, PoolRange range, int turns, bool pict
     for (int i = 0; i < turns; ++i) {
         const std::optional<int> free = m_pools.pool(object.kind).FindFreeIndex(range);
         if (!free) {
-            m_skipped << QStringLiteral("no free %1 element to turn into").arg(Pools::name(object.kind));
+            reportUnplaced(QStringLiteral("no free %1 element to turn into").arg(Pools::name(object.kind)));
             return;
         }
         const ElementRef target{object.kind, *free};
@@ -184,7 +195,7 @@ void LabelLoader::turn(ElementRef &object, PoolRange range, int turns, bool pict
             to.record.oBorder = 0;
         if (Status turned = RotatePictureCW(from, to, m_scale); !turned.ok()) {
             to.visible = false;
-            m_skipped << turned.errorMessage();
+            reportUnplaced(turned.errorMessage());
             return;
         }
         if (pictureBox) {

@@ -24,7 +24,12 @@ public:
     // when the record has no such column.
     using BoundLookup = std::function<std::optional<QString>(const QString &field)>;
 
+    // The picture a file name of the pictures folder stands for (a null
+    // image when there is none); by default read from the folder each time.
+    using PictureSource = std::function<QImage(const QString &fileName)>;
+
     LabelLoader(ElementPools &pools, PixelScale scale, QString picturesDir);
+    LabelLoader(ElementPools &pools, PixelScale scale, PictureSource pictures);
 
     // Loads the rows. With Values::Bound, `record` looks values up in the
     // current external record, or is null when there is none. Every row and
@@ -38,6 +43,9 @@ public:
     // barcode boxes of the main window).
     std::optional<std::pair<QString, bool>> lastBarcode() const { return m_lastBarcode; }
     const QStringList &skipped() const { return m_skipped; }
+    // The objects of known kinds that could not be created, drawn or turned
+    // (also listed in skipped()): printed, the label would lack them.
+    const QStringList &unplaced() const { return m_unplaced; }
 
     // A picture from the pictures folder; a null image for "Nothing", a
     // missing or unreadable file, or a name that is not a plain file name.
@@ -56,13 +64,16 @@ private:
     void turn(ElementRef &object, PoolRange range, int turns, bool pictureBox);
 
     ElementPools &m_pools;
+    void reportUnplaced(const QString &reason);
+
     PixelScale m_scale;
-    QString m_picturesDir;
+    PictureSource m_pictures;
     Values m_values = Values::Stored;
     const BoundLookup *m_record = nullptr;
     std::optional<ElementRef> m_current;
     std::optional<std::pair<QString, bool>> m_lastBarcode;
     QStringList m_skipped;
+    QStringList m_unplaced;
 };
 
 } // namespace tavrin

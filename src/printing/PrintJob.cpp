@@ -1,9 +1,8 @@
 #include "printing/PrintJob.h"
 
-#include "label/SurfacePainter.h"
-#include "label/ElementPainter.h"
 #include "printing/PrinterList.h"
 #include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,6 +46,53 @@ QString uniquePdfPath(const QString &labelName)
 
 } // namespace
 
+bool isInstalledPrinter(const QString &name)
+{
+    return name == kBuiltinPdfPrinter || (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name));
+}
+
+PrintSettings PrintSettings::forLabel(const LabelRecord &label, const QString &currentPrinter)
+{
+    PrintSettings s;
+    s.printerName = isInstalledPrinter(label.lPrinter) ? label.lPrinter : currentPrinter;
+    s.landscape = label.printerOrientation != QLatin1String("Portrait");
+    s.copies = std::clamp(label.printerCopies, 1, kMaxCopies);
+    s.documentName = label.lName;
+    s.asIs = label.prnAsIs;
+    return s;
+}
+
+namespace {
+
+// The layout resolution of the built-in PDF printer: the setting
+// "PdfResolution" when it holds 72 to 2400 dots per inch.
+int pdfResolution(int requested)
+{
+    const int wanted = requested > 0 ? requested : SettingsStore().readNumber(Setting::PdfResolution);
+    return wanted >= 72 && wanted <= 2400 ? wanted : PrintJob::kPdfResolution;
+}
+
+} // namespace
+
+Result<QString> PrintJob::printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
+                                     const QList<LabelRenderer::FieldLookup> &records)
+{
+    Result<std::unique_ptr<PrintJob>> job = begin(settings);
+    if (!job.ok())
+        return job.error();
+    if (records.isEmpty()) {
+        if (Status s = (*job)->addPage(label, values, nullptr); !s.ok())
+            return s.error();
+    }
+    for (const LabelRenderer::FieldLookup &record : records) {
+        if (Status s = (*job)->addPage(label, values, &record); !s.ok())
+            return s.error();
+    }
+    if (Status s = (*job)->finish(); !s.ok())
+        return s.error();
+    return (*job)->outputFile();
+}
+
 PrintJob::PrintJob(PrintSettings settings) : m_settings(std::move(settings)) {}
 
 PrintJob::~PrintJob() { abort(); }
@@ -60,7 +106,7 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
             return Error{QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir()))};
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
-        job->m_printer->setResolution(settings.pdfResolution > 0 ? settings.pdfResolution : kPdfResolution);
+        job->m_printer->setResolution(pdfResolution(settings.pdfResolution));
         job->m_outputFile = uniquePdfPath(settings.documentName);
         job->m_partFile = job->m_outputFile + QStringLiteral(".part");
         job->m_printer->setOutputFileName(job->m_partFile);
@@ -70,7 +116,6 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
             return Error{QStringLiteral("The printer \"%1\" is not installed.").arg(settings.printerName)};
         job->m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::NativeFormat);
-        job->m_printer->setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         job->m_printer->setCopyCount(std::max(1, settings.copies));
     }
     job->m_printer->setFullPage(true);
@@ -79,19 +124,22 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     return job;
 }
 
-Status PrintJob::startPainter(const LabelSnapshot &first)
+Status PrintJob::startPainter(const LabelRenderer &first)
 {
-    if (m_pdf) {
-        // The built-in printer's paper is the label itself: a page size given
-        // upright, turned when the label is wider than high.
-        // A label printed as is keeps the ruler margin: the page grows by it.
-        const double margin = first.furniture ? rulerMargin(first.unit) : 0.0;
-        const double width = first.width + margin, height = first.height + margin;
-        const QPageSize::Unit unit = first.unit == ScaleMode::Inches ? QPageSize::Inch : QPageSize::Millimeter;
-        const QSizeF upright(std::min(width, height), std::max(width, height));
-        m_printer->setPageLayout(QPageLayout(QPageSize(upright, unit, QString(), QPageSize::ExactMatch),
-                                             width > height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    }
+    // The paper is the label itself, given upright and turned when the page
+    // is wider than high; a landscape job turns the label onto the swapped page.
+    const QSizeF label = first.pageSize(m_settings.asIs);
+    const QSizeF page = m_settings.landscape ? label.transposed() : label;
+    const QPageSize::Unit unit = first.document().unit() == ScaleMode::Inches ? QPageSize::Inch : QPageSize::Millimeter;
+    const QSizeF upright(std::min(page.width(), page.height()), std::max(page.width(), page.height()));
+    const QPageLayout layout(QPageSize(upright, unit, QString(), QPageSize::ExactMatch),
+                             page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    if (!m_printer->setPageLayout(layout))
+        return Error{QStringLiteral("The printer \"%1\" cannot take a page of %2 x %3 %4.")
+                         .arg(m_settings.printerName)
+                         .arg(page.width())
+                         .arg(page.height())
+                         .arg(unit == QPageSize::Inch ? QStringLiteral("in") : QStringLiteral("mm"))};
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer.get())) {
         m_painter.reset();
@@ -101,18 +149,7 @@ Status PrintJob::startPainter(const LabelSnapshot &first)
     return {};
 }
 
-void PrintJob::paintLabel(const LabelSnapshot &label)
-{
-    const double dpi = m_printer->resolution();
-    const double shift = unitsToPixels(label.shift, label.unit, dpi);
-    if (label.furniture)
-        paintRulers(*m_painter, *label.furniture, dpi, Qt::black);
-    ElementPainter painter(*m_painter, label.unit, dpi, QPointF(-shift, -shift));
-    for (const LabelElement &e : label.elements)
-        painter.paint(e);
-}
-
-Status PrintJob::addPage(const LabelSnapshot &label)
+Status PrintJob::addPage(const LabelRenderer &label, LabelRenderer::Values values, const LabelRenderer::FieldLookup *record)
 {
     if (m_finished)
         return Error{QStringLiteral("The print document is already finished.")};
@@ -120,16 +157,27 @@ Status PrintJob::addPage(const LabelSnapshot &label)
         if (Status s = startPainter(label); !s.ok())
             return s;
     }
+    const double dpi = m_printer->resolution();
     // The built-in printer has no copy count of its own: it repeats the page.
     const int repeats = m_pdf ? std::max(1, m_settings.copies) : 1;
     for (int i = 0; i < repeats; ++i) {
         if (m_pages > 0 && !m_printer->newPage())
             return Error{QStringLiteral("The printer \"%1\" refused a new page.").arg(m_settings.printerName)};
-        paintLabel(label);
+        m_painter->save();
+        if (m_settings.landscape) {
+            m_painter->translate(unitsToPixels(label.pageSize(m_settings.asIs).height(), label.document().unit(), dpi), 0);
+            m_painter->rotate(90);
+        }
+        const Status painted = label.paint(*m_painter, dpi, values, record, m_settings.asIs);
+        m_painter->restore();
+        if (!painted.ok())
+            return painted;
         ++m_pages;
     }
     return {};
 }
+
+int PrintJob::resolution() const { return m_printer->resolution(); }
 
 Status PrintJob::finish()
 {

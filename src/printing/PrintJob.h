@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
-#include "printing/LabelSnapshot.h"
+#include "label/LabelRenderer.h"
 
 #include <QString>
 #include <memory>
@@ -12,26 +12,43 @@ class QPrinter;
 namespace tavrin {
 
 struct PrintSettings {
+    // What a stored label prints with: its own printer when that is installed
+    // (else `currentPrinter`), its orientation, copies and "Print as is".
+    static PrintSettings forLabel(const LabelRecord &label, const QString &currentPrinter);
+
     QString printerName;     // a CUPS queue, or the built-in PDF printer
     bool landscape = false;  // the orientation caption is anything but "Portrait"
     int copies = 1;          // copies of every page
     QString documentName;    // the label's name: job title and PDF file name
-    int pdfResolution = 0;   // dots per inch of the built-in PDF printer; 0: kPdfResolution
+    int pdfResolution = 0;   // dots per inch the built-in PDF printer lays pages out for; 0: kPdfResolution
+    bool asIs = false;       // "Print as is": rulers and margin printed too, the page grows by the margin
 };
 
 // One print document: pages are added one label at a time and the document
 // goes to the spooler (or the PDF file appears) only when it is finished.
-// The built-in PDF printer writes Output/<label>-<date-time>.pdf in the
-// program folder; its pages have exactly the label's size.
+// On every printer a page has the label's size (the queue gets it as custom
+// media) with the label's corner at the paper's corner; "Landscape" turns the
+// label a quarter turn clockwise on a page of the swapped size. The built-in
+// PDF printer writes Output/<label>-<date-time>.pdf in the program folder.
 class PrintJob {
 public:
     ~PrintJob();
 
     static Result<std::unique_ptr<PrintJob>> begin(const PrintSettings &settings);
 
-    // Paints one label on a new page (the first page needs none). Every
-    // object is painted at the printer's own resolution.
-    Status addPage(const LabelSnapshot &label);
+    // One document of the label: a page per record (one page with a null
+    // record when `records` is empty). Returns the PDF file written by the
+    // built-in printer (empty for a print queue) once the document has been
+    // handed over; on an error nothing is printed and nothing is written.
+    static Result<QString> printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
+                                      const QList<LabelRenderer::FieldLookup> &records = {});
+
+    // Paints one label on a new page (the first page needs none), filled as
+    // LabelRenderer::paint says. Every object is painted at the printer's
+    // own resolution. A page that cannot be painted is an error and the
+    // document must then be dropped.
+    Status addPage(const LabelRenderer &label, LabelRenderer::Values values,
+                   const LabelRenderer::FieldLookup *record = nullptr);
     // Ends the document; the error says why the printer did not take it.
     // Without any page nothing is printed and nothing is written.
     Status finish();
@@ -39,18 +56,22 @@ public:
     void abort();
 
     int pageCount() const { return m_pages; }
+    // Device dots per inch the pages are painted at.
+    int resolution() const;
     bool isPdf() const { return m_pdf; }
     // The PDF file written by the built-in printer (after finish()).
     QString outputFile() const { return m_outputFile; }
     const PrintSettings &settings() const { return m_settings; }
 
-    // The resolution used for the built-in PDF printer.
-    static constexpr int kPdfResolution = 1200;
+    // The resolution the built-in PDF printer lays pages out for, unless the
+    // setting "PdfResolution" names another: the commonest thermal printers
+    // print 203 dots per inch, and a barcode module of whole 203-dpi dots
+    // also scans when the PDF is printed at 300 or 600 dpi.
+    static constexpr int kPdfResolution = 203;
 
 private:
     explicit PrintJob(PrintSettings settings);
-    Status startPainter(const LabelSnapshot &first);
-    void paintLabel(const LabelSnapshot &label);
+    Status startPainter(const LabelRenderer &first);
 
     PrintSettings m_settings;
     std::unique_ptr<QPrinter> m_printer;
@@ -61,6 +82,10 @@ private:
     QString m_partFile;
     QString m_outputFile;
 };
+
+// Whether a printer of that name can be printed to now: a print queue of
+// the system, or the built-in PDF printer.
+bool isInstalledPrinter(const QString &name);
 
 // A file name made from a label name: no path separators, no leading dots,
 // no control characters.

@@ -79,6 +79,25 @@ void prepareProgramFolder()
     copyIfMissing(QStringLiteral(":/tavrin/defaultPic.gif"), QDir(ProgramFolder::picturesDir()).filePath(QStringLiteral("defaultPic.gif")));
 }
 
+// Unattended work (the runtime and a command-line print) needs no screen:
+// without a display it runs on Qt's offscreen platform by itself. The
+// designer cannot, and says so. False when the program must end.
+bool choosePlatform(bool unattended, const QString &programName)
+{
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (display || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    if (unattended) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    const QByteArray message = (programName + QStringLiteral(": the label designer needs a display (DISPLAY is not set). "
+                                                             "Printing a stored label (%1 LABEL NAME) and the runtime edition "
+                                                             "run without one.\n").arg(programName)).toLocal8Bit();
+    std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+    return false;
+}
+
 int runApplication(int argc, char **argv, bool runtimeEdition)
 {
     QStringList args;
@@ -103,6 +122,9 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         return runPublishedSetOption(command, programName);
     }
 
+    const bool unattended = runtimeEdition || commandLine.form() != CommandLine::Form::Empty;
+    if (!choosePlatform(unattended, programName))
+        return 1;
     g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
     QApplication app(argc, argv);
     QApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));

@@ -1,5 +1,7 @@
 #include "shell/FrmToolbox.h"
 
+#include "extdata/LabelBatchPrinter.h"
+
 #include "core/Log.h"
 #include "core/Named.h"
 #include "core/Prompter.h"
@@ -102,8 +104,6 @@ FrmToolbox::~FrmToolbox()
 void FrmToolbox::buildTimers()
 {
     startupDelay = namedTimer(QStringLiteral("startupDelay"), 1, true, this);
-    Timer1 = namedTimer(QStringLiteral("Timer1"), 50, true, this);
-    Timer2 = namedTimer(QStringLiteral("Timer2"), 50, true, this);
     cycleTimer = namedTimer(QStringLiteral("cycleTimer"), 1000, false, this);
     getField4LabelName = namedTimer(QStringLiteral("getField4LabelName"), 100, true, this);
     ClosingDelay = namedTimer(QStringLiteral("ClosingDelay"), 3000, true, this);
@@ -570,7 +570,9 @@ void FrmToolbox::runDelayedStartup()
         findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->setText(QStringLiteral("0.01"));
         findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->setText(QStringLiteral("0.01"));
     }
-    ResizeLayout();
+    // A command-line print never shows the design surface: it is not built.
+    if (m_commandLine.form() != CommandLine::Form::LabelName)
+        ResizeLayout();
     actOnCommandLine();
     m_ready = true;
     Q_EMIT ready();
@@ -634,7 +636,7 @@ void FrmToolbox::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    for (QTimer *t : {startupDelay, Timer1, Timer2, cycleTimer, getField4LabelName, ClosingDelay})
+    for (QTimer *t : {startupDelay, cycleTimer, getField4LabelName, ClosingDelay})
         t->stop();
     m_trayIcon->Hide();
     if (m_layout) {

@@ -5,7 +5,8 @@
 #include "barcode/Rotation.h"
 #include "extdata/DueRecord.h"
 #include "label/LabelLoader.h"
-#include "printing/CapturePrint.h"
+#include "printing/PrintJob.h"
+#include "label/LabelRenderer.h"
 #include "label/LabelDatabase.h"
 #include "shell/CommandLine.h"
 #include "core/SettingsStore.h"
@@ -64,8 +65,6 @@ public:
     bool SuspandActions = false;
 
     QTimer *startupDelay = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
     QTimer *cycleTimer = nullptr;
     QTimer *getField4LabelName = nullptr;
     QTimer *ClosingDelay = nullptr;
@@ -102,9 +101,8 @@ public:
     // drawn is reported and the boxes go back to the last size that fitted
     // (oldW, oldH); up to three attempts.
     void ResizeLayout();
-    // The end of a print document: reports a failed one, sends the stored
-    // printer command, then re-arms polling in runtime mode or the closing
-    // delay after a command-line print.
+    // The end of a print document: reports a failed one, then re-arms
+    // polling in runtime mode or the closing delay after a command-line print.
     void FinishPrintJob(const QString &error = {});
 
     // --- opening and printing labels ---
@@ -126,25 +124,15 @@ public:
     void DeleteLabel();
     // The printer that receives the output (not always the list's entry).
     QString currentPrinter() const { return m_currentPrinter; }
-    CapturePrint *capturePrint() const { return m_capture; }
-    // What the surface shows now, as the printer will paint it.
-    LabelSnapshot surfaceSnapshot() const;
+    // What the surface shows now, as a label document of that name.
+    LabelDocument surfaceDocument(const QString &labelName) const;
     // Printer, orientation and copies of the Printer frame.
     PrintSettings printSettings(const QString &documentName) const;
 
-    // Loads the label's objects for one page; `record` looks bound values up
-    // in the external record of a batch page, or is null.
-    Status loadLabelObjects(const QString &labelName, int lid, const LabelLoader::BoundLookup *record, bool print);
-    // Starts a print document with one page per entry of `records` (a single
-    // page with stored values when empty); finished() of capturePrint() follows.
-    Status printPages(const QString &labelName, int lid, const QList<LabelLoader::BoundLookup> &records);
-    // Prints the records as pages of one document and returns once the
-    // document is handed to the printer (or has failed); events are processed
-    // meanwhile. Used by batches, which mark their records only after it.
-    Status printRecords(const QString &labelName, int lid, const DueRecords &records);
-    // The runtime batch's print step: the label's stored settings, then its
-    // pages. A label that does not exist is an error: nothing is printed.
-    Status printBatch(const QString &labelName, const DueRecords &records);
+    // Loads the label's objects onto the design surface for editing.
+    Status loadLabelObjects(const QString &labelName, int lid);
+    // Print mode of a label without a binding: one page with its stored values.
+    void printStoredLabel(const QString &labelName);
     // Print mode of a label bound to an external table: a batch over its due records.
     void printBoundLabel(const QString &labelName);
 
@@ -216,7 +204,10 @@ private:
     void applyLabelRecord(const LabelRecord &record);
     void choosePrinter(int index);
     void toggleSendAfterJob();
-    void sendPrinterCommand();
+    void printDocument(const LabelRenderer &label, LabelRenderer::Values values);
+    // A print job has been handed over: logged, and the after-job command sent once.
+    void jobPrinted(const PrintSettings &settings, const QString &outputFile, int pages);
+    void sendPrinterCommand(const QString &printer);
     void reportFailure(const QString &error);
 
     bool m_runtimeEdition;
@@ -227,8 +218,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     QPointer<FrmLayout> m_layout;
     QMenu *m_mnuSys = nullptr;
-    CapturePrint *m_capture = nullptr;
-    std::unique_ptr<class BatchPrinter> m_batchPrinter;
+    std::unique_ptr<class LabelBatchPrinter> m_batchPrinter;
     QString m_currentPrinter;
     int m_openedLid = 0;
     DatabasePanel *m_databasePanel = nullptr;

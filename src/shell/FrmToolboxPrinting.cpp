@@ -15,6 +15,9 @@
 #include "designer/PanelLogic.h"
 #include "shell/FrmOpen.h"
 #include "label/LabelLoader.h"
+#include "label/LabelRenderer.h"
+#include "label/LabelSaving.h"
+#include "extdata/LabelBatchPrinter.h"
 #include "printing/PrinterCommand.h"
 #include "printing/PrinterList.h"
 #include "printing/PrinterSets.h"
@@ -22,7 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,32 +44,15 @@ int twips(int value) { return value / 15; }
 
 } // namespace
 
-namespace {
-
-// The runtime cycle's print step, carried out by the main window.
-class ToolboxBatchPrinter : public BatchPrinter {
-public:
-    explicit ToolboxBatchPrinter(FrmToolbox &window) : m_window(window) {}
-    Status printBatch(const QString &labelName, const DueRecords &records) override
-    {
-        return m_window.printBatch(labelName, records);
-    }
-
-private:
-    FrmToolbox &m_window;
-};
-
-} // namespace
-
 void FrmToolbox::buildPrinting()
 {
-    m_batchPrinter = std::make_unique<ToolboxBatchPrinter>(*this);
+    m_batchPrinter = std::make_unique<LabelBatchPrinter>(
+        m_database, ProgramFolder::picturesDir(),
+        [this](const LabelRecord &label) { return PrintSettings::forLabel(label, m_currentPrinter); },
+        [this](const PrintSettings &settings, const QString &outputFile, int pages) {
+            jobPrinted(settings, outputFile, pages);
+        });
     m_runtime->setBatchPrinter(m_batchPrinter.get());
-    m_capture = new CapturePrint(Timer1, Timer2, this);
-    connect(m_capture, &CapturePrint::finished, this, [this](const QString &error) {
-        // RestoreAfterPrint: the snapshot moved nothing, and the surface stays hidden.
-        FinishPrintJob(error);
-    });
 
     auto *printers = findChild<QComboBox *>(QStringLiteral("Printeri"));
     connect(printers, &QComboBox::activated, this, &FrmToolbox::choosePrinter);
@@ -121,21 +107,26 @@ PrintSettings FrmToolbox::printSettings(const QString &documentName) const
     // A copies text that is no number keeps the default of one copy.
     bool ok = false;
     const int copies = findChild<QLineEdit *>(QStringLiteral("kopije"))->text().trimmed().toInt(&ok);
-    s.copies = ok ? std::clamp(copies, 1, 9999) : 1;
+    s.copies = ok ? std::clamp(copies, 1, kMaxCopies) : 1;
     s.documentName = documentName;
+    s.asIs = findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->isChecked();
     return s;
 }
 
-LabelSnapshot FrmToolbox::surfaceSnapshot() const
+LabelDocument FrmToolbox::surfaceDocument(const QString &labelName) const
 {
-    const bool asIs = findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->isChecked();
+    LabelDocument document;
+    document.label.lName = labelName;
     if (!m_layout)
-        return LabelSnapshot::take(ElementPools(), frmScaleMode, 0, 0, asIs);
-    LabelSnapshot snapshot =
-        LabelSnapshot::take(m_layout->pools(), m_layout->unit(), m_layout->labelWidth(), m_layout->labelHeight(), asIs);
-    if (asIs)
-        snapshot.furniture = m_layout->surfaceGeometry();
-    return snapshot;
+        return document;
+    document.label.lWidth = m_layout->labelWidth();
+    document.label.lHeight = m_layout->labelHeight();
+    document.label.frmScaleMode = scaleModeCode(m_layout->unit());
+    document.objects = objectRows(m_layout->pools());
+    // Painting order: every object in the order of its stacking key.
+    std::stable_sort(document.objects.begin(), document.objects.end(),
+                     [](const LabelObjectRecord &a, const LabelObjectRecord &b) { return a.zOrder < b.zOrder; });
+    return document;
 }
 
 void FrmToolbox::reportFailure(const QString &error)
@@ -149,11 +140,25 @@ void FrmToolbox::reportFailure(const QString &error)
 void FrmToolbox::printSurface()
 {
     const QString name = findChild<QLineEdit *>(QStringLiteral("TextBox2"))->text().trimmed();
-    Result<std::unique_ptr<PrintJob>> job = PrintJob::begin(printSettings(name));
-    Status printed = job.ok() ? (*job)->addPage(surfaceSnapshot()) : Status(job.error());
+    printDocument(LabelRenderer(surfaceDocument(name), ProgramFolder::picturesDir()), LabelRenderer::Values::Stored);
+}
+
+void FrmToolbox::printDocument(const LabelRenderer &label, LabelRenderer::Values values)
+{
+    const PrintSettings settings = printSettings(label.document().label.lName);
+    const Result<QString> printed = PrintJob::printPages(label, settings, values);
     if (printed.ok())
-        printed = (*job)->finish();
+        jobPrinted(settings, *printed, 1);
     FinishPrintJob(printed.errorMessage());
+}
+
+void FrmToolbox::jobPrinted(const PrintSettings &settings, const QString &outputFile, int pages)
+{
+    logLine(QStringLiteral("printed %1 label(s) \"%2\" on \"%3\"%4")
+                .arg(pages)
+                .arg(settings.documentName, settings.printerName,
+                     outputFile.isEmpty() ? QString() : QStringLiteral(": ") + QDir::toNativeSeparators(outputFile)));
+    sendPrinterCommand(settings.printerName);
 }
 
 void FrmToolbox::FinishPrintJob(const QString &error)
@@ -163,8 +168,6 @@ void FrmToolbox::FinishPrintJob(const QString &error)
         reportFailure(error);
         if (m_closing)
             return;
-    } else {
-        sendPrinterCommand();
     }
     if (runTimeMode) {
         cycleTimer->start();
@@ -174,12 +177,12 @@ void FrmToolbox::FinishPrintJob(const QString &error)
         ClosingDelay->start();
 }
 
-void FrmToolbox::sendPrinterCommand()
+void FrmToolbox::sendPrinterCommand(const QString &printer)
 {
     const QString command = m_settings.GetSettingString(Setting::PrinterCommandAfterJob);
-    if (!PrinterCommand::isSet(command) || m_currentPrinter == kBuiltinPdfPrinter)
+    if (!PrinterCommand::isSet(command) || printer == kBuiltinPdfPrinter)
         return;
-    PrinterCommand::send(m_currentPrinter, command, [](const Status &sent) {
+    PrinterCommand::send(printer, command, [](const Status &sent) {
         if (!sent.ok()) {
             logLine(sent.errorMessage());
             Prompter::current().warning(sent.errorMessage());
@@ -269,15 +272,26 @@ void FrmToolbox::openLabel(const QString &labelName, const QString &openMode)
         return;
     }
     if (!print) {
-        if (Status loaded = loadLabelObjects(labelName, m_openedLid, nullptr, false); !loaded.ok())
+        if (Status loaded = loadLabelObjects(labelName, m_openedLid); !loaded.ok())
             Prompter::current().warning(loaded.errorMessage());
         return;
     }
-    if (Status started = printPages(labelName, m_openedLid, {}); !started.ok())
-        FinishPrintJob(started.errorMessage());
+    printStoredLabel(labelName);
 }
 
-Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid, const LabelLoader::BoundLookup *record, bool print)
+void FrmToolbox::printStoredLabel(const QString &labelName)
+{
+    findChild<QLineEdit *>(QStringLiteral("TextBox2"))->setText(labelName);
+    const Result<std::optional<LabelDocument>> found = LabelDocument::load(m_database, labelName);
+    if (!found.ok() || !found->has_value()) {
+        FinishPrintJob(found.ok() ? QStringLiteral("label not found: %1").arg(labelName) : found.errorMessage());
+        return;
+    }
+    // Without a batch there is no external record: bound objects stay empty.
+    printDocument(LabelRenderer(std::move(**found), ProgramFolder::picturesDir()), LabelRenderer::Values::Bound);
+}
+
+Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid)
 {
     ResizeLayout();
     Status result;
@@ -288,7 +302,7 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid, const Lab
         } else {
             LabelLoader loader(m_layout->pools(), PixelScale{frmScaleMode, m_layout->surfaceGeometry().dpi()},
                                ProgramFolder::picturesDir());
-            loader.load(*rows, print ? LabelLoader::Values::Bound : LabelLoader::Values::Stored, record);
+            loader.load(*rows, LabelLoader::Values::Stored);
             m_layout->OBJEKT = loader.current();
             if (const auto barcode = loader.lastBarcode())
                 m_objectPanel->showBarcodeSettings(barcode->first, barcode->second);
@@ -298,54 +312,7 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid, const Lab
         }
     }
     findChild<QLineEdit *>(QStringLiteral("TextBox2"))->setText(labelName);
-    if (print && m_layout)
-        m_layout->hide();
     return result;
-}
-
-Status FrmToolbox::printPages(const QString &labelName, int lid, const QList<LabelLoader::BoundLookup> &records)
-{
-    const int pages = records.isEmpty() ? 1 : int(records.size());
-    return m_capture->start(
-        printSettings(labelName), pages,
-        [this, labelName, lid, records](int page) {
-            return loadLabelObjects(labelName, lid, records.isEmpty() ? nullptr : &records[page], true);
-        },
-        [this] { return surfaceSnapshot(); });
-}
-
-Status FrmToolbox::printRecords(const QString &labelName, int lid, const DueRecords &records)
-{
-    QList<LabelLoader::BoundLookup> lookups;
-    for (const DueRecord &record : records)
-        lookups << [record](const QString &field) { return record.boundValue(field); };
-    if (Status started = printPages(labelName, lid, lookups); !started.ok())
-        return started;
-    // The batch marks its records only when the document is with the printer:
-    // wait here, the capture timers running in this loop.
-    QEventLoop wait;
-    QString error;
-    connect(m_capture, &CapturePrint::finished, &wait, [&](const QString &e) {
-        error = e;
-        wait.quit();
-    });
-    wait.exec();
-    if (!error.isEmpty())
-        return Error{error};
-    logLine(QStringLiteral("printed %1 label(s) \"%2\" on \"%3\"").arg(records.size()).arg(labelName, m_currentPrinter));
-    sendPrinterCommand();
-    return {};
-}
-
-Status FrmToolbox::printBatch(const QString &labelName, const DueRecords &records)
-{
-    const Result<std::optional<LabelRecord>> found = m_database.findLabel(labelName);
-    if (!found.ok())
-        return found.error();
-    if (!found->has_value())
-        return Error{QStringLiteral("label not found: %1").arg(labelName)};
-    applyLabelRecord(**found);
-    return printRecords(labelName, (*found)->LID, records);
 }
 
 void FrmToolbox::printBoundLabel(const QString &labelName)
@@ -354,7 +321,7 @@ void FrmToolbox::printBoundLabel(const QString &labelName)
     // as the runtime: one page per due record, marked after printing.
     RuntimeBatch batch(m_databasePanel->binding());
     const Result<BatchReport> done = batch.run(labelName, [this, labelName](const DueRecords &records) {
-        return printRecords(labelName, m_openedLid, records);
+        return m_batchPrinter->printBatch(labelName, records);
     });
     FinishPrintJob(done.errorMessage());
 }

@@ -94,10 +94,18 @@ int printedPages()
 
 class Station {
 public:
-    explicit Station(const test::ProgramFolderFixture &folder)
+    // platform: QT_QPA_PLATFORM for the station; empty runs it as a print
+    // station usually runs, with neither a platform set nor a display.
+    explicit Station(const test::ProgramFolderFixture &folder, const QString &platform = QStringLiteral("offscreen"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (platform.isEmpty())
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        else
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);
     }
@@ -131,12 +139,16 @@ private Q_SLOTS:
     void printsDueRecordsOnceAndMarksThem_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("SQLite") << int(test::ExternalDb::SQLite);
-        QTest::newRow("PostgreSQL") << int(test::ExternalDb::Postgres);
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("SQLite, no display") << int(test::ExternalDb::SQLite) << QString();
+        QTest::newRow("SQLite, Qt's default offscreen screen") << int(test::ExternalDb::SQLite) << QStringLiteral("offscreen");
+        QTest::newRow("PostgreSQL, no display") << int(test::ExternalDb::Postgres) << QString();
+        QTest::newRow("PostgreSQL, Qt's default offscreen screen") << int(test::ExternalDb::Postgres) << QStringLiteral("offscreen");
     }
     void printsDueRecordsOnceAndMarksThem()
     {
         QFETCH(int, kind);
+        QFETCH(QString, platform);
         const auto dbKind = test::ExternalDb::Kind(kind);
         if (const QString why = test::ExternalDb::skipReason(dbKind); !why.isEmpty())
             QSKIP(qPrintable(why));
@@ -154,7 +166,7 @@ private Q_SLOTS:
         external.insertJob(table, 5, kLabel, QStringLiteral("P"), QStringLiteral("'; DROP TABLE jobs; --"));
         external.insertJob(table, 6, kLabel, QVariant(), QStringLiteral("NULL LABEL"));
 
-        Station station(folder);
+        Station station(folder, platform);
         station.start();
         QVERIFY(station.process.waitForStarted());
         const auto flagsAre = [&](const QMap<int, QString> &expected) {

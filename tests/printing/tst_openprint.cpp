@@ -224,17 +224,15 @@ private Q_SLOTS:
         QCOMPARE(pools.pool(PoolKind::Text).at(1).record.oTextSize, 8.25);
     }
 
-    void capturePrintWritesOnePagePerDocument()
+    void printModeWritesOnePagePerDocument()
     {
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Twice"), ScaleMode::Millimetres, 60, 30),
                            {test::objectRow("Text1", 0, 0, "hello", 5, 5, 40, 8)}) > 0);
-        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
+        // The document is complete when openLabel returns: no capture to wait for.
         m_window->openLabel(QStringLiteral("Twice"), QStringLiteral("Print"));
-        QTRY_COMPARE(done.size(), 1);
+        QCOMPARE(outputPdfs().size(), 1);
         m_window->openLabel(QStringLiteral("Twice"), QStringLiteral("Print"));
-        QTRY_COMPARE(done.size(), 2);
-        QCOMPARE(done.at(0).at(0).toString(), QString());
-        QCOMPARE(done.at(1).at(0).toString(), QString());
+        QVERIFY(m_prompter.messages().isEmpty());
         const QStringList pdfs = outputPdfs();
         QCOMPARE(pdfs.size(), 2);
         for (const QString &pdf : pdfs)
@@ -251,9 +249,7 @@ private Q_SLOTS:
         LabelObjectRecord box = test::objectRow("Picture1", 0, 0, "Nothing", 5, 5, 10, 5);
         box.oBackC = 0; // black, at the label's corner
         QVERIFY(test::storeLabel(r, {box}) > 0);
-        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("As is"), QStringLiteral("Print"));
-        QTRY_COMPARE(done.size(), 1);
         const QString pdf = QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0));
         const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
         QCOMPARE(sizes.size(), 1);
@@ -289,9 +285,7 @@ private Q_SLOTS:
         LabelRecord r = test::labelRecord(QStringLiteral("Three"), ScaleMode::Millimetres, 60, 30);
         r.printerCopies = 3;
         QVERIFY(test::storeLabel(r, {test::objectRow("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
-        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("Three"), QStringLiteral("Print"));
-        QTRY_COMPARE(done.size(), 1);
         QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0))).size(), 3);
     }
 
@@ -314,9 +308,7 @@ private Q_SLOTS:
         LabelObjectRecord turned = test::objectRow("BarCode", 1, 1, "ROT1", 110, 8, 10, 30);
         turned.oRotation = 1;
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Bars"), ScaleMode::Millimetres, 130, 60), {upright, turned}) > 0);
-        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("Bars"), QStringLiteral("Print"));
-        QTRY_COMPARE(done.size(), 1);
         const QList<QImage> pages = test::rasterisePdf(QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0)), dpi);
         QCOMPARE(pages.size(), 1);
         QStringList decoded = test::decodeBarcodes(pages[0]);
@@ -324,19 +316,15 @@ private Q_SLOTS:
         QCOMPARE(decoded, (QStringList{"ROT1", "TAVRIN-42"}));
     }
 
-    void captureThatNeverCompletesIsAnError()
+    void labelThatCannotBeLaidOutPrintsNothing()
     {
-        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Stuck"), ScaleMode::Millimetres, 60, 30), {}) > 0);
-        m_window->capturePrint()->setCaptureTimeout(300);
-        m_window->Timer1->blockSignals(true); // the capture step never happens
-        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
-        m_window->openLabel(QStringLiteral("Stuck"), QStringLiteral("Print"));
-        QTRY_COMPARE(done.size(), 1);
-        m_window->Timer1->blockSignals(false);
-        QVERIFY(!done.at(0).at(0).toString().isEmpty());
+        // A symbol far wider than any surface or page could hold.
+        LabelObjectRecord huge = test::objectRow("BarCode", 0, 0, QString(400, QLatin1Char('W')), 5, 5, 50, 800);
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Huge"), ScaleMode::Millimetres, 60, 30), {huge}) > 0);
+        m_window->openLabel(QStringLiteral("Huge"), QStringLiteral("Print"));
         QCOMPARE(m_prompter.messages().size(), 1);
         QCOMPARE(m_prompter.messages().first().icon, Prompter::Icon::Critical);
-        QVERIFY(outputPdfs().isEmpty());
+        QVERIFY2(m_prompter.messages().first().text.contains(QStringLiteral("Huge")), qPrintable(m_prompter.messages().first().text));
         QVERIFY(QDir(ProgramFolder::outputDir()).entryList(QDir::Files).isEmpty());
     }
 
@@ -401,10 +389,11 @@ private Q_SLOTS:
         LabelRecord r = test::labelRecord(QStringLiteral("Raw"), ScaleMode::Millimetres, 60, 30);
         r.lPrinter = queue;
         QVERIFY(test::storeLabel(r, {test::objectRow("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
-        QSignalSpy done(m_window->capturePrint(), &CapturePrint::finished);
         m_window->openLabel(QStringLiteral("Raw"), QStringLiteral("Print"));
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
+        // The label's own job goes to the same raw queue first; the command follows it, once.
         QTRY_VERIFY_WITH_TIMEOUT(received.contains("~JSN^XA^PH^XZ"), 20000);
+        QTest::qWait(1500);
+        QCOMPARE(received.count("~JSN^XA^PH^XZ"), 1);
         QVERIFY(m_prompter.messages().isEmpty());
     }
 

@@ -3,6 +3,7 @@
 #include "label/ObjectLook.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterList.h"
+#include "core/SettingsStore.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,40 +14,55 @@ using namespace tavrin;
 namespace {
 
 // A label with one black box whose corner lies on the label's corner.
-LabelSnapshot cornerLabel(ScaleMode unit, double w, double h, bool asIs = false, const QString &text = {})
+LabelRenderer cornerLabel(ScaleMode unit, double w, double h, const QString &text = {})
 {
-    ElementPools pools;
+    LabelDocument document;
+    document.label.lName = QStringLiteral("Test");
+    document.label.lWidth = w;
+    document.label.lHeight = h;
+    document.label.frmScaleMode = scaleModeCode(unit);
     const double d = rulerMargin(unit);
-    LabelElement &box = pools.element({PoolKind::Picture, 0});
-    box.visible = true;
-    box.record.oLeft = d;
-    box.record.oTop = d;
-    box.record.oWidth = unit == ScaleMode::Inches ? 0.4 : 10;
-    box.record.oHeight = unit == ScaleMode::Inches ? 0.2 : 5;
-    box.record.oBackC = 0x000000;
+    LabelObjectRecord box;
+    box.oName = Pools::PictureName;
+    box.oValue = QStringLiteral("Nothing");
+    box.oLeft = d;
+    box.oTop = d;
+    box.oWidth = unit == ScaleMode::Inches ? 0.4 : 10;
+    box.oHeight = unit == ScaleMode::Inches ? 0.2 : 5;
+    box.oBackC = 0x000000;
+    document.objects << box;
     if (!text.isEmpty()) {
-        LabelElement &t = pools.element({PoolKind::Text, 0});
-        t.visible = true;
-        t.text = text;
-        t.record.oLeft = d;
-        t.record.oTop = d + (unit == ScaleMode::Inches ? 0.4 : 10);
-        t.record.oWidth = unit == ScaleMode::Inches ? 1.5 : 40;
-        t.record.oHeight = unit == ScaleMode::Inches ? 0.4 : 10;
-        t.record.oTextFont = QStringLiteral("DejaVu Sans");
-        t.record.oTextSize = 12;
-        t.record.oForeC = 0x000000;
-        t.record.oBackC = kColourWhite;
+        LabelObjectRecord t;
+        t.oName = Pools::TextName;
+        t.zOrder = 1;
+        t.oValue = text;
+        t.oLeft = d;
+        t.oTop = d + (unit == ScaleMode::Inches ? 0.4 : 10);
+        t.oWidth = unit == ScaleMode::Inches ? 1.5 : 40;
+        t.oHeight = unit == ScaleMode::Inches ? 0.4 : 10;
+        t.oTextFont = QStringLiteral("DejaVu Sans");
+        t.oTextSize = 12;
+        t.oForeC = 0x000000;
+        t.oBackC = kColourWhite;
+        document.objects << t;
     }
-    return LabelSnapshot::take(pools, unit, w, h, asIs);
+    return LabelRenderer(document, QString());
 }
 
-QString printPdf(const QList<LabelSnapshot> &pages, int copies = 1, const QString &name = QStringLiteral("Test"))
+PrintSettings pdfSettings(int copies = 1, const QString &name = QStringLiteral("Test"), bool asIs = false, bool landscape = false)
 {
-    auto job = PrintJob::begin({kBuiltinPdfPrinter, false, copies, name});
+    PrintSettings s{kBuiltinPdfPrinter, landscape, copies, name};
+    s.asIs = asIs;
+    return s;
+}
+
+QString printPdf(const QList<LabelRenderer> &pages, const PrintSettings &settings = pdfSettings())
+{
+    auto job = PrintJob::begin(settings);
     if (!job.ok())
         return {};
-    for (const LabelSnapshot &p : pages) {
-        if (!(*job)->addPage(p).ok())
+    for (const LabelRenderer &p : pages) {
+        if (!(*job)->addPage(p, LabelRenderer::Values::Stored).ok())
             return {};
     }
     if (!(*job)->finish().ok())
@@ -112,12 +128,60 @@ private Q_SLOTS:
     void printAsIsKeepsTheMargin()
     {
         test::ProgramFolderFixture folder;
-        const QString pdf = printPdf({cornerLabel(ScaleMode::Millimetres, 60, 40, true)});
-        const QList<QImage> pages = test::rasterisePdf(pdf, 300);
-        QCOMPARE(pages.size(), 1);
-        const QPoint corner = test::firstDarkPixel(pages[0]);
-        QVERIFY(qAbs(corner.x() / 300.0 * 25.4 - 5.0) < 0.2);
-        QVERIFY(qAbs(corner.y() / 300.0 * 25.4 - 5.0) < 0.2);
+        const QString pdf = printPdf({cornerLabel(ScaleMode::Millimetres, 60, 40)}, pdfSettings(1, QStringLiteral("Test"), true));
+        const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
+        QCOMPARE(sizes.size(), 1);
+        QVERIFY(qAbs(sizes[0].width() - 65) < 0.3 && qAbs(sizes[0].height() - 45) < 0.3);
+        const QImage page = test::rasterisePdf(pdf, 300).value(0).convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!page.isNull());
+        // The box (10 x 5 mm at the label's corner) starts 5 mm in, where the label does.
+        const auto px = [](double mm) { return int(mm / 25.4 * 300); };
+        const int row = px(7.5);
+        int x = px(10);
+        QVERIFY(page.pixelColor(x, row).value() < 128);
+        while (x > 0 && page.pixelColor(x - 1, row).value() < 128)
+            --x;
+        QVERIFY2(qAbs(x / 300.0 * 25.4 - 5.0) < 0.2, qPrintable(QString::number(x / 300.0 * 25.4)));
+    }
+
+    void landscapeTurnsTheLabelOntoASwappedPage()
+    {
+        test::ProgramFolderFixture folder;
+        const QString pdf = printPdf({cornerLabel(ScaleMode::Millimetres, 60, 40)}, pdfSettings(1, QStringLiteral("Test"), false, true));
+        const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
+        QCOMPARE(sizes.size(), 1);
+        QVERIFY2(qAbs(sizes[0].width() - 40) < 0.2 && qAbs(sizes[0].height() - 60) < 0.2,
+                 qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
+        // Turned clockwise: the label's top-left corner is at the page's top-right.
+        const QImage page = test::rasterisePdf(pdf, 300).value(0).convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!page.isNull());
+        const int right = page.width() - 3;
+        QVERIFY(page.pixelColor(right, 3).value() < 128);
+        QVERIFY(page.pixelColor(3, 3).value() > 128);
+    }
+
+    void pdfIsLaidOutForTheConfiguredResolution_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("default") << QString() << 203;
+        QTest::newRow("300") << "300" << 300;
+        QTest::newRow("nonsense") << "abc" << 203;
+        QTest::newRow("too fine") << "100000" << 203;
+    }
+    void pdfIsLaidOutForTheConfiguredResolution()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, dpi);
+        test::ProgramFolderFixture folder;
+        if (!setting.isEmpty())
+            SettingsStore().SaveSettingString(Setting::PdfResolution, setting);
+        // A box 10 mm wide: painted in whole dots of the layout resolution.
+        auto job = PrintJob::begin(pdfSettings());
+        QVERIFY(job.ok());
+        QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
+        QCOMPARE((*job)->resolution(), dpi);
+        QVERIFY((*job)->finish().ok());
     }
 
     void onePagePerLabelAndCopies_data()
@@ -137,10 +201,10 @@ private Q_SLOTS:
         QFETCH(int, copies);
         QFETCH(int, pages);
         test::ProgramFolderFixture folder;
-        QList<LabelSnapshot> snapshots;
+        QList<LabelRenderer> labelPages;
         for (int i = 0; i < labels; ++i)
-            snapshots << cornerLabel(ScaleMode::Millimetres, 50, 30);
-        const QString pdf = printPdf(snapshots, copies);
+            labelPages << cornerLabel(ScaleMode::Millimetres, 50, 30);
+        const QString pdf = printPdf(labelPages, pdfSettings(copies));
         QCOMPARE(test::pdfPageSizesMm(pdf).size(), pages);
         // Every page carries the label: no empty first page.
         for (const QImage &page : test::rasterisePdf(pdf, 100))
@@ -165,7 +229,7 @@ private Q_SLOTS:
         if (!test::hasTool(QStringLiteral("pdftotext")))
             QSKIP("pdftotext is not installed");
         test::ProgramFolderFixture folder;
-        const QString pdf = printPdf({cornerLabel(ScaleMode::Millimetres, 80, 40, false, QStringLiteral("Hello Tavrin"))});
+        const QString pdf = printPdf({cornerLabel(ScaleMode::Millimetres, 80, 40, QStringLiteral("Hello Tavrin"))});
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(20000));
@@ -204,7 +268,7 @@ private Q_SLOTS:
         test::ProgramFolderFixture folder;
         {
             auto job = PrintJob::begin({kBuiltinPdfPrinter, false, 1, QStringLiteral("Dropped")});
-            QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30)).ok());
+            QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
         } // destroyed without finish()
         QVERIFY(QDir(folder.file(QStringLiteral("Output"))).entryList(QDir::Files).isEmpty());
     }
@@ -227,8 +291,8 @@ private Q_SLOTS:
         const QStringList before = QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         auto job = PrintJob::begin({queue, false, 1, QStringLiteral("CupsLabel")});
         QVERIFY2(job.ok(), qPrintable(job.errorMessage()));
-        QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30)).ok());
-        QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30)).ok());
+        QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
+        QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
         QVERIFY((*job)->finish().ok());
         // cups-pdf writes the file before it is complete: wait for the queue to empty.
         QTRY_VERIFY_WITH_TIMEOUT(QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() > before.size(), 20000);
@@ -243,6 +307,13 @@ private Q_SLOTS:
             now.removeAll(b);
         QCOMPARE(now.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(test::pdfPageSizesMm(QDir(out).filePath(now.first())).size(), 2, 10000);
+        // The queue gets the label's size as its media (given upright, as
+        // media are), not a sheet of paper.
+        for (const QSizeF &page : test::pdfPageSizesMm(QDir(out).filePath(now.first()))) {
+            const double shortSide = std::min(page.width(), page.height()), longSide = std::max(page.width(), page.height());
+            QVERIFY2(qAbs(longSide - 50) < 1 && qAbs(shortSide - 30) < 1,
+                     qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+        }
     }
 };
 

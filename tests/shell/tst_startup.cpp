@@ -214,7 +214,7 @@ private Q_SLOTS:
         test::ProgramFolderFixture folder;
         FrmToolbox w(false, CommandLine());
         const QList<std::tuple<QString, int, bool>> expected = {
-            {"startupDelay", 1, true}, {"Timer1", 50, true},   {"Timer2", 50, true},
+            {"startupDelay", 1, true},
             {"cycleTimer", 1000, false}, {"getField4LabelName", 100, true}, {"ClosingDelay", 3000, true}};
         for (const auto &[name, interval, once] : expected) {
             auto *t = w.findChild<QTimer *>(name);

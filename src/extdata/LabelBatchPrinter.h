@@ -1,0 +1,34 @@
+#pragma once
+
+#include "extdata/RuntimeCycle.h"
+#include "printing/PrintJob.h"
+
+#include <functional>
+
+namespace tavrin {
+
+class LabelDatabase;
+
+// The print step of a batch, without any window: the stored label is read
+// once, then painted with each due record's values as the pages of one
+// document. It succeeds only once that document is with the printer (or the
+// PDF file is complete); then `printed` is told, once.
+class LabelBatchPrinter : public BatchPrinter {
+public:
+    // The print settings of a label (its printer, or the current one).
+    using SettingsFor = std::function<PrintSettings(const LabelRecord &label)>;
+    // A job has been handed over: settings used and the PDF file written (if any).
+    using Printed = std::function<void(const PrintSettings &settings, const QString &outputFile, int pages)>;
+
+    LabelBatchPrinter(LabelDatabase &database, QString picturesDir, SettingsFor settingsFor, Printed printed);
+
+    Status printBatch(const QString &labelName, const DueRecords &records) override;
+
+private:
+    LabelDatabase &m_database;
+    QString m_picturesDir;
+    SettingsFor m_settingsFor;
+    Printed m_printed;
+};
+
+} // namespace tavrin

@@ -1,0 +1,69 @@
+#include "label/LabelRenderer.h"
+
+#include "label/ElementPainter.h"
+#include "label/SurfaceGeometry.h"
+#include "label/SurfacePainter.h"
+
+#include <QPainter>
+
+namespace tavrin {
+
+LabelRenderer::LabelRenderer(LabelDocument document, QString picturesDir)
+    : m_document(std::move(document)), m_picturesDir(std::move(picturesDir))
+{
+}
+
+QSizeF LabelRenderer::pageSize(bool asIs) const
+{
+    const double margin = asIs ? rulerMargin(m_document.unit()) : 0.0;
+    return {m_document.label.lWidth + margin, m_document.label.lHeight + margin};
+}
+
+QImage LabelRenderer::picture(const QString &fileName) const
+{
+    const auto cached = m_pictures.constFind(fileName);
+    if (cached != m_pictures.constEnd())
+        return *cached;
+    const QImage image = LabelLoader::loadPicture(m_picturesDir, fileName);
+    m_pictures.insert(fileName, image);
+    return image;
+}
+
+Result<const ElementPools *> LabelRenderer::layOut(Values values, const FieldLookup *record) const
+{
+    m_pools.reset();
+    LabelLoader loader(m_pools, PixelScale{m_document.unit(), kDesignDpi},
+                       [this](const QString &fileName) { return picture(fileName); });
+    loader.load(m_document.objects, values, record);
+    if (!loader.unplaced().isEmpty())
+        return Error{QStringLiteral("The label \"%1\" cannot be printed: %2")
+                         .arg(m_document.label.lName, loader.unplaced().join(QStringLiteral("; ")))};
+    return &m_pools;
+}
+
+Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const FieldLookup *record, bool asIs) const
+{
+    if (Status printable = m_document.checkPrintable(); !printable.ok())
+        return printable;
+    const Result<const ElementPools *> pools = layOut(values, record);
+    if (!pools.ok())
+        return pools.error();
+    const ScaleMode unit = m_document.unit();
+    const double margin = rulerMargin(unit);
+    if (asIs) {
+        const QSizeF page = pageSize(true);
+        const SurfaceGeometry furniture(m_document.label.lWidth, m_document.label.lHeight, unit, kDesignDpi,
+                                        QSizeF(unitsToPixels(page.width(), unit, kDesignDpi),
+                                               unitsToPixels(page.height(), unit, kDesignDpi)));
+        paintRulers(painter, furniture, dpi, Qt::black);
+    }
+    // Objects are placed in surface coordinates, the label's corner at the
+    // ruler margin: without the rulers the label's corner is the page's.
+    const double shift = asIs ? 0.0 : unitsToPixels(margin, unit, dpi);
+    const ElementPainter elements(painter, unit, dpi, QPointF(-shift, -shift));
+    for (const ElementRef &ref : (*pools)->paintingOrder())
+        elements.paint((*pools)->element(ref));
+    return {};
+}
+
+} // namespace tavrin
