@@ -42,12 +42,15 @@ public:
 
     // Finds a table (qualified by library when it is not empty) in the
     // database's list: the exact name, or else the only one that differs
-    // just by case. Reads its columns and primary key.
+    // just by case. Reads its columns and primary key from the catalogue
+    // (TableCatalogue). A name that is not plain (checkPlainName) is refused
+    // before the database is asked anything.
     Result<ExternalTable> resolveTable(const QString &table, const QString &library = {}) const;
     // Finds a column of the table like resolveTable finds a table and
     // returns it quoted for SQL text.
     static Result<QString> quotedColumn(const QSqlDatabase &db, const ExternalTable &table, const QString &column);
-    // The column's name as the table spells it (exact, or the only case-insensitive match).
+    // The column's name as the table spells it (exact, or the only case-insensitive
+    // match); a name that is not plain is refused.
     static Result<QString> columnName(const ExternalTable &table, const QString &column);
 
     // Quotes one name with the driver; refuses a name that the driver would

@@ -97,12 +97,11 @@ Result<QImage> PictureFile::read(const QString &path)
     const QByteArray bytes = file.readAll();
     // One reader decodes the picture, chosen here: the one its content names,
     // else the one its suffix names (for formats without a signature).
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
     const QByteArray content = contentFormat(bytes);
-    const QByteArray format = content.isEmpty() ? suffix : content;
-    if (suffix == "svgz" || format == "svgz")
+    const QByteArray format = content.isEmpty() ? QFileInfo(path).suffix().toLower().toLatin1() : content;
+    if (format == "svgz")
         return refused(QStringLiteral("it is compressed."));
-    if (isSvgFormat(suffix) || isSvgFormat(format)) {
+    if (format == "svg") {
         if (Status s = checkSvg(bytes); !s.ok())
             return s.error();
     }

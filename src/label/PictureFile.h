@@ -17,9 +17,9 @@ namespace tavrin {
 class PictureFile {
 public:
     // The picture in a file, decoded by the reader its content names (or, for
-    // a format without a signature, its name's suffix).
-    // An SVG (by name or by content) that refers to another file, or that is
-    // compressed (its references cannot be seen), is refused.
+    // a format without a signature, its name's suffix) and no other. An SVG
+    // that refers to another file, or that is compressed (its references
+    // cannot be seen), is refused.
     static Result<QImage> read(const QString &path);
 
     // Whether SVG text refers only to itself and to embedded raster pictures.

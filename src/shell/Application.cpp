@@ -26,7 +26,7 @@ namespace tavrin {
 namespace {
 
 // A part file written within this time may belong to a print of the other
-// edition running now; a killed print's is older by the next start.
+// edition running now; a killed print's goes at the first start after it.
 constexpr std::chrono::minutes kUnfinishedPdfQuiet{10};
 
 void copyIfMissing(const QString &from, const QString &to)

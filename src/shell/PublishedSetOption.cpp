@@ -12,7 +12,7 @@ namespace tavrin {
 
 namespace {
 
-void printError(const QString &programName, const QString &text)
+void printLine(const QString &programName, const QString &text)
 {
     const QByteArray line = (programName + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
@@ -30,12 +30,12 @@ int runPublishedSetOption(CommandLine::PublishedSetCommand command, const QStrin
         ? mergePublishedSetAndSettings(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings)
         : replaceWithPublishedSet(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings);
     if (!done.ok()) {
-        printError(programName, QStringLiteral("%1 from %2 failed: %3")
+        printLine(programName, QStringLiteral("%1 from %2 failed: %3")
                                     .arg(merge ? QStringLiteral("merging the published set") : QStringLiteral("replacing the label database"),
                                          publish, done.errorMessage()));
         return 1;
     }
-    printError(programName, (merge ? QStringLiteral("the published set in %1 was merged into the label database.")
+    printLine(programName, (merge ? QStringLiteral("the published set in %1 was merged into the label database.")
                                    : QStringLiteral("the label database was replaced by the published set in %1."))
                                 .arg(publish)
                                 + QLatin1Char(' ') + kRestartMessage);
