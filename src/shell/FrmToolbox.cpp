@@ -79,6 +79,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     m_databasePanel->saveLabel = [this] { SaveLabel(); };
     m_objectPanel = new ObjectPanel(*this);
     m_runtime = new RuntimeCycle(cycleTimer, [this] { return m_databasePanel->binding(); }, this);
+    m_runtime->setJournalFile(QDir(ProgramFolder::systemDir()).filePath(QStringLiteral("printed-journal.json")));
     connect(m_runtime, &RuntimeCycle::ticked, this, [this] {
         if (m_layout)
             m_layout->hide();
