@@ -8,7 +8,7 @@ namespace tavrin {
 QString CupsServer::displayName() const
 {
     const QString name = host.isEmpty() ? QString::fromLocal8Bit(cupsServer()) : host;
-    return port > 0 ? QStringLiteral("%1:%2").arg(name).arg(port) : name;
+    return port > 0 ? QStringLiteral("%1:%2").arg(name, QString::number(port)) : name;
 }
 
 Status checkQueueName(const QString &queue)
