@@ -399,8 +399,6 @@ private Q_SLOTS:
 
     void failedCommandSendIsReported()
     {
-        if (!test::hasTool(QStringLiteral("lp")))
-            QSKIP("lp (cups-client) is not installed");
         QSignalSpy spy(this, &QObject::destroyed);
         QString error;
         bool finished = false;
