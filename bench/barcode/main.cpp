@@ -1,34 +1,19 @@
 // Timing of barcode drawing and quarter turns: medians over many runs.
 //   bench_barcode [iterations]
+#include "BenchTiming.h"
 #include "label/BarCode39.h"
 #include "label/ElementRotation.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace tavrin;
+using tavrin::bench::medianMicroseconds;
 
 namespace {
-
-double medianMicroseconds(int iterations, const std::function<void()> &run)
-{
-    run(); // warm-up: fonts and caches
-    std::vector<qint64> times;
-    times.reserve(std::size_t(iterations));
-    QElapsedTimer timer;
-    for (int i = 0; i < iterations; ++i) {
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed());
-    }
-    std::nth_element(times.begin(), times.begin() + iterations / 2, times.end());
-    return times[std::size_t(iterations / 2)] / 1000.0;
-}
 
 void report(const char *what, int iterations, double us)
 {
