@@ -24,10 +24,9 @@ void report(const char *what, int iterations, double us)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    const int iterations = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
+    const int iterations = bench::iterationsArgument(argc, argv, 500);
 
     const PixelScale screen{ScaleMode::Millimetres, 96.0};
     const QString text = QStringLiteral("TAVRIN-CODE39-BENCH1"); // 20 characters

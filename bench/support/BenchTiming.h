@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -22,6 +23,20 @@ inline double medianMicroseconds(int iterations, const std::function<void()> &ru
     }
     std::nth_element(times.begin(), times.begin() + iterations / 2, times.end());
     return times[std::size_t(iterations / 2)] / 1000.0;
+}
+
+// Runs on Qt's offscreen platform unless another one is chosen; call before
+// the application object is made.
+inline void preferOffscreenPlatform()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The number of runs given as the first argument, or `fallback`.
+inline int iterationsArgument(int argc, char **argv, int fallback)
+{
+    return argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : fallback;
 }
 
 } // namespace tavrin::bench

@@ -38,10 +38,9 @@ const Case kCases[] = {
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    const int iterations = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
+    const int iterations = bench::iterationsArgument(argc, argv, 500);
 
     SymbolLook look;
     look.humanReadable = true;
