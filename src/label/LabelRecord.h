@@ -72,6 +72,11 @@ struct LabelObjectRecord {
     int oHumanRead = 0;
     int oRotation = 0;
     QString oDataField;
+    // "BarCode": the barcode type and its options in their stored form
+    // (SymbolSpec::toText); empty for every other kind and for barcodes of
+    // labels stored before types could be chosen, which are Code 39. Written
+    // as NULL when empty.
+    QString oReserved;
 
     // Columns that held no value (or no usable value) when the row was read.
     QStringList nullFields;
