@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(d.caption("Label3"), QStringLiteral("NAME"));
         QCOMPARE(d.box(3)->text(), QStringLiteral("7.25"));
         QCOMPARE(d.scroll("scH")->value(), 72); // 72.5 rounds to the even 72
-        QVERIFY(!d.main->SuspandActions);
+        QVERIFY(!d.main->objectPanel().isFilling());
 
         // An image leaves the size boxes and their scroll bars as they were.
         d.clickObject(image);
@@ -523,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(d.start());
         const ElementRef text = placeAndDrop(d, 0, {100, 80});
         d.clickObject(text);
-        d.main->setField(QStringLiteral("NAME"));
+        d.main->databasePanel().setField(QStringLiteral("NAME"));
         d.tool(8);
         QVERIFY(!d.element(text).visible);
         QVERIFY(!d.view(text)->isVisible());
