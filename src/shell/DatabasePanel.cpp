@@ -271,18 +271,15 @@ void DatabasePanel::setField(const QString &fieldName)
 
 void DatabasePanel::showRecord(const LabelRecord &r)
 {
-    if (r.has("Database"))
-        setConnection(r.Database);
-    // A label without a table still empties the binding: it never runs a batch.
-    setTable(r.has("Table") ? r.Table : QString());
-    if (r.has("prnFlag"))
-        m_flagColumn = r.prnFlag;
-    if (r.has("prnExecute"))
-        m_execute->setText(r.prnExecute);
-    if (r.has("prnCompleted"))
-        m_completed->setText(r.prnCompleted);
-    if (r.has("prnLabelName"))
-        m_labelNameColumn = r.prnLabelName;
+    // Every part comes from the label: one without a binding keeps nothing
+    // of the label shown before, so saving it never writes another's binding.
+    const auto stored = [&r](const char *column, const QString &value) { return r.has(column) ? value : QString(); };
+    setConnection(stored("Database", r.Database));
+    setTable(stored("Table", r.Table));
+    m_flagColumn = stored("prnFlag", r.prnFlag);
+    m_execute->setText(stored("prnExecute", r.prnExecute));
+    m_completed->setText(stored("prnCompleted", r.prnCompleted));
+    m_labelNameColumn = stored("prnLabelName", r.prnLabelName);
     showFlagColumns();
 }
 

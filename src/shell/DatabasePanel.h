@@ -47,8 +47,7 @@ public:
     // Routes a confirmed column by the pending markers.
     void setField(const QString &fieldName);
 
-    // The binding of a stored label; a column that held no value leaves its
-    // part as it is, except the table, which a label without one empties.
+    // The binding of a stored label; a column that held no value empties its part.
     void showRecord(const LabelRecord &record);
     // The binding into a label record; the flag settings only when a flag
     // column is chosen.

@@ -29,8 +29,14 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,6 +44,12 @@
 namespace tavrin {
 
 namespace {
+
+// What the window manager's frame adds around the window, at most.
+constexpr int kFrameAllowance = 16;
+constexpr int kTitleAllowance = 48;
+// The window's size on a large screen: the frames and a 6 x 4 inch label.
+constexpr QSize kPreferredSize(1200, 900);
 
 QTimer *namedTimer(const QString &objectName, int interval, bool singleShot, QObject *parent)
 {
@@ -58,8 +70,8 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
 {
     setObjectName(WidgetName::mainWindow);
     buildTimers();
-    buildUi();
     buildTrayMenu();
+    buildUi();
     m_publishActions = new PublishActions(m_settings, m_database, this);
     m_runtime = new RuntimeCycle(m_cycleTimer, [this] { return m_databasePanel->binding(); }, this);
     connect(m_runtime, &RuntimeCycle::ticked, this, [this] {
@@ -74,11 +86,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     connectPanels();
 }
 
-FrmToolbox::~FrmToolbox()
-{
-    if (m_surface)
-        delete m_surface.data();
-}
+FrmToolbox::~FrmToolbox() = default;
 
 // ---------------------------------------------------------------- UI
 
@@ -108,11 +116,75 @@ void FrmToolbox::buildUi()
     auto *version = linkButton(WidgetName::versionInfo, QStringLiteral("Version Info"), this);
     connect(version, &QPushButton::clicked, this, [this] { frmAbout::showFor(this); });
 
-    auto *column = new QVBoxLayout(this);
+    auto *panels = new QWidget(this);
+    auto *column = new QVBoxLayout(panels);
     for (QWidget *part : std::initializer_list<QWidget *>{m_pointerReadout, m_toolRow, m_labelFrame, m_filePanel, m_objectPanel,
                                                           m_databasePanel, m_printerPanel, version})
         column->addWidget(part);
     column->addStretch();
+
+    // The frames scroll in a column of their own width on a low screen; the
+    // design surface takes the rest of the window and scrolls when the label
+    // is larger than that.
+    m_panelColumn = named<QScrollArea>(WidgetName::panelColumn, this);
+    m_panelColumn->setWidget(panels);
+    m_panelColumn->setWidgetResizable(true);
+    m_panelColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panelColumn->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_panelColumn->setFrameShape(QFrame::NoFrame);
+    m_panelColumn->setFixedWidth(panels->minimumSizeHint().width() + m_panelColumn->verticalScrollBar()->sizeHint().width());
+    m_surfaceArea = named<QScrollArea>(WidgetName::surfaceArea, this);
+    m_surfaceArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_surfaceArea->setBackgroundRole(QPalette::Dark);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_panelColumn);
+    row->addWidget(m_surfaceArea, 1);
+    buildMenuBar();
+    row->setMenuBar(m_menuBar);
+}
+
+// Every command of the tray menu is in the menu bar too, so the program
+// works where the desktop has no tray; Save, Open and Print have their
+// usual shortcuts.
+void FrmToolbox::buildMenuBar()
+{
+    m_menuBar = named<QMenuBar>(WidgetName::menuBar, this);
+    const auto menu = [this](const QString &name, const QString &title) {
+        QMenu *m = m_menuBar->addMenu(title);
+        m->setObjectName(name);
+        return m;
+    };
+    const auto command = [this](QMenu *into, const QString &name, const QString &text, QKeySequence::StandardKey key,
+                                void (FrmToolbox::*slot)()) {
+        QAction *a = into->addAction(text);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    QMenu *file = menu(WidgetName::fileMenu, QStringLiteral("&File"));
+    command(file, WidgetName::saveEntry, QStringLiteral("Save"), QKeySequence::Save, &FrmToolbox::saveTool);
+    command(file, WidgetName::openEntry, QStringLiteral("Open"), QKeySequence::Open, &FrmToolbox::showOpenLabelList);
+    command(file, WidgetName::printEntry, QStringLiteral("Print"), QKeySequence::Print, &FrmToolbox::printSurface);
+    file->addSeparator();
+    file->addAction(m_closeEntry);
+    QMenu *database = menu(WidgetName::databaseMenu, QStringLiteral("&Label Database"));
+    database->addActions({m_mergeEntry, m_replaceEntry, m_removeRuntimeEntry});
+    menu(WidgetName::printersMenu, QStringLiteral("&Printers"))->addAction(m_printerSetsEntry);
+}
+
+// The window's size and place on its screen before it is first shown: as
+// large as the screen's free area allows up to a comfortable size, centred,
+// with room for the frame the window manager adds.
+void FrmToolbox::placeOnScreen()
+{
+    const QRect free = screen()->availableGeometry();
+    const QSize frame(kFrameAllowance, kTitleAllowance);
+    const QSize size(std::min(free.width() - frame.width(), kPreferredSize.width()),
+                     std::min(free.height() - frame.height(), kPreferredSize.height()));
+    resize(size.expandedTo(minimumSizeHint()).boundedTo(free.size() - frame));
+    move(free.x() + (free.width() - width() - frame.width()) / 2, free.y() + (free.height() - height() - frame.height()) / 2);
 }
 
 void FrmToolbox::buildTrayMenu()
@@ -187,8 +259,10 @@ bool FrmToolbox::load()
         loadRuntimeSettings(RuntimeSettingsUse::Show);
     }
     // Runtime mode keeps the main window hidden.
-    if (!m_runtimeMode)
+    if (!m_runtimeMode) {
+        placeOnScreen();
         show();
+    }
     m_startupDelay->start();
     return true;
 }
@@ -238,6 +312,9 @@ void FrmToolbox::runDelayedStartup()
     // The label database; errors surface in the operations that use it.
     (void)m_database.open();
     applyUnitSetting();
+    // A size refused at start-up goes back to the default size.
+    if (const Result<QSizeF> size = m_labelFrame->size())
+        m_labelFrame->acceptSize(*size);
     if (m_surface)
         m_surface->pools().reset();
     m_objectPanel->start();
@@ -325,12 +402,6 @@ void FrmToolbox::closeEvent(QCloseEvent *event)
         t->stop();
     m_databasePanel->cancelPendingBrowser();
     m_trayIcon->Hide();
-    if (m_surface) {
-        // Closing the surface now must not re-enter this handler.
-        m_replacingSurface = true;
-        m_surface->close();
-        m_replacingSurface = false;
-    }
     event->accept();
     QCoreApplication::exit(m_exitStatus);
 }

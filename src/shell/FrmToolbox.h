@@ -16,6 +16,8 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMenuBar;
+class QScrollArea;
 class QTimer;
 
 namespace tavrin {
@@ -114,6 +116,9 @@ protected:
 
 private:
     void buildUi();
+    QWidget *buildPanelColumn();
+    void buildMenuBar();
+    void placeOnScreen();
     void buildTimers();
     void buildTrayMenu();
     void buildPrinting();
@@ -128,7 +133,6 @@ private:
     // The design surface (FrmToolboxSurface.cpp).
     bool tryRebuildSurface();
     void recreateSurface();
-    void surfaceClosed();
     bool refuseSize(const QString &message);
     void switchUnit();
     void newLabel();
@@ -172,14 +176,15 @@ private:
     bool m_started = false;
     bool m_ready = false;
     bool m_closing = false;
-    // The surface is being replaced: its closing is no user's close.
-    bool m_replacingSurface = false;
 
     QTimer *m_startupDelay = nullptr;
     QTimer *m_cycleTimer = nullptr;
     QTimer *m_closingDelay = nullptr;
 
     QLabel *m_pointerReadout = nullptr;
+    QScrollArea *m_panelColumn = nullptr;
+    QScrollArea *m_surfaceArea = nullptr;
+    QMenuBar *m_menuBar = nullptr;
     ToolRow *m_toolRow = nullptr;
     LabelFrame *m_labelFrame = nullptr;
     FilePanel *m_filePanel = nullptr;

@@ -83,7 +83,8 @@ void FrmToolbox::deleteLabelTool()
     const QString name = m_filePanel->labelName();
     if (name.trimmed().isEmpty())
         return;
-    if (!Prompter::current().question(QStringLiteral("Do you want to delete %1?").arg(name), QStringLiteral("Delete File")))
+    if (!Prompter::current().question(QStringLiteral("Do you want to delete %1?").arg(name), QStringLiteral("Delete File"),
+                                      Prompter::Icon::Question, Prompter::Answer::No))
         return;
     deleteLabel();
     newLabel();

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 
 namespace tavrin {
 
@@ -38,7 +39,6 @@ void FrmToolbox::rebuildSurface()
             break;
         }
     }
-    m_replacingSurface = false;
     m_filePanel->setLabelName(QString());
 }
 
@@ -57,37 +57,19 @@ bool FrmToolbox::tryRebuildSurface()
     return false;
 }
 
-// Closes the surface as a rebuild (its objects and rulers go with it) and
-// creates a new, hidden one with the room of the screen beside the main window.
+// Discards the surface (its objects and rulers go with it) and creates a new,
+// hidden one in the window's surface area, with the room of the screen beside
+// the frames.
 void FrmToolbox::recreateSurface()
 {
-    if (m_surface) {
-        m_replacingSurface = true;
-        m_surface->close();
-        delete m_surface.data();
-    }
-    m_surface = new FrmLayout();
+    delete m_surface.data();
+    auto *surface = new FrmLayout();
+    surface->hide();
+    surface->resize(SurfaceGeometry::roomOnScreen(screen()->geometry().size(), m_panelColumn->width()));
+    m_surfaceArea->setWidget(surface);
+    m_surface = surface;
     m_objectPanel->attach(m_surface);
-    connect(m_surface.data(), &FrmLayout::closedByUser, this, &FrmToolbox::surfaceClosed);
     connect(m_surface.data(), &FrmLayout::readoutChanged, m_pointerReadout, &QLabel::setText);
-
-    const QRect screenArea = screen()->geometry();
-    const QRect main = frameGeometry();
-    m_surface->resize(SurfaceGeometry::roomOnScreen(screenArea.size(), main.width()));
-    // An interactive designer puts the surface to the right of the main
-    // window; a print from the command line or a runtime station at the corner.
-    m_surface->move(isUnattended() ? screenArea.topLeft() : QPoint(main.x() + main.width(), main.y()));
-}
-
-// The surface's unload handler: a rebuild only clears the flag; any other
-// close of the surface closes the main window and ends the program.
-void FrmToolbox::surfaceClosed()
-{
-    if (m_replacingSurface) {
-        m_replacingSurface = false;
-        return;
-    }
-    close();
 }
 
 // Millimetres <-> inches. The label keeps its size, converted; the objects on

@@ -119,8 +119,11 @@ PrintSettings PrinterPanel::printSettings(const QString &documentName) const
 void PrinterPanel::showRecord(const LabelRecord &r)
 {
     if (r.has("lPrinter")) {
-        if (QPrinterInfo::availablePrinterNames().contains(r.lPrinter) || r.lPrinter == kBuiltinPdfPrinter)
+        if (QPrinterInfo::availablePrinterNames().contains(r.lPrinter) || r.lPrinter == kBuiltinPdfPrinter) {
             m_currentPrinter = r.lPrinter;
+            if (const int shown = m_printers->findText(r.lPrinter); shown >= 0)
+                m_printers->setCurrentIndex(shown);
+        }
         else if (!r.lPrinter.isEmpty())
             logLine(QStringLiteral("printer \"%1\" of label \"%2\" is not installed; using \"%3\"")
                         .arg(r.lPrinter, r.lName, m_currentPrinter));
@@ -135,7 +138,7 @@ void PrinterPanel::showRecord(const LabelRecord &r)
 
 Status PrinterPanel::writeRecord(LabelRecord &r) const
 {
-    r.lPrinter = m_printers->currentText();
+    r.lPrinter = m_currentPrinter;
     r.printerOrientation = m_orientation->text();
     const QString copiesText = m_copies->text();
     const std::optional<int> copies = readCopies(copiesText);

@@ -18,8 +18,7 @@ struct LabelRecord;
 
 // The main window's "Printer" frame: the printer list, copies, orientation,
 // "Print as is", "Print" and the command sent to the printer after a job.
-// It knows the printer that receives the output, which a label may set
-// without the list following it.
+// It knows the printer that receives the output; the list always shows it.
 class PrinterPanel : public QGroupBox {
     Q_OBJECT
 public:

@@ -13,6 +13,15 @@ inline QString indexed(const char *array, int index) { return QStringLiteral("%1
 inline const QString mainWindow = QStringLiteral("frmToolbox");
 inline const QString pointerReadout = QStringLiteral("mousePozicija");
 inline const QString versionInfo = indexed("Label2", 4);
+inline const QString panelColumn = QStringLiteral("panelColumn");
+inline const QString surfaceArea = QStringLiteral("surfaceArea");
+inline const QString menuBar = QStringLiteral("menuBar");
+inline const QString fileMenu = QStringLiteral("fileMenu");
+inline const QString databaseMenu = QStringLiteral("databaseMenu");
+inline const QString printersMenu = QStringLiteral("printersMenu");
+inline const QString saveEntry = QStringLiteral("saveEntry");
+inline const QString openEntry = QStringLiteral("openEntry");
+inline const QString printEntry = QStringLiteral("printEntry");
 
 // Timers.
 inline const QString startupDelay = QStringLiteral("startupDelay");

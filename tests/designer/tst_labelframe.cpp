@@ -69,13 +69,14 @@ struct Designer {
     std::unique_ptr<FrmToolbox> main;
 };
 
-// The design surface windows that exist now (a rebuild leaves exactly one).
+// The design surfaces that exist now (a rebuild leaves exactly one).
 QList<FrmLayout *> surfaces()
 {
     QList<FrmLayout *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("frmLayout"))
-            found.append(qobject_cast<FrmLayout *>(w));
+        if (auto *surface = qobject_cast<FrmLayout *>(w))
+            found.append(surface);
+        found += w->findChildren<FrmLayout *>();
     }
     return found;
 }
@@ -104,15 +105,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("rightEdge");
         QTest::addColumn<double>("bottomEdge");
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<bool>("besideMainWindow");
         QTest::newRow("millimetres by default") << QByteArray() << QStringList() << "152.4" << "101.6" << "LABEL [Metric]"
-                                                << "mm" << 157.0 << 107.0 << QSize(600, 411) << true;
+                                                << "mm" << 157.0 << 107.0 << QSize(600, 411);
         QTest::newRow("inches from the setting") << QByteArray("[General]\nScaleMode=5\n") << QStringList() << "6.00"
-                                                 << "4.00" << "LABEL [Imperial]" << "inch" << 6.1 << 4.1 << QSize(592, 400)
-                                                 << true;
-        QTest::newRow("options: at the screen corner") << QByteArray() << QStringList{QStringLiteral("-x")} << "152.4"
-                                                       << "101.6" << "LABEL [Metric]" << "mm" << 157.0 << 107.0
-                                                       << QSize(600, 411) << false;
+                                                 << "4.00" << "LABEL [Imperial]" << "inch" << 6.1 << 4.1 << QSize(592, 400);
+        QTest::newRow("options") << QByteArray() << QStringList{QStringLiteral("-x")} << "152.4" << "101.6"
+                                 << "LABEL [Metric]" << "mm" << 157.0 << 107.0 << QSize(600, 411);
     }
     void startupBuildsTheSurface()
     {
@@ -125,7 +123,6 @@ private Q_SLOTS:
         QFETCH(double, rightEdge);
         QFETCH(double, bottomEdge);
         QFETCH(QSize, window);
-        QFETCH(bool, besideMainWindow);
         Designer d(settings, arguments);
         QVERIFY(d.start());
         QCOMPARE(d.box(0)->text(), width);
@@ -137,15 +134,18 @@ private Q_SLOTS:
         FrmLayout *s = surface();
         QVERIFY(s);
         QVERIFY(s->isVisible());
-        QVERIFY(s->windowFlags() & Qt::FramelessWindowHint);
+        // The surface lies in the main window: it moves, minimises and
+        // restores with it.
+        QVERIFY(!s->isWindow());
+        QCOMPARE(s->window(), d.main.get());
         QCOMPARE(s->size(), window);
         QCOMPARE(s->surfaceGeometry().rightEdge()->position, rightEdge);
         QCOMPARE(s->surfaceGeometry().bottomEdge()->position, bottomEdge);
-        // The rulers were laid out over the room beside the main window.
-        const QRect main = d.main->frameGeometry();
-        QCOMPARE(qRound(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width())), 1920 - main.width());
-        const QPoint corner = besideMainWindow ? QPoint(main.x() + main.width(), main.y()) : QPoint(0, 0);
-        QCOMPARE(s->pos(), corner);
+        // The rulers were laid out over the room of the screen beside the frames.
+        const int frames = d.find<QWidget>(QStringLiteral("panelColumn"))->width();
+        QCOMPARE(qRound(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width())), 1920 - frames);
+        // The whole window lies on the screen's free area.
+        QVERIFY(d.main->screen()->availableGeometry().contains(d.main->frameGeometry()));
         QWidget *zero = s->findChild<QWidget *>(QStringLiteral("ZeroPoint"));
         QVERIFY(zero);
         QCOMPARE(zero->geometry(), QRect(0, 0, 9, 9));
@@ -194,16 +194,15 @@ private Q_SLOTS:
         QVERIFY(d.prompter.messages().isEmpty());
     }
 
-    void closingTheSurfaceClosesTheProgram()
+    void closingTheWindowAfterARebuildEndsTheProgram()
     {
         Designer d;
         QVERIFY(d.start());
         QVERIFY(d.main->isVisible());
-        // After a rebuild a close of the surface is a user's close again.
         d.click(2);
         // The program ends through the event loop; a loop that is still
         // running after five seconds ends with 99.
-        QTimer::singleShot(0, surface(), &QWidget::close);
+        QTimer::singleShot(0, d.main.get(), &QWidget::close);
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });

@@ -299,8 +299,11 @@ private Q_SLOTS:
         d.prompter.answerNext(yes);
         d.tool(11);
         QCOMPARE(d.prompter.texts(), messages);
-        if (!messages.isEmpty())
+        if (!messages.isEmpty()) {
             QCOMPARE(d.prompter.messages().first().title, QStringLiteral("Delete File"));
+            // Enter keeps the label: No is preselected.
+            QCOMPARE(d.prompter.messages().first().preselected, Prompter::Answer::No);
+        }
         QCOMPARE(labelNames(), namesAfter);
         // Only the Yes answer runs "NEW": an empty surface, an empty name box.
         QCOMPARE(d.shown().isEmpty(), reset);

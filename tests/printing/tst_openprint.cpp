@@ -7,6 +7,7 @@
 #include "printing/PrinterList.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
+#include "shell/FrmOpen.h"
 #include "shell/LabelFrame.h"
 #include "core/ProgramFolder.h"
 
@@ -341,6 +342,56 @@ private Q_SLOTS:
         m_window->openLabel(QStringLiteral("Gone"), OpenMode::Edit);
         QCOMPARE(m_window->currentPrinter(), before);
         QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("Printeri"))->currentText(), listed);
+    }
+
+    void theListShowsTheLabelsPrinter()
+    {
+        // The list starts on one printer; the label names another installed one.
+        auto *printers = m_window->findChild<QComboBox *>(QStringLiteral("Printeri"));
+        QVERIFY(printers->count() >= 1);
+        const QString other = printers->itemText(printers->count() - 1);
+        printers->setCurrentIndex(0);
+        LabelRecord r = test::labelRecord(QStringLiteral("Elsewhere"), ScaleMode::Millimetres, 60, 30);
+        r.lPrinter = other;
+        QVERIFY(test::storeLabel(r, {}) > 0);
+        m_window->openLabel(QStringLiteral("Elsewhere"), OpenMode::Edit);
+        QCOMPARE(m_window->currentPrinter(), other);
+        QCOMPARE(printers->currentText(), other);
+        // Saved again, the label keeps the printer that Print uses.
+        const Result<LabelDocument> document = m_window->document();
+        QVERIFY(document.ok());
+        QCOMPARE(document->label.lPrinter, other);
+    }
+
+    void anUnboundLabelKeepsNoBindingOfTheLabelBefore()
+    {
+        LabelRecord bound = test::labelRecord(QStringLiteral("Bound"), ScaleMode::Millimetres, 60, 30);
+        bound.Database = QStringLiteral("Provider=SQLite;Data Source=/tmp/none.db");
+        bound.Table = QStringLiteral("jobs");
+        bound.hasFlagFields = true;
+        bound.prnFlag = QStringLiteral("flag");
+        bound.prnExecute = QStringLiteral("P");
+        bound.prnCompleted = QStringLiteral("C");
+        bound.prnLabelName = QStringLiteral("label");
+        QVERIFY(test::storeLabel(bound, {}) > 0);
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Plain"), ScaleMode::Millimetres, 60, 30), {}) > 0);
+        m_window->openLabel(QStringLiteral("Bound"), OpenMode::Edit);
+        QCOMPARE(m_window->document()->label.Table, QStringLiteral("jobs"));
+        m_window->openLabel(QStringLiteral("Plain"), OpenMode::Edit);
+        const LabelRecord plain = m_window->document()->label;
+        QCOMPARE(plain.Database, QString());
+        QCOMPARE(plain.Table, QString());
+        QVERIFY(!plain.hasFlagFields);
+        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TextBox3(0)"))->text(), QString());
+    }
+
+    void theOpenListSortsAsAReaderDoes()
+    {
+        const QStringList names{QStringLiteral("Mike"), QStringLiteral("alpha2"), QStringLiteral("Zulu"), QStringLiteral("Alpha"),
+                                QStringLiteral("label10"), QStringLiteral("label9")};
+        QCOMPARE(FrmOpen::sortedForReading(names),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("label9"), QStringLiteral("label10"),
+                              QStringLiteral("Mike"), QStringLiteral("Zulu")}));
     }
 
     void choosingAPrinterWritesItsPositionOnlyWhenVisible()

@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), content);
     }
 
-    void closingTheSurfaceEndsTheProgram()
+    void closingTheWindowEndsTheProgram()
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
@@ -297,7 +297,7 @@ private Q_SLOTS:
         start(w);
         QVERIFY(w.surface());
         QTRY_VERIFY(w.surface()->isVisible());
-        w.surface()->close();
+        w.close();
         QVERIFY(!w.isVisible());
         QCOMPARE(w.exitStatus(), int(ExitOk));
     }

@@ -9,6 +9,7 @@
 
 #include <QTimer>
 #include <QAction>
+#include <QMenuBar>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -71,6 +72,28 @@ private Q_SLOTS:
             }
         }
     }
+    void everyTrayCommandIsInTheMenuBar()
+    {
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        FrmToolbox w(false, CommandLine());
+        start(w);
+        auto *bar = w.findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        QVERIFY(bar && bar->isVisible());
+        QList<QAction *> inBar;
+        for (QAction *menu : bar->actions())
+            inBar += menu->menu()->actions();
+        // The same commands, so they are enabled and disabled together.
+        for (QAction *entry : w.trayMenu()->actions()) {
+            if (!entry->isSeparator() && entry->objectName() != QLatin1String("mnuCancel"))
+                QVERIFY2(inBar.contains(entry), qPrintable(entry->objectName()));
+        }
+        const std::pair<const char *, QKeySequence::StandardKey> keys[] = {
+            {"saveEntry", QKeySequence::Save}, {"openEntry", QKeySequence::Open}, {"printEntry", QKeySequence::Print}};
+        for (const auto &[name, key] : keys)
+            QCOMPARE(w.findChild<QAction *>(QLatin1String(name))->shortcut(), QKeySequence(key));
+    }
+
     void startupStateOfTrayAndMenu()
     {
         QFETCH(bool, runtimeEdition);
