@@ -9,7 +9,7 @@ class QListWidget;
 namespace tavrin {
 
 // The "Open Label" window: the stored label names in the user's alphabetical
-// order (letter case and accents aside, numbers by value) and
+// order (letter case aside) and
 // the "Print Mode" check box. A click on a name reports it and closes the
 // window, so the check box is unchecked the next time.
 class FrmOpen : public QDialog {

@@ -58,14 +58,14 @@ bool FrmToolbox::tryRebuildSurface()
 }
 
 // Discards the surface (its objects and rulers go with it) and creates a new,
-// hidden one in the window's surface area, with the room of the screen beside
-// the frames.
+// hidden one in the window's surface area.
 void FrmToolbox::recreateSurface()
 {
     delete m_surface.data();
     auto *surface = new FrmLayout();
     surface->hide();
-    surface->resize(SurfaceGeometry::roomOnScreen(screen()->geometry().size(), m_panelColumn->width()));
+    // The surface scrolls in its area: its room is the whole screen.
+    surface->resize(SurfaceGeometry::roomOnScreen(screen()->geometry().size(), 0));
     m_surfaceArea->setWidget(surface);
     m_surface = surface;
     m_objectPanel->attach(m_surface);

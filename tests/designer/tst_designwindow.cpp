@@ -472,9 +472,12 @@ private Q_SLOTS:
             Designer::type(copies, QLatin1String(bad));
             QCOMPARE(copies->text(), QStringLiteral("3"));
         }
-        // Saved while a bad value is still being typed: refused, nothing stored.
+        // Saved while a bad value is still being typed (the box keeps the
+        // focus: the tool button takes none): refused, nothing stored.
+        d.find<QLineEdit>(QStringLiteral("TextBox2"))->setText(QStringLiteral("Copies"));
+        copies->setFocus();
         copies->setText(QStringLiteral("abc"));
-        d.save(QStringLiteral("Copies"));
+        d.tool(9);
         QVERIFY(d.prompter.contains(QStringLiteral("Copies \"abc\" is not a whole number from 1 to 9999.")));
         QVERIFY(!storedLabel(QStringLiteral("Copies")).label);
     }

@@ -141,9 +141,8 @@ private Q_SLOTS:
         QCOMPARE(s->size(), window);
         QCOMPARE(s->surfaceGeometry().rightEdge()->position, rightEdge);
         QCOMPARE(s->surfaceGeometry().bottomEdge()->position, bottomEdge);
-        // The rulers were laid out over the room of the screen beside the frames.
-        const int frames = d.find<QWidget>(QStringLiteral("panelColumn"))->width();
-        QCOMPARE(qRound(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width())), 1920 - frames);
+        // The rulers were laid out over the room of the whole screen: the surface scrolls.
+        QCOMPARE(qRound(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width())), 1920);
         // The whole window lies on the screen's free area.
         QVERIFY(d.main->screen()->availableGeometry().contains(d.main->frameGeometry()));
         QWidget *zero = s->findChild<QWidget *>(QStringLiteral("ZeroPoint"));

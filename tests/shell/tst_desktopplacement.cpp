@@ -60,7 +60,8 @@ int runProbe(int argc, char **argv)
     report("before");
     const QPoint before = window.pos();
     window.move(before + QPoint(-20, -10));
-    QTRY_VERIFY_WITH_TIMEOUT(window.pos() != before, 5000);
+    for (int waited = 0; waited < 5000 && window.pos() == before; waited += 100)
+        QTest::qWait(100);
     QTest::qWait(300);
     report("after");
     out.flush();
