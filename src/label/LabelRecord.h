@@ -34,6 +34,8 @@ struct LabelRecord {
     QStringList nullFields;
 
     ScaleMode unit() const { return scaleModeFromCode(frmScaleMode); }
+    // Whether the column held a value when the row was read.
+    bool has(const char *column) const { return !nullFields.contains(QLatin1String(column)); }
 };
 
 // Copies of a label: a whole number from 1 to kMaxCopies.
