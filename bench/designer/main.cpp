@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -62,7 +63,7 @@ void placeObjects(FrmToolbox &main)
         for (int i = 0; i < count; ++i)
             main.objectPanel().place(tool);
     }
-    main.layoutWindow()->setFollowMode(false);
+    main.surface()->setFollowMode(false);
 }
 
 double median(QList<double> values)
@@ -107,9 +108,9 @@ int main(int argc, char **argv)
     clock.start();
     placeObjects(main);
     const double placeMs = clock.nsecsElapsed() / 1e6;
-    if (main.layoutWindow()->pools().paintingOrder().size() != kObjects) {
+    if (main.surface()->pools().paintingOrder().size() != kObjects) {
         say(QStringLiteral("bench_designer: %1 objects placed, not %2")
-                .arg(main.layoutWindow()->pools().paintingOrder().size())
+                .arg(main.surface()->pools().paintingOrder().size())
                 .arg(kObjects));
         return 1;
     }
@@ -119,14 +120,14 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         main.findChild<QLineEdit *>(QStringLiteral("TextBox2"))->setText(kLabelName);
         clock.restart();
-        main.SaveLabel();
+        main.findChild<QToolButton *>(QStringLiteral("Picture1(9)"))->click();
         saves << clock.nsecsElapsed() / 1e6;
         clock.restart();
-        main.openLabel(kLabelName, QStringLiteral("Edit"));
+        main.openLabel(kLabelName, OpenMode::Edit);
         opens << clock.nsecsElapsed() / 1e6;
-        if (main.layoutWindow()->pools().paintingOrder().size() != kObjects) {
+        if (main.surface()->pools().paintingOrder().size() != kObjects) {
             say(QStringLiteral("bench_designer: the reopened label has %1 objects")
-                    .arg(main.layoutWindow()->pools().paintingOrder().size()));
+                    .arg(main.surface()->pools().paintingOrder().size()));
             return 1;
         }
     }

@@ -197,7 +197,9 @@ private Q_SLOTS:
         QVERIFY(station.log().contains(QStringLiteral("printed")));
     }
 
-    void lostServerEndsTheStationWithAnError()
+    // A database that goes away is waited for; the station goes on by itself
+    // when it is back, and a SIGTERM ends it cleanly with status 0.
+    void lostServerIsWaitedOutAndTermEndsCleanly()
     {
         test::PrivatePostgres server;
         if (!server.start())
@@ -209,18 +211,25 @@ private Q_SLOTS:
         storeBoundLabel(server.connectionString(), QStringLiteral("jobs"));
         storeRuntimeSettings(server.connectionString(), QStringLiteral("jobs"));
 
-        Station station(folder);
+        Station station(folder, QString());
         station.start();
         QTRY_COMPARE_WITH_TIMEOUT(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 1")), QStringLiteral("D"), 30000);
         QVERIFY(server.stop());
-        QVERIFY2(station.process.waitForFinished(30000), qPrintable(station.log()));
-        QCOMPARE(station.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(station.process.exitCode(), 1);
-        QVERIFY(!station.log().isEmpty());
-        // Only the printed record is marked.
+        QTRY_VERIFY2_WITH_TIMEOUT(station.log().contains(QLatin1String("runtime: waiting:")), qPrintable(station.log()), 20000);
+        QCOMPARE(station.process.state(), QProcess::Running);
         QVERIFY(server.start());
-        QCOMPARE(server.query(QStringLiteral("SELECT count(*) FROM jobs WHERE flag = 'D'")), QStringLiteral("1"));
-        QCOMPARE(printedBarcodes(), QStringList{QStringLiteral("JOB-1")});
+        QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (2, 'Box10', 'P', 'JOB-2')")));
+        QTRY_COMPARE_WITH_TIMEOUT(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 2")), QStringLiteral("D"), 60000);
+        QVERIFY2(station.log().contains(QLatin1String("works again")), qPrintable(station.log()));
+
+        station.process.terminate();
+        QVERIFY(station.process.waitForFinished(20000));
+        QCOMPARE(station.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.process.exitCode(), 0);
+        QVERIFY2(station.log().contains(QLatin1String("ends with status 0")), qPrintable(station.log()));
+        QStringList printed = printedBarcodes();
+        printed.sort();
+        QCOMPARE(printed, (QStringList{QStringLiteral("JOB-1"), QStringLiteral("JOB-2")}));
     }
 };
 
