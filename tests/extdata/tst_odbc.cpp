@@ -98,6 +98,30 @@ private Q_SLOTS:
         QCOMPARE(*printed, QStringList{"by name"});
         QCOMPARE(db.flags(t).value(1), QStringLiteral("C"));
     }
+
+    // "Library List" names the schema of the table over ODBC as it does
+    // natively, although the ODBC driver lists tables without their schema.
+    void libraryListOverOdbc()
+    {
+        if (const QString reason = odbcSkipReason(ExternalDb::Postgres); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        ExternalDb db(ExternalDb::Postgres);
+        const QString lib = db.schema(QStringLiteral("lib"));
+        const QString t = db.jobTable();
+        db.exec(QStringLiteral("CREATE TABLE %1.%2 (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)")
+                    .arg(ExternalDb::quoted(lib), ExternalDb::quoted(t)));
+        db.exec(QStringLiteral("INSERT INTO %1.%2 VALUES (10, 'Box10', 'P', 'in lib')").arg(ExternalDb::quoted(lib), ExternalDb::quoted(t)));
+        db.insertJob(t, 1, "Box10", "P", "in public");
+
+        const Result<QStringList> printed = printedPayloads(odbcToPostgres() + QStringLiteral(";Library List=") + lib, t);
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QCOMPARE(*printed, QStringList{"in lib"});
+        QCOMPARE(db.flags(t).value(1), QStringLiteral("P"));
+
+        const Result<QStringList> missing = printedPayloads(odbcToPostgres() + QStringLiteral(";Library List=nosuchlib"), t);
+        QVERIFY(!missing.ok());
+        QVERIFY2(missing.errorMessage().contains(QStringLiteral("\"nosuchlib.%1\" does not exist").arg(t)), qPrintable(missing.errorMessage()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOdbc)
