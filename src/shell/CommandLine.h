@@ -36,6 +36,10 @@ public:
     static QString usage(const QString &programName, bool runtimeEdition);
 
 private:
+    static QString designerUsage();
+    static QString runtimeUsage();
+    static QString programFolderNote();
+
     QString m_text;
 };
 
