@@ -9,13 +9,16 @@ namespace tavrin {
 namespace {
 
 // Known before the application object exists, so that the folder can be
-// checked first thing at start.
+// checked first thing at start. Read once: the executable does not move.
 QString executableFolder()
 {
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    if (!self.isEmpty())
-        return QFileInfo(self).absolutePath();
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    static const QString folder = [] {
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        if (!self.isEmpty())
+            return QFileInfo(self).absolutePath();
+        return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    }();
+    return folder;
 }
 
 bool isSystemFolder(const QString &folder)
