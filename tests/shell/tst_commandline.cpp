@@ -50,6 +50,24 @@ private Q_SLOTS:
         QVERIFY(!CommandLine(QStringLiteral("help")).isHelp());
         QVERIFY(!CommandLine(QStringLiteral("--help me")).isHelp());
     }
+
+    void unknownLongOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("known") << QStringList{"--version"} << "";
+        QTest::newRow("unknown") << QStringList{"--foo"} << "--foo";
+        QTest::newRow("value cut off") << QStringList{"--foo=bar", "x"} << "--foo";
+        QTest::newRow("letter options stay options") << QStringList{"-x"} << "";
+        QTest::newRow("label name with dashes later") << QStringList{"A", "--foo"} << "";
+        QTest::newRow("prefix of a known option") << QStringList{"--vers"} << "--vers";
+    }
+    void unknownLongOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, unknown);
+        QCOMPARE(CommandLine::fromArguments(args).unknownOption(), unknown);
+    }
 };
 
 QTEST_GUILESS_MAIN(CommandLineTest)
