@@ -38,7 +38,10 @@ using DueRecords = QList<DueRecord>;
 // document, each with its own values in the label's bound objects. Returns
 // success only once the whole document has been handed to the spooler; on
 // failure nothing is marked completed.
-using PrintStep = std::function<Status(const DueRecords &records)>;
+// A step may leave out records whose label cannot be printed (a value a
+// barcode cannot encode): it removes them from `records`, which then holds
+// what was printed; the others stay due.
+using PrintStep = std::function<Status(DueRecords &records)>;
 
 // A value made fit for one log line: control characters shown as '?',
 // cut to `limit` characters.

@@ -40,6 +40,15 @@ Result<int> numberField(const ConnectionString &cs, const QString &key, int min,
     return n;
 }
 
+// The ODBC driver lists tables without their schema, so a table in a
+// library is looked up by reading its columns.
+bool hasColumns(const QSqlDatabase &db, const QString &library, const QString &table)
+{
+    const Result<QString> quotedLibrary = ExternalConnection::quoteIdentifier(db, library, true);
+    const Result<QString> quotedTable = ExternalConnection::quoteIdentifier(db, table, true);
+    return quotedLibrary && quotedTable && !db.record(*quotedLibrary + QLatin1Char('.') + *quotedTable).isEmpty();
+}
+
 } // namespace
 
 std::optional<QString> findName(const QStringList &names, const QString &wanted)
@@ -200,11 +209,13 @@ Result<ExternalTable> ExternalConnection::resolveTable(const QString &table, con
     const Result<QStringList> list = tables();
     if (!list)
         return list.error();
-    const std::optional<QString> found = findName(*list, wanted);
+    const QSqlDatabase db = database();
+    std::optional<QString> found = findName(*list, wanted);
+    if (!found && !library.isEmpty() && db.driverName() == QLatin1String("QODBC") && hasColumns(db, library, table))
+        found = wanted;
     if (!found)
         return makeError(QStringLiteral("The table \"%1\" does not exist in the external database.").arg(wanted));
 
-    const QSqlDatabase db = database();
     // A qualified entry: the library's part is known; PostgreSQL lists tables
     // outside the public schema as schema.table.
     QString schema, bare = *found;

@@ -3,6 +3,7 @@
 #include "label/LabelDatabase.h"
 #include "label/LabelDocument.h"
 #include "label/LabelRenderer.h"
+#include "core/Log.h"
 
 namespace tavrin {
 
@@ -12,18 +13,29 @@ LabelBatchPrinter::LabelBatchPrinter(LabelDatabase &database, QString picturesDi
 {
 }
 
-Status LabelBatchPrinter::printBatch(const QString &labelName, const DueRecords &records)
+Result<LabelRenderer> LabelBatchPrinter::renderer(const QString &labelName)
 {
-    const Result<std::optional<LabelDocument>> found = LabelDocument::load(m_database, labelName);
+    Result<std::optional<LabelDocument>> found = LabelDocument::load(m_database, labelName);
     if (!found.ok())
-        return found.error();
+        return transient(found.error()); // the label database may be locked for a moment
     if (!found->has_value())
         return Error{QStringLiteral("label not found: %1").arg(labelName)};
-    const LabelRenderer label(std::move(**found), m_picturesDir);
+    return LabelRenderer(std::move(**found), m_picturesDir);
+}
+
+namespace {
+LabelRenderer::FieldLookup lookupIn(const DueRecord &record)
+{
+    return [&record](const QString &field) { return record.boundValue(field); };
+}
+} // namespace
+
+Status LabelBatchPrinter::print(const LabelRenderer &label, const DueRecords &records)
+{
     QList<LabelRenderer::FieldLookup> lookups;
     lookups.reserve(records.size());
     for (const DueRecord &record : records)
-        lookups << [&record](const QString &field) { return record.boundValue(field); };
+        lookups << lookupIn(record);
     const PrintSettings settings = m_settingsFor(label.document().label);
     const Result<QString> output = PrintJob::printPages(label, settings, LabelRenderer::Values::Bound, lookups);
     if (!output.ok())
@@ -31,6 +43,34 @@ Status LabelBatchPrinter::printBatch(const QString &labelName, const DueRecords 
     if (m_printed)
         m_printed(settings, *output, int(records.size()));
     return {};
+}
+
+Status LabelBatchPrinter::printBatch(const QString &labelName, const DueRecords &records)
+{
+    const Result<LabelRenderer> label = renderer(labelName);
+    if (!label.ok())
+        return label.error();
+    return print(*label, records);
+}
+
+Status LabelBatchPrinter::printPrintable(const QString &labelName, DueRecords &records)
+{
+    const Result<LabelRenderer> label = renderer(labelName);
+    if (!label.ok())
+        return label.error();
+    DueRecords printable;
+    for (const DueRecord &record : records) {
+        const LabelRenderer::FieldLookup lookup = lookupIn(record);
+        const Result<const ElementPools *> laidOut = label->layOut(LabelRenderer::Values::Bound, &lookup);
+        if (laidOut.ok()) {
+            printable << record;
+        } else if (!m_reported.contains(laidOut.errorMessage())) {
+            m_reported.insert(laidOut.errorMessage());
+            logLine(QStringLiteral("left due, not printed: %1").arg(laidOut.errorMessage()));
+        }
+    }
+    records = printable;
+    return records.isEmpty() ? Status() : print(*label, records);
 }
 
 } // namespace tavrin

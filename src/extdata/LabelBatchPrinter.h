@@ -1,7 +1,10 @@
 #pragma once
 
 #include "extdata/RuntimeCycle.h"
+#include "label/LabelRenderer.h"
 #include "printing/PrintJob.h"
+
+#include <QSet>
 
 #include <functional>
 
@@ -22,9 +25,17 @@ public:
 
     LabelBatchPrinter(LabelDatabase &database, QString picturesDir, SettingsFor settingsFor, Printed printed);
 
+    // All records, or none: a record that cannot be laid out is an error.
     Status printBatch(const QString &labelName, const DueRecords &records) override;
+    // Records whose label cannot be laid out are logged (once each) and left
+    // out; the rest print.
+    Status printPrintable(const QString &labelName, DueRecords &records) override;
 
 private:
+    Result<LabelRenderer> renderer(const QString &labelName);
+    Status print(const LabelRenderer &label, const DueRecords &records);
+
+    QSet<QString> m_reported;
     LabelDatabase &m_database;
     QString m_picturesDir;
     SettingsFor m_settingsFor;

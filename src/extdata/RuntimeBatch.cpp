@@ -321,9 +321,11 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         return due.error();
     if (due->isEmpty())
         return BatchReport{};
-    if (Status printed = print(*due); !printed) {
+    if (Status printed = print(*due); !printed || due->isEmpty()) {
         endClaim();
-        return printed.error();
+        if (!printed)
+            return printed.error();
+        return BatchReport{};
     }
     if (m_journal) {
         QList<QVariantList> keys;

@@ -65,7 +65,7 @@ void RuntimeCycle::checkFlags()
     m_state = State::Checking;
     if (!m_batch || m_batch->binding() != binding)
         m_batch = std::make_unique<RuntimeBatch>(binding, &m_journal);
-    const Result<BatchReport> report = m_batch->run(m_labelName, [this](const DueRecords &due) { return printDue(due); });
+    const Result<BatchReport> report = m_batch->run(m_labelName, [this](DueRecords &due) { return printDue(due); });
     if (!report) {
         if (report.error().transient)
             waitAfter(report.errorMessage());
@@ -123,12 +123,12 @@ void RuntimeCycle::waitAfter(const QString &message)
     m_retry->start(m_retryDelayMs);
 }
 
-Status RuntimeCycle::printDue(const DueRecords &records)
+Status RuntimeCycle::printDue(DueRecords &records)
 {
     if (!m_printer)
         return makeError(QStringLiteral("Printing is not available, so the due records cannot be printed."));
     m_state = State::Printing;
-    return m_printer->printBatch(m_labelName, records);
+    return m_printer->printPrintable(m_labelName, records);
 }
 
 void RuntimeCycle::endWithError(const QString &message)

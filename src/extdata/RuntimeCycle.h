@@ -28,6 +28,9 @@ class BatchPrinter {
 public:
     virtual ~BatchPrinter() = default;
     virtual Status printBatch(const QString &labelName, const DueRecords &records) = 0;
+    // Prints what can be printed: records whose label cannot be laid out are
+    // removed from `records` (they stay due); by default all are printed.
+    virtual Status printPrintable(const QString &labelName, DueRecords &records) { return printBatch(labelName, records); }
 };
 
 // The unattended polling cycle. cycleTimer (1000 ms) ticks; every
@@ -95,7 +98,7 @@ private:
     void waitAfter(const QString &message);
     void logBatch(const BatchReport &report, const RuntimeBinding &binding);
     void heartbeat();
-    Status printDue(const DueRecords &records);
+    Status printDue(DueRecords &records);
 
     QTimer *m_timer;
     BindingSource m_source;

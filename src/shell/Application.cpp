@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 
 // Resources of a static library must be registered by hand.
 static void initTavrinResources() { Q_INIT_RESOURCE(tavrin); }
@@ -38,11 +39,14 @@ void copyIfMissing(const QString &from, const QString &to)
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
-void printOut(const QString &text)
+void write(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
+
+void printOut(const QString &text) { write(stdout, text); }
+void printError(const QString &text) { write(stderr, text); }
 
 } // namespace
 
@@ -92,11 +96,27 @@ bool choosePlatform(bool unattended, const QString &programName)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return true;
     }
-    const QByteArray message = (programName + QStringLiteral(": the label designer needs a display (DISPLAY is not set). "
-                                                             "Printing a stored label (%1 LABEL NAME) and the runtime edition "
-                                                             "run without one.\n").arg(programName)).toLocal8Bit();
-    std::fwrite(message.constData(), 1, size_t(message.size()), stderr);
+    printError(programName + QStringLiteral(": the label designer needs a display (DISPLAY is not set). "
+                                            "Printing a stored label (%1 LABEL NAME) and the runtime edition "
+                                            "run without one.\n").arg(programName));
     return false;
+}
+
+// Qt keeps per-user run-time files in $XDG_RUNTIME_DIR and warns at every
+// start when it is unset (cron, su, containers). The same fallback Qt would
+// take, an owner-only folder in the temporary folder, is made and named here;
+// one that belongs to another user is left alone.
+void useOwnerOnlyRuntimeFolder()
+{
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        return;
+    const QString folder = QDir::temp().filePath(QStringLiteral("runtime-%1").arg(::getuid()));
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QDir().mkdir(folder, ownerOnly);
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid() || !QFile::setPermissions(folder, ownerOnly))
+        return;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
 
 int runApplication(int argc, char **argv, bool runtimeEdition)
@@ -107,12 +127,20 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     const CommandLine commandLine = CommandLine::fromArguments(args);
     const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (commandLine.isHelp()) {
-        printOut(CommandLine::usage(programName));
+        printOut(CommandLine::usage(programName, runtimeEdition));
         return 0;
+    }
+    if (const QString option = commandLine.unknownOption(); !option.isEmpty()) {
+        printError(programName + QStringLiteral(": unknown option %1\n\n").arg(option) + CommandLine::usage(programName, runtimeEdition));
+        return 2;
     }
     if (commandLine.isVersion()) {
         printOut(programName + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
         return 0;
+    }
+    if (const Status folder = ProgramFolder::ensureWritable(); !folder.ok()) {
+        printError(programName + QStringLiteral(": %1; set TAVRIN_HOME to a writable folder\n").arg(folder.errorMessage()));
+        return 1;
     }
 
     if (const auto command = commandLine.publishedSetCommand(); command != CommandLine::PublishedSetCommand::None) {
@@ -126,6 +154,7 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     const bool unattended = runtimeEdition || commandLine.form() != CommandLine::Form::Empty;
     if (!choosePlatform(unattended, programName))
         return 1;
+    useOwnerOnlyRuntimeFolder();
     g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
     QApplication app(argc, argv);
     QApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));

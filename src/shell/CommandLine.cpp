@@ -34,29 +34,80 @@ CommandLine::PublishedSetCommand CommandLine::publishedSetCommand() const
     return PublishedSetCommand::None;
 }
 
-QString CommandLine::usage(const QString &programName)
+const QStringList &CommandLine::longOptions()
+{
+    static const QStringList options = {QStringLiteral("--help"), QStringLiteral("--version"),
+                                        QStringLiteral("--merge-published"), QStringLiteral("--replace-published")};
+    return options;
+}
+
+QString CommandLine::unknownOption() const
+{
+    if (!m_text.startsWith(QLatin1String("--")))
+        return {};
+    const QString option = m_text.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 0, 0);
+    return longOptions().contains(option) ? QString() : option;
+}
+
+QString CommandLine::usage(const QString &programName, bool runtimeEdition)
+{
+    return (runtimeEdition ? runtimeUsage() : designerUsage()).arg(programName);
+}
+
+QString CommandLine::publishedSetOptions()
+{
+    return QStringLiteral(
+        "  --merge-published\n"
+        "               add the label of the set in the Publish folder to the label\n"
+        "               database (or update the label of that name), take over the\n"
+        "               set's runtime settings and exit; no window is shown\n"
+        "  --replace-published\n"
+        "               replace the label database and its pictures by the set in\n"
+        "               the Publish folder, take over its runtime settings and exit\n");
+}
+
+QString CommandLine::programFolderNote()
+{
+    return QStringLiteral("The program folder is $TAVRIN_HOME when set; otherwise the executable's\n"
+                          "folder, or $XDG_DATA_HOME/tavrin (~/.local/share/tavrin) for an installed program.\n");
+}
+
+QString CommandLine::runtimeUsage()
+{
+    return QStringLiteral(
+               "Usage: %1 [--merge-published | --replace-published | --help | --version]\n"
+               "\n"
+               "The unattended print station: it polls the external database set in the\n"
+               "designer with \"Save To RT\" and prints the configured label for every\n"
+               "due record. It shows no window and needs no display; every check and\n"
+               "error is logged to standard error. SIGTERM ends it after the work in hand.\n")
+           + publishedSetOptions()
+           + QStringLiteral("  --help       show this text and exit\n"
+                            "  --version    show the version and exit\n"
+                            "\n")
+           + programFolderNote()
+           + QStringLiteral("Exit status: 0 after a merge or replace, 1 when the runtime, a merge or a\n"
+                            "replace ends on an error or the program folder cannot be written, 2 for an\n"
+                            "unknown option.\n");
+}
+
+QString CommandLine::designerUsage()
 {
     return QStringLiteral(
                "Usage: %1 [-OPTIONS | LABEL NAME]\n"
                "\n"
-               "Without arguments the label designer starts.\n"
+               "Without arguments the label designer starts (it needs a display).\n"
                "  LABEL NAME   print the stored label of that name and exit\n"
                "               (all words after the program name form the name)\n"
-               "  -r           runtime mode: print unattended from the external database\n"
-               "  --merge-published\n"
-               "               add the label of the set in the Publish folder to the label\n"
-               "               database (or update the label of that name), take over the\n"
-               "               set's runtime settings and exit; no window is shown\n"
-               "  --replace-published\n"
-               "               replace the label database and its pictures by the set in\n"
-               "               the Publish folder, take over its runtime settings and exit\n"
-               "  --help       show this text and exit\n"
-               "  --version    show the version and exit\n"
-               "\n"
-               "The program folder is the executable's folder, or $TAVRIN_HOME when set.\n"
-               "Exit status: 0 on success, 1 when a print, the runtime, a merge or a replace\n"
-               "ends on an error, 2 when the label named on the command line does not exist.\n")
-        .arg(programName);
+               "  -r           runtime mode: print unattended from the external database\n")
+           + publishedSetOptions()
+           + QStringLiteral("  --help       show this text and exit\n"
+                            "  --version    show the version and exit\n"
+                            "\n")
+           + programFolderNote()
+           + QStringLiteral("Exit status: 0 on success, 1 when a print, the runtime, a merge or a\n"
+                            "replace ends on an error or the program folder cannot be written, 2 when\n"
+                            "the label named on the command line does not exist or for an unknown option.\n");
 }
 
 } // namespace tavrin

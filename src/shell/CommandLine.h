@@ -30,9 +30,21 @@ public:
     bool isHelp() const { return m_text == QLatin1String("--help") || m_text == QLatin1String("-h"); }
     bool isVersion() const { return m_text == QLatin1String("--version"); }
 
-    static QString usage(const QString &programName);
+    // The long options ("--" and a word) the programs know. Any other long
+    // option is an error rather than a label name or an ignored letter.
+    static const QStringList &longOptions();
+    // The long option the command line starts with when it is not one of
+    // longOptions() (without any "=value"); empty otherwise.
+    QString unknownOption() const;
+
+    static QString usage(const QString &programName, bool runtimeEdition);
 
 private:
+    static QString designerUsage();
+    static QString runtimeUsage();
+    static QString programFolderNote();
+    static QString publishedSetOptions();
+
     QString m_text;
 };
 

@@ -50,6 +50,41 @@ private Q_SLOTS:
         QVERIFY(!CommandLine(QStringLiteral("help")).isHelp());
         QVERIFY(!CommandLine(QStringLiteral("--help me")).isHelp());
     }
+
+    void unknownLongOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("known") << QStringList{"--version"} << "";
+        QTest::newRow("unknown") << QStringList{"--foo"} << "--foo";
+        QTest::newRow("value cut off") << QStringList{"--foo=bar", "x"} << "--foo";
+        QTest::newRow("letter options stay options") << QStringList{"-x"} << "";
+        QTest::newRow("label name with dashes later") << QStringList{"A", "--foo"} << "";
+        QTest::newRow("prefix of a known option") << QStringList{"--vers"} << "--vers";
+        QTest::newRow("merge") << QStringList{"--merge-published"} << "";
+        QTest::newRow("replace") << QStringList{"--replace-published"} << "";
+        QTest::newRow("near the merge option") << QStringList{"--merge"} << "--merge";
+    }
+
+    void publishedSetCommands()
+    {
+        using C = CommandLine::PublishedSetCommand;
+        QCOMPARE(CommandLine(QStringLiteral("--merge-published")).publishedSetCommand(), C::Merge);
+        QCOMPARE(CommandLine(QStringLiteral("--replace-published")).publishedSetCommand(), C::Replace);
+        QCOMPARE(CommandLine(QStringLiteral("--merge")).publishedSetCommand(), C::None);
+        QCOMPARE(CommandLine(QStringLiteral("merge-published")).publishedSetCommand(), C::None);
+        for (bool runtime : {false, true}) {
+            const QString usage = CommandLine::usage(QStringLiteral("P"), runtime);
+            QVERIFY2(usage.contains(QStringLiteral("\n  --merge-published\n")) && usage.contains(QStringLiteral("\n  --replace-published\n")),
+                     qPrintable(usage));
+        }
+    }
+    void unknownLongOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, unknown);
+        QCOMPARE(CommandLine::fromArguments(args).unknownOption(), unknown);
+    }
 };
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -1,0 +1,147 @@
+#include "ProcessRun.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The Debian package made by cpack from the build folder: what it installs,
+// the dependencies dpkg-shlibdeps found, and that its programs run as
+// installed, without the build folder.
+using tavrin::test::ProcessRun;
+using tavrin::test::runProcess;
+
+class PackageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_work;
+    QString m_deb;
+    QString m_root;
+
+    QString installed(const QString &relative) const { return QDir(m_root).filePath(relative); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("cpack")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
+            QSKIP("cpack or dpkg-deb is not installed");
+        QVERIFY(m_work.isValid());
+        const QString out = m_work.filePath(QStringLiteral("out"));
+        const ProcessRun cpack = runProcess(QStringLiteral("cpack"),
+                                            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out, QStringLiteral("--config"),
+                                             QDir(QStringLiteral(TAVRIN_BIN_DIR)).filePath(QStringLiteral("CPackConfig.cmake"))},
+                                            QProcessEnvironment::systemEnvironment(), 120000);
+        QVERIFY2(cpack.status == 0, qPrintable(cpack.out + cpack.err));
+        const QStringList debs = QDir(out).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        m_deb = QDir(out).filePath(debs.first());
+        m_root = m_work.filePath(QStringLiteral("root"));
+        const ProcessRun unpack = runProcess(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_deb, m_root});
+        QVERIFY2(unpack.status == 0, qPrintable(unpack.err));
+    }
+
+    void installsExactlyTheProgramFiles()
+    {
+        QStringList expected = {
+            QStringLiteral("usr/bin/Tavrin"),
+            QStringLiteral("usr/bin/Tavrin_rt"),
+            QStringLiteral("usr/share/man/man1/Tavrin.1"),
+            QStringLiteral("usr/share/man/man1/Tavrin_rt.1"),
+            QStringLiteral("usr/lib/systemd/system/tavrin-rt@.service"),
+            QStringLiteral("usr/share/applications/tavrin.desktop"),
+            QStringLiteral("usr/share/applications/tavrin_rt.desktop"),
+            QStringLiteral("usr/share/icons/hicolor/scalable/apps/tavrin.svg"),
+        };
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            expected << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/tavrin.png").arg(size);
+        QStringList found;
+        QDirIterator it(m_root, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(m_root).relativeFilePath(it.next());
+        expected.sort();
+        found.sort();
+        QCOMPARE(found, expected);
+    }
+
+    void dependenciesComeFromTheLinkedLibraries()
+    {
+        const ProcessRun depends = runProcess(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
+        QCOMPARE(depends.status, 0);
+        for (const char *package : {"libqt6widgets6", "libqt6sql6", "libcups2", "libsystemd0"})
+            QVERIFY2(depends.out.contains(QLatin1String(package)),
+                     qPrintable(QStringLiteral("%1 missing from: %2").arg(QLatin1String(package), depends.out)));
+        // Loaded at run time, so named by hand.
+        QVERIFY2(depends.out.contains(QLatin1String("libqt6sql6-sqlite")), qPrintable(depends.out));
+    }
+
+    void packagedProgramsRun_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("designer") << QStringLiteral("Tavrin");
+        QTest::newRow("runtime") << QStringLiteral("Tavrin_rt");
+    }
+    void packagedProgramsRun()
+    {
+        QFETCH(QString, program);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+        const QString path = installed(QStringLiteral("usr/bin/") + program);
+        QVERIFY(QFileInfo(path).isExecutable());
+        const ProcessRun version = runProcess(path, {QStringLiteral("--version")}, env, 10000);
+        QCOMPARE(version.status, 0);
+        QVERIFY2(version.out.startsWith(QStringLiteral("%1 %2.%3.%4\n")
+                                            .arg(program)
+                                            .arg(TAVRIN_VERSION_MAJOR)
+                                            .arg(TAVRIN_VERSION_MINOR)
+                                            .arg(TAVRIN_VERSION_PATCH)),
+                 qPrintable(version.out));
+    }
+
+    // Each man page renders without warnings and names every option its
+    // program's --help names.
+    void manPagesDescribeTheOptions_data() { packagedProgramsRun_data(); }
+    void manPagesDescribeTheOptions()
+    {
+        QFETCH(QString, program);
+        if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
+            QSKIP("groff is not installed");
+        const QString page = installed(QStringLiteral("usr/share/man/man1/%1.1").arg(program));
+        const ProcessRun rendered = runProcess(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-ww"),
+                                                           QStringLiteral("-P-c"), QStringLiteral("-P-b"), QStringLiteral("-P-u"), page});
+        QCOMPARE(rendered.status, 0);
+        QVERIFY2(rendered.err.isEmpty(), qPrintable(rendered.err));
+        QVERIFY(rendered.out.contains(program));
+        const ProcessRun help = runProcess(installed(QStringLiteral("usr/bin/") + program), {QStringLiteral("--help")}, QProcessEnvironment::systemEnvironment(), 10000);
+        QCOMPARE(help.status, 0);
+        // Options are the words at the start of an indented help line.
+        static const QRegularExpression option(QStringLiteral("^\\s+(-{1,2}[a-z][a-z-]*)"), QRegularExpression::MultilineOption);
+        QStringList options;
+        for (auto it = option.globalMatch(help.out); it.hasNext();)
+            options << it.next().captured(1);
+        QVERIFY2(options.contains(QStringLiteral("--help")), qPrintable(help.out));
+        const QString text = QString(rendered.out).replace(QChar(0x2010), QLatin1Char('-')).replace(QChar(0x2212), QLatin1Char('-'));
+        for (const QString &name : options)
+            QVERIFY2(text.contains(name), qPrintable(QStringLiteral("%1 is not in the man page of %2").arg(name, program)));
+    }
+
+    // The unit starts the packaged runtime program and waits for its readiness.
+    void serviceUnitStartsThePackagedProgram()
+    {
+        QFile unit(installed(QStringLiteral("usr/lib/systemd/system/tavrin-rt@.service")));
+        QVERIFY(unit.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(unit.readAll());
+        static const QRegularExpression exec(QStringLiteral("^ExecStart=(\\S+)"), QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = exec.match(text);
+        QVERIFY(match.hasMatch());
+        QVERIFY2(QFileInfo(installed(match.captured(1).mid(1))).isExecutable(), qPrintable(match.captured(1)));
+        for (const char *line : {"Type=notify", "NotifyAccess=main", "Environment=TAVRIN_HOME=/var/lib/tavrin/%i",
+                                 "StateDirectory=tavrin/%i", "Restart=always", "WatchdogSec="})
+            QVERIFY2(text.contains(QLatin1String(line)), line);
+    }
+};
+
+QTEST_GUILESS_MAIN(PackageTest)
+#include "tst_package.moc"
