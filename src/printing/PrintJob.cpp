@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <filesystem>
+
 namespace tavrin {
 
 QString plainFileName(const QString &name)
@@ -102,12 +104,12 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     std::unique_ptr<PrintJob> job(new PrintJob(settings));
     job->m_pdf = settings.printerName == kBuiltinPdfPrinter;
     if (job->m_pdf) {
-        if (!QDir().mkpath(ProgramFolder::outputDir()))
+        if (settings.outputFile.isEmpty() && !QDir().mkpath(ProgramFolder::outputDir()))
             return Error{QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir()))};
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
         job->m_printer->setResolution(pdfResolution(settings.pdfResolution));
-        job->m_outputFile = uniquePdfPath(settings.documentName);
+        job->m_outputFile = settings.outputFile.isEmpty() ? uniquePdfPath(settings.documentName) : settings.outputFile;
         job->m_partFile = job->m_outputFile + QStringLiteral(".part");
         job->m_printer->setOutputFileName(job->m_partFile);
     } else {
@@ -195,9 +197,13 @@ Status PrintJob::finish()
                            : QStringLiteral("The printer \"%1\" did not take the job.").arg(m_settings.printerName)};
     }
     if (m_pdf) {
-        if (!QFile::rename(m_partFile, m_outputFile)) {
+        // rename(2) replaces an older file of that name in one step.
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(m_partFile).toStdString(), QFile::encodeName(m_outputFile).toStdString(), error);
+        if (error) {
             QFile::remove(m_partFile);
-            return Error{QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_outputFile))};
+            return Error{QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(m_outputFile), QString::fromLocal8Bit(error.message()))};
         }
     }
     return {};

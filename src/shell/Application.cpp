@@ -4,6 +4,7 @@
 #include "label/LabelDatabase.h"
 #include "publish/LabelFolderReplace.h"
 #include "shell/CommandLine.h"
+#include "shell/ExportCommand.h"
 #include "shell/FrmToolbox.h"
 #include "shell/MessageBoxPrompter.h"
 #include "core/ProgramFolder.h"
@@ -31,10 +32,17 @@ void copyIfMissing(const QString &from, const QString &to)
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
-void printOut(const QString &text)
+void printTo(FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+void nameApplication(bool runtimeEdition)
+{
+    QCoreApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
+    QCoreApplication::setApplicationVersion(programVersion());
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavrin"));
 }
 
 } // namespace
@@ -90,6 +98,28 @@ bool choosePlatform(bool unattended, const QString &programName)
     return false;
 }
 
+namespace {
+
+// An export runs before, and instead of, any window: a GUI application
+// without widgets, on the offscreen platform when there is no display.
+int runExport(int argc, char **argv, bool runtimeEdition, const CommandLine &commandLine, const QString &programName)
+{
+    const Result<ExportRequest> request = ExportCommand::parse(commandLine.arguments());
+    if (!request) {
+        printTo(stderr, programName + QStringLiteral(": ") + request.errorMessage() + QStringLiteral("\n\n")
+                            + CommandLine::usage(programName));
+        return ExitUsage;
+    }
+    choosePlatform(true, programName);
+    g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
+    QGuiApplication app(argc, argv);
+    nameApplication(runtimeEdition);
+    prepareProgramFolder();
+    return ExportCommand::execute(*request);
+}
+
+} // namespace
+
 int runApplication(int argc, char **argv, bool runtimeEdition)
 {
     QStringList args;
@@ -98,22 +128,22 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     const CommandLine commandLine = CommandLine::fromArguments(args);
     const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (commandLine.isHelp()) {
-        printOut(CommandLine::usage(programName));
+        printTo(stdout, CommandLine::usage(programName));
         return 0;
     }
     if (commandLine.isVersion()) {
-        printOut(programName + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
+        printTo(stdout, programName + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
         return 0;
     }
+    if (commandLine.form() == CommandLine::Form::Export)
+        return runExport(argc, argv, runtimeEdition, commandLine, programName);
 
     const bool unattended = runtimeEdition || commandLine.form() != CommandLine::Form::Empty;
     if (!choosePlatform(unattended, programName))
         return 1;
     g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
-    QApplication::setApplicationVersion(programVersion());
-    QApplication::setOrganizationName(QStringLiteral("Tavrin"));
+    nameApplication(runtimeEdition);
     // The desktop entry (tavrin.desktop or tavrin_rt.desktop) names the icon.
     QGuiApplication::setDesktopFileName(runtimeEdition ? QStringLiteral("tavrin_rt") : QStringLiteral("tavrin"));
     QApplication::setWindowIcon(programIcon());

@@ -37,9 +37,6 @@ class RuntimeCycle;
 class NotifyIcon;
 class SingleInstance;
 
-// Exit statuses of the program.
-enum ExitStatus { ExitOk = 0, ExitError = 1, ExitLabelNotFound = 2 };
-
 // The main window: tool buttons, the property panel and the LABEL, File,
 // OBJECT, Database and Printer frames, the tray menu and the timers. It
 // carries the start-up stages and ends the program when it closes.
