@@ -168,6 +168,7 @@ void CsvReader::endRecord()
     record.row = ++m_rows;
     if (record.row == 1) {
         m_header = record.fields;
+        m_headerLine = record.line;
         return;
     }
     const int count = int(record.fields.size());

@@ -46,6 +46,8 @@ public:
     // The current record for messages: "FILE, row R" (and "(line L)" when
     // the record does not begin on line R).
     QString position() const { return position(m_current.row, m_current.line); }
+    // The header for messages: "FILE, row 1".
+    QString headerPosition() const { return position(1, m_headerLine); }
 
     // The share of the file read so far, 0 to 1.
     double progress() const;
@@ -86,6 +88,7 @@ private:
     std::optional<Error> m_error;
 
     QStringList m_header;
+    int m_headerLine = 1;
     Record m_current;
 };
 

@@ -32,7 +32,7 @@ Status CsvRows::bindFields(const QStringList &fields)
         if (!name)
             return makeError(QStringLiteral("%1 (the header): no column \"%2\", which the label's objects are bound to. "
                                             "The columns are: %3.")
-                                 .arg(m_reader->position(), field, header.join(QStringLiteral(", "))));
+                                 .arg(m_reader->headerPosition(), field, header.join(QStringLiteral(", "))));
         m_columnOf.insert(field, int(header.indexOf(*name)));
     }
     return {};
