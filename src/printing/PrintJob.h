@@ -22,7 +22,7 @@ struct PrintSettings {
     QString documentName;    // the label's name: job title and PDF file name
     int pdfResolution = 0;   // dots per inch the built-in PDF printer lays pages out for; 0: kPdfResolution
     bool asIs = false;       // "Print as is": rulers and margin printed too, the page grows by the margin
-    QString outputFile;      // the file the built-in PDF printer writes; empty: Output/<label>-<date-time>.pdf
+    QString outputFile = {}; // the file the built-in PDF printer writes; empty: Output/<label>-<date-time>.pdf
 };
 
 // One print document: pages are added one label at a time and the document
