@@ -1,34 +1,19 @@
 // Timing of barcode drawing and quarter turns: medians over many runs.
 //   bench_barcode [iterations]
+#include "BenchTiming.h"
 #include "label/BarCode39.h"
 #include "label/ElementRotation.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace tavrin;
+using tavrin::bench::medianMicroseconds;
 
 namespace {
-
-double medianMicroseconds(int iterations, const std::function<void()> &run)
-{
-    run(); // warm-up: fonts and caches
-    std::vector<qint64> times;
-    times.reserve(std::size_t(iterations));
-    QElapsedTimer timer;
-    for (int i = 0; i < iterations; ++i) {
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed());
-    }
-    std::nth_element(times.begin(), times.begin() + iterations / 2, times.end());
-    return times[std::size_t(iterations / 2)] / 1000.0;
-}
 
 void report(const char *what, int iterations, double us)
 {
@@ -39,10 +24,9 @@ void report(const char *what, int iterations, double us)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    const int iterations = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
+    const int iterations = bench::iterationsArgument(argc, argv, 500);
 
     const PixelScale screen{ScaleMode::Millimetres, 96.0};
     const QString text = QStringLiteral("TAVRIN-CODE39-BENCH1"); // 20 characters

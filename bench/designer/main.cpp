@@ -62,7 +62,7 @@ void placeObjects(FrmToolbox &main)
         for (int i = 0; i < count; ++i)
             main.objectPanel().place(tool);
     }
-    main.layoutWindow()->setFollowMode(false);
+    main.surface()->setFollowMode(false);
 }
 
 double median(QList<double> values)
@@ -107,9 +107,9 @@ int main(int argc, char **argv)
     clock.start();
     placeObjects(main);
     const double placeMs = clock.nsecsElapsed() / 1e6;
-    if (main.layoutWindow()->pools().paintingOrder().size() != kObjects) {
+    if (main.surface()->pools().paintingOrder().size() != kObjects) {
         say(QStringLiteral("bench_designer: %1 objects placed, not %2")
-                .arg(main.layoutWindow()->pools().paintingOrder().size())
+                .arg(main.surface()->pools().paintingOrder().size())
                 .arg(kObjects));
         return 1;
     }
@@ -122,11 +122,11 @@ int main(int argc, char **argv)
         main.SaveLabel();
         saves << clock.nsecsElapsed() / 1e6;
         clock.restart();
-        main.openLabel(kLabelName, QStringLiteral("Edit"));
+        main.openLabel(kLabelName, OpenMode::Edit);
         opens << clock.nsecsElapsed() / 1e6;
-        if (main.layoutWindow()->pools().paintingOrder().size() != kObjects) {
+        if (main.surface()->pools().paintingOrder().size() != kObjects) {
             say(QStringLiteral("bench_designer: the reopened label has %1 objects")
-                    .arg(main.layoutWindow()->pools().paintingOrder().size()));
+                    .arg(main.surface()->pools().paintingOrder().size()));
             return 1;
         }
     }

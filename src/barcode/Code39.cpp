@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 
 #include <array>
+#include <cstring>
 
 namespace tavrin::code39 {
 
@@ -66,6 +67,18 @@ constexpr PatternTable makeTable()
 
 constexpr PatternTable kPatterns = makeTable();
 
+// The data characters in the order of their check values.
+constexpr char kCheckOrder[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+
+// The check value of a character, or -1 for a character Code 39 cannot encode.
+int checkValue(QChar c)
+{
+    if (c.unicode() == 0 || c.unicode() > 127)
+        return -1;
+    const char *at = std::strchr(kCheckOrder, char(c.unicode()));
+    return at ? int(at - kCheckOrder) : -1;
+}
+
 void appendPattern(QByteArray &out, const char *p)
 {
     for (; *p; ++p) {
@@ -90,6 +103,16 @@ int characterCode(QChar c)
     if (code > MaxCode || code == StartCode || code == StopCode)
         return 0;
     return code;
+}
+
+bool isDataCharacter(QChar c) { return checkValue(c) >= 0; }
+
+QChar checkCharacter(const QString &upperText)
+{
+    int sum = 0;
+    for (QChar c : upperText)
+        sum += std::max(0, checkValue(c));
+    return QLatin1Char(kCheckOrder[sum % 43]);
 }
 
 int narrowWidth(int boxHeight)

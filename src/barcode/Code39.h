@@ -28,6 +28,15 @@ const char *pattern(int code);
 // character can cut the symbol short.
 int characterCode(QChar c);
 
+// Whether Code 39 can encode the character: the digits, the capitals A to Z,
+// space and - . $ / + %. The start/stop character "*" is not among them.
+bool isDataCharacter(QChar c);
+
+// The modulo-43 check character of a text made of data characters: the sum
+// of the characters' values (0-9, A-Z, then - . space $ / + % as 36 to 42)
+// modulo 43, as a character of the same table.
+QChar checkCharacter(const QString &upperText);
+
 // The narrow module width n in pixels for a box of the given height in pixels:
 // height / 40 rounded half to even, at least 1.
 int narrowWidth(int boxHeight);

@@ -1,5 +1,6 @@
 #include "barcode/Code39Drawing.h"
 
+#include "barcode/QuarterTurn.h"
 #include "core/Numbers.h"
 
 #include <QFontMetricsF>
@@ -55,17 +56,8 @@ void paintUpright(QPainter &painter, const QSize &frame, const Code39Drawing &d)
 
 void paintCode39(QPainter &painter, const QRect &target, const Code39Drawing &d)
 {
-    const int turns = ((d.quarterTurns % 4) + 4) % 4;
-    const QSize frame = turns % 2 ? target.size().transposed() : target.size();
     painter.save();
-    // Turning about whole-pixel corners keeps every module on whole device pixels.
-    switch (turns) {
-    case 0: painter.translate(target.left(), target.top()); break;
-    case 1: painter.translate(target.right() + 1, target.top()); break;
-    case 2: painter.translate(target.right() + 1, target.bottom() + 1); break;
-    case 3: painter.translate(target.left(), target.bottom() + 1); break;
-    }
-    painter.rotate(90.0 * turns);
+    const QSize frame = turnOntoFootprint(painter, target, d.quarterTurns);
     painter.setClipRect(QRect(QPoint(0, 0), frame), Qt::IntersectClip);
     paintUpright(painter, frame, d);
     painter.restore();

@@ -8,8 +8,11 @@
 namespace tavrin {
 
 // An error as a value: the description shown to the user at the window edge.
+// A transient error (a server or printer that cannot be reached now) may go
+// away by itself, and unattended work waits it out instead of ending.
 struct Error {
     QString message;
+    bool transient = false;
 };
 
 // A value or an Error. Small stand-in for std::expected (C++23).
@@ -58,5 +61,12 @@ private:
 using Status = Result<void>;
 
 inline Error makeError(const QString &message) { return Error{message}; }
+inline Error makeTransientError(const QString &message) { return Error{message, true}; }
+// The same error, marked transient.
+inline Error transient(Error error)
+{
+    error.transient = true;
+    return error;
+}
 
 } // namespace tavrin

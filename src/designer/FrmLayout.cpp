@@ -4,7 +4,6 @@
 #include "label/SurfacePainter.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -27,15 +26,15 @@ QPen linePen(const QColor &colour, Qt::PenStyle style = Qt::SolidLine) { return 
 
 } // namespace
 
-FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
+FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmLayout"));
-    setWindowTitle(tr("Label"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+    // Its own white, not the role of the area it is shown in.
+    setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
 
     m_geometry = SurfaceGeometry(0, 0, ScaleMode::Millimetres, screenDpi(), QSizeF());
@@ -123,12 +122,6 @@ bool FrmLayout::CreateMeter(double width, double height, ScaleMode unit)
     resize(m_geometry.windowPixels());
     update();
     return false;
-}
-
-void FrmLayout::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Q_EMIT closedByUser();
 }
 
 void FrmLayout::paintEvent(QPaintEvent *)

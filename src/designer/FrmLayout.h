@@ -11,8 +11,8 @@ namespace tavrin {
 
 class ElementView;
 
-// The design surface: a borderless window with the label at real size between
-// the rulers, and the element pools of the label's objects. The rulers, the
+// The design surface: the label at real size between the rulers, shown in the
+// main window, and the element pools of the label's objects. The rulers, the
 // edge lines and the pointer markers are painted on the window itself; objects
 // are child widgets on top of them, placed in surface pixels from the
 // window's top-left corner.
@@ -63,9 +63,6 @@ public:
     double vIdentifyY() const { return m_vIdentifyY; }
 
 Q_SIGNALS:
-    // The surface window is closing; the main window tells a rebuild from a
-    // real close.
-    void closedByUser();
     // The pointer moved over the bare surface: the readout text for it, then
     // the point in surface coordinates of the label's unit.
     void readoutChanged(const QString &text);
@@ -80,7 +77,6 @@ Q_SIGNALS:
     void surfaceDoubleClicked();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

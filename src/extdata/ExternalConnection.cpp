@@ -101,7 +101,11 @@ Status ExternalConnection::configure(QSqlDatabase &db, const ConnectionString &c
                 return t.error();
             timeout = *t;
         }
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeout));
+        // A lost network is noticed by TCP keepalives and the user timeout; a
+        // statement the server cannot finish ends after 30 s.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                                            "keepalives_count=3;tcp_user_timeout=30000;options=-cstatement_timeout=30000")
+                                 .arg(timeout));
         db.setDatabaseName(cs.value(ConnectionKey::InitialCatalog));
         db.setUserName(cs.value(ConnectionKey::UserId));
         db.setPassword(cs.value(ConnectionKey::Password));

@@ -1,5 +1,7 @@
 #include "extdata/RuntimeBatch.h"
 
+#include "core/Log.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -57,7 +59,10 @@ Result<QSqlQuery> execute(const QSqlDatabase &db, const QString &sql, const QVar
 
 } // namespace
 
-RuntimeBatch::RuntimeBatch(RuntimeBinding binding) : m_binding(std::move(binding)) {}
+RuntimeBatch::RuntimeBatch(RuntimeBinding binding, PrintedJournal *journal)
+    : m_binding(std::move(binding)), m_journal(journal)
+{
+}
 
 RuntimeBatch::~RuntimeBatch() = default;
 
@@ -97,7 +102,7 @@ Status RuntimeBatch::openAndCheck()
                              .arg(m_binding.missingParts().join(QStringLiteral(", no "))));
     m_connection = std::make_unique<ExternalConnection>(m_binding.connection);
     if (Status s = m_connection->open(); !s)
-        return s;
+        return transient(s.error());
     const QString library = ConnectionString::parse(m_binding.connection)->libraryList();
     Result<ExternalTable> table = m_connection->resolveTable(m_binding.table, library);
     if (!table)
@@ -111,13 +116,46 @@ Status RuntimeBatch::openAndCheck()
     if (!labelColumn)
         return labelColumn.error();
     m_labelSql = *labelColumn;
+    if (m_table->primaryKey.isEmpty())
+        return makeError(QStringLiteral("The table \"%1\" has no primary key, so a printed record cannot be told apart "
+                                        "from the others. Give it one, e.g. ALTER TABLE %1 ADD COLUMN id INTEGER PRIMARY "
+                                        "KEY (SQLite: create the table with one) or ALTER TABLE %1 ADD PRIMARY KEY (column).")
+                             .arg(m_table->name));
     return checkFlagValues();
 }
 
 void RuntimeBatch::disconnect()
 {
+    m_claimed = false;
     m_table.reset();
     m_connection.reset();
+}
+
+Result<bool> RuntimeBatch::beginClaim()
+{
+    QSqlDatabase database = db();
+    if (database.driverName() == QLatin1String("QSQLITE")) {
+        // The write lock for the whole check: a second station waits or skips.
+        QSqlQuery q(database);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            const QString text = errorText(q.lastError());
+            if (text.contains(QLatin1String("locked"), Qt::CaseInsensitive) || text.contains(QLatin1String("busy"), Qt::CaseInsensitive))
+                return false;
+            return makeTransientError(text);
+        }
+    } else if (!database.transaction()) {
+        return makeTransientError(errorText(database.lastError()));
+    }
+    m_claimed = true;
+    return true;
+}
+
+void RuntimeBatch::endClaim()
+{
+    if (!m_claimed)
+        return;
+    m_claimed = false;
+    db().rollback();
 }
 
 Result<DueRecords> RuntimeBatch::fetch(const QString &labelName)
@@ -141,87 +179,60 @@ Result<DueRecords> RuntimeBatch::fetchOnce(const QString &labelName)
     }
     if (Status s = checkBindable({labelName, m_binding.executeValue, m_binding.completedValue}); !s)
         return s.error();
+    const Result<bool> claimed = beginClaim();
+    if (!claimed)
+        return fail(claimed.error());
     DueRecords due;
+    if (!*claimed)
+        return due; // another station is printing from this table now
     {
+        const QString lock = db().driverName() == QLatin1String("QPSQL") ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
         Result<QSqlQuery> q = execute(db(),
-                                      QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?")
-                                          .arg(m_table->sqlName, m_labelSql, m_flagSql),
+                                      QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?%4")
+                                          .arg(m_table->sqlName, m_labelSql, m_flagSql, lock),
                                       {labelName, m_binding.executeValue});
         if (!q)
-            return fail(q.error());
+            return fail(transient(q.error()));
         while (q->next())
             due.append(DueRecord(q->record()));
         if (q->lastError().isValid())
-            return fail(makeError(errorText(q->lastError())));
+            return fail(makeTransientError(errorText(q->lastError())));
     }
-    if (Status s = checkIdentifiable(due); !s)
-        return fail(s.error());
+    if (due.isEmpty())
+        endClaim();
     return due;
 }
 
-Result<RuntimeBatch::Statement> RuntimeBatch::identity(const DueRecord &record) const
+QVariantList RuntimeBatch::keyOf(const DueRecord &record) const
+{
+    QVariantList key;
+    for (const QString &column : m_table->primaryKey)
+        key << record.values().value(column);
+    return key;
+}
+
+// The primary key's condition, and only while the record still holds the
+// execute value.
+Result<RuntimeBatch::Statement> RuntimeBatch::identity(const QVariantList &key) const
 {
     Statement st;
     QStringList conditions;
-    const QSqlRecord &values = record.values();
-    const auto add = [&](const QString &column, const QVariant &value) -> Status {
-        const Result<QString> quoted = ExternalConnection::quoteIdentifier(db(), column, false);
+    for (int i = 0; i < m_table->primaryKey.size(); ++i) {
+        const Result<QString> quoted = ExternalConnection::quoteIdentifier(db(), m_table->primaryKey[i], false);
         if (!quoted)
             return quoted.error();
-        if (value.isNull()) {
-            conditions << *quoted + QStringLiteral(" IS NULL");
-        } else {
-            conditions << *quoted + QStringLiteral(" = ?");
-            st.values << value;
-        }
-        return {};
-    };
-    if (!m_table->primaryKey.isEmpty()) {
-        for (const QString &column : m_table->primaryKey) {
-            if (Status s = add(column, values.value(column)); !s)
-                return s.error();
-        }
-        // Only a record that still holds the execute value is touched.
-        conditions << m_flagSql + QStringLiteral(" = ?");
-        st.values << m_binding.executeValue;
-    } else {
-        for (int i = 0; i < values.count(); ++i) {
-            if (Status s = add(values.fieldName(i), values.value(i)); !s)
-                return s.error();
-        }
+        conditions << *quoted + QStringLiteral(" = ?");
+        st.values << key.value(i);
     }
+    conditions << m_flagSql + QStringLiteral(" = ?");
+    st.values << m_binding.executeValue;
     st.sql = conditions.join(QStringLiteral(" AND "));
     return st;
 }
 
-Status RuntimeBatch::checkIdentifiable(const DueRecords &records) const
+Result<RuntimeBatch::Statement> RuntimeBatch::writeStatement(const QVariantList &key) const
 {
-    if (!m_table->primaryKey.isEmpty())
-        return {};
-    for (const DueRecord &record : records) {
-        const Result<Statement> where = identity(record);
-        if (!where)
-            return where.error();
-        Result<QSqlQuery> q = execute(db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table->sqlName, where->sql),
-                                      where->values);
-        if (!q)
-            return q.error();
-        const qlonglong matches = q->next() ? q->value(0).toLongLong() : 0;
-        if (matches > 1)
-            return makeError(QStringLiteral("The table \"%1\" has no primary key and holds identical due records that "
-                                            "cannot be told apart. Give the table a primary key.")
-                                 .arg(m_table->name));
-        if (matches == 0)
-            return makeError(QStringLiteral("The table \"%1\" has no primary key, and a due record cannot be found "
-                                            "again by its values. Give the table a primary key.")
-                                 .arg(m_table->name));
-    }
-    return {};
-}
-
-Result<RuntimeBatch::Statement> RuntimeBatch::writeStatement(const DueRecord &record) const
-{
-    Result<Statement> where = identity(record);
+    Result<Statement> where = identity(key);
     if (!where)
         return where;
     if (m_binding.deletesRecords())
@@ -232,52 +243,108 @@ Result<RuntimeBatch::Statement> RuntimeBatch::writeStatement(const DueRecord &re
 
 Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
 {
-    if (!m_connection || !m_table)
-        return makeError(QStringLiteral("No due records have been read."));
+    if (!m_connection || !m_table || !m_claimed)
+        return makeError(QStringLiteral("No due records have been claimed."));
     BatchReport report;
     report.records = records;
     QSqlDatabase database = db();
-    if (!database.transaction())
-        return makeError(errorText(database.lastError()));
-    const auto fail = [&](const QString &message) {
-        database.rollback();
-        return makeError(message);
+    const auto fail = [&](const Error &error) {
+        endClaim();
+        return error;
     };
     for (int i = 0; i < records.size(); ++i) {
-        const Result<Statement> st = writeStatement(records[i]);
+        const Result<Statement> st = writeStatement(keyOf(records[i]));
         if (!st)
-            return fail(st.errorMessage());
+            return fail(st.error());
         const Result<QSqlQuery> q = execute(database, st->sql, st->values);
         if (!q)
-            return fail(q.errorMessage());
+            return fail(transient(q.error()));
         const int rows = q->numRowsAffected();
         if (rows > 1)
-            return fail(QStringLiteral("The record %1 of table \"%2\" matches %3 rows; nothing was marked.")
-                            .arg(describe(records, i), m_table->name)
-                            .arg(rows));
+            return fail(makeError(QStringLiteral("The record %1 of table \"%2\" matches %3 rows; nothing was marked.")
+                                      .arg(describe(records, i), m_table->name)
+                                      .arg(rows)));
         (rows == 1 ? report.completed : report.changedMeanwhile).append(i);
     }
-    if (!database.commit())
-        return fail(errorText(database.lastError()));
+    m_claimed = false;
+    if (!database.commit()) {
+        const QString text = errorText(database.lastError());
+        database.rollback();
+        return makeTransientError(text);
+    }
     return report;
+}
+
+Status RuntimeBatch::markJournaled(const QString &scope)
+{
+    const Result<QList<QVariantList>> keys = m_journal->pending(scope);
+    if (!keys)
+        return keys.error();
+    if (keys->isEmpty())
+        return {};
+    if (!m_table) {
+        if (Status s = openAndCheck(); !s) {
+            disconnect();
+            return s;
+        }
+    }
+    QSqlDatabase database = db();
+    if (!database.transaction())
+        return makeTransientError(errorText(database.lastError()));
+    for (const QVariantList &key : *keys) {
+        const Result<Statement> st = writeStatement(key);
+        const Result<QSqlQuery> q = st ? execute(database, st->sql, st->values) : Result<QSqlQuery>(st.error());
+        if (!q) {
+            database.rollback();
+            disconnect();
+            return transient(q.error());
+        }
+    }
+    if (!database.commit()) {
+        const QString text = errorText(database.lastError());
+        database.rollback();
+        disconnect();
+        return makeTransientError(text);
+    }
+    return m_journal->clear(scope);
 }
 
 Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep &print)
 {
+    const QString scope = PrintedJournal::scope(m_binding.connection, m_binding.table, labelName);
+    if (m_journal) {
+        if (Status s = markJournaled(scope); !s)
+            return s.error();
+    }
     Result<DueRecords> due = fetch(labelName);
     if (!due)
         return due.error();
-    if (due->isEmpty()) {
-        BatchReport none;
-        return none;
-    }
-    if (Status printed = print(*due); !printed)
+    if (due->isEmpty())
+        return BatchReport{};
+    if (Status printed = print(*due); !printed) {
+        endClaim();
         return printed.error();
+    }
+    if (m_journal) {
+        QList<QVariantList> keys;
+        for (const DueRecord &record : *due)
+            keys << keyOf(record);
+        if (Status s = m_journal->add(scope, keys); !s)
+            logLine(s.errorMessage());
+    }
     Result<BatchReport> written = writeBack(*due);
-    if (!written)
-        return makeError(QStringLiteral("%1 records were printed, but none was marked completed: %2")
-                             .arg(due->size())
-                             .arg(written.errorMessage()));
+    if (!written) {
+        Error error = written.error();
+        error.message = QStringLiteral("%1 records were printed, but none was marked completed yet: %2")
+                            .arg(due->size())
+                            .arg(error.message);
+        disconnect();
+        return error;
+    }
+    if (m_journal) {
+        if (Status s = m_journal->clear(scope); !s)
+            logLine(s.errorMessage());
+    }
     return written;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Result.h"
 #include "extdata/DueRecord.h"
 #include "extdata/ExternalConnection.h"
+#include "extdata/PrintedJournal.h"
 
 #include <QVariantList>
 #include <memory>
@@ -20,34 +21,40 @@ struct BatchReport {
 // after they have been printed.
 //
 // The due records are those whose label-name column equals the label name
-// and whose flag column equals the execute value (both bound parameters).
-// Their completed value is written only after the print step succeeded, in
-// one transaction, and only into records that still hold the execute value;
-// a completed value of exactly "-D" deletes them instead. A record is found
-// again by the table's primary key or, without one, by all the values it
-// was read with (a table whose due records cannot be told apart that way is
-// refused before anything is printed).
+// and whose flag column holds the execute value (both bound parameters). The
+// table must have a primary key: records are found again by it.
 //
-// The connection and the checked names are kept for the next fetch, so that
-// a poll with nothing due costs one query. A fetch that fails on a kept
-// connection (a server restarted meanwhile) is tried once more on a new one.
+// Several stations may poll one table: a fetch claims the due records before
+// they are printed, and the claim is held until they are marked. On
+// PostgreSQL the records are locked (SELECT ... FOR UPDATE SKIP LOCKED), so
+// another station skips them; on SQLite the check holds the database's write
+// lock (BEGIN IMMEDIATE), and a station that finds it taken prints nothing
+// at that check. Over ODBC the fetch runs in a transaction, but what it
+// locks is the driver's matter: give such a table one station.
+//
+// The completed value is written only after the print step succeeded, in
+// the claim's transaction, and only into records that still hold the execute
+// value; a completed value of exactly "-D" deletes them instead. A station
+// that dies while it holds a claim releases it with its connection: those
+// records are due again (and may print again, the one case in which they do).
+// When the write-back fails after printing (the database went away), the
+// printed records are kept in the journal and marked before anything else
+// at the next check, instead of being printed again.
+//
+// Errors that may go away by themselves (the database unreachable, the
+// connection lost, the printer not taking the job) are transient; a binding
+// that cannot work (a missing table or column, no primary key, flag values
+// that do not fit the column) is not.
 class RuntimeBatch {
 public:
-    explicit RuntimeBatch(RuntimeBinding binding);
+    // journal: where printed but unmarked records are kept (may be null).
+    explicit RuntimeBatch(RuntimeBinding binding, PrintedJournal *journal = nullptr);
     ~RuntimeBatch();
 
     const RuntimeBinding &binding() const { return m_binding; }
 
-    // Reads the due records (an exact count), connecting and checking the
-    // names first when there is no kept connection. The connection stays
-    // open for writeBack and later fetches.
-    Result<DueRecords> fetch(const QString &labelName);
-    // Writes the completed value into the records of the last fetch, or
-    // deletes them, in one transaction. Rows someone else changed meanwhile
-    // are left alone and reported.
-    Result<BatchReport> writeBack(const DueRecords &records);
-    // fetch; with records: print them, then writeBack. A failing print step
-    // changes nothing.
+    // Marks what the journal holds, then reads and claims the due records,
+    // prints them and marks them. A failing print step changes nothing.
     Result<BatchReport> run(const QString &labelName, const PrintStep &print);
 
     // A short, log-safe name of a record: its primary-key values, or its
@@ -57,22 +64,37 @@ public:
     const std::optional<ExternalTable> &table() const { return m_table; }
 
 private:
+    // Reads and claims the due records, connecting and checking the names
+    // first when there is no kept connection (a kept connection that fails
+    // is tried once more on a new one). With records, the claim stays open
+    // for writeBack.
+    Result<DueRecords> fetch(const QString &labelName);
+    // Writes the completed value into the claimed records, or deletes them,
+    // and ends the claim. Rows someone else changed meanwhile are left alone
+    // and reported.
+    Result<BatchReport> writeBack(const DueRecords &records);
+    Status markJournaled(const QString &scope);
     Status openAndCheck();
     Result<DueRecords> fetchOnce(const QString &labelName);
+    // Starts the claim's transaction; false when another station holds the table.
+    Result<bool> beginClaim();
+    void endClaim();
     void disconnect();
+    QVariantList keyOf(const DueRecord &record) const;
 
     struct Statement {
         QString sql;
         QVariantList values;
     };
-    Result<Statement> identity(const DueRecord &record) const;
-    Result<Statement> writeStatement(const DueRecord &record) const;
+    Result<Statement> identity(const QVariantList &key) const;
+    Result<Statement> writeStatement(const QVariantList &key) const;
     Status checkFlagValues() const;
-    Status checkIdentifiable(const DueRecords &records) const;
     Status checkBindable(const QStringList &values) const;
     QSqlDatabase db() const { return m_connection->database(); }
 
     RuntimeBinding m_binding;
+    PrintedJournal *m_journal;
+    bool m_claimed = false;
     std::unique_ptr<ExternalConnection> m_connection;
     std::optional<ExternalTable> m_table;
     QString m_flagSql;

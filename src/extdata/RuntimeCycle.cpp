@@ -10,9 +10,12 @@
 namespace tavrin {
 
 RuntimeCycle::RuntimeCycle(QTimer *cycleTimer, BindingSource source, QObject *parent)
-    : QObject(parent), m_timer(cycleTimer), m_source(std::move(source))
+    : QObject(parent), m_timer(cycleTimer), m_source(std::move(source)), m_retry(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &RuntimeCycle::tick);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &RuntimeCycle::checkFlags);
+    m_sinceHeartbeat.start();
 }
 
 RuntimeCycle::~RuntimeCycle() = default;
@@ -36,9 +39,9 @@ void RuntimeCycle::tick()
 {
     m_timer->stop();
     Q_EMIT ticked();
-    // A batch that processes events while it prints must not be overlapped,
-    // and nothing runs after an error.
-    if (m_state == State::Printing || m_state == State::Checking || m_state == State::Ended)
+    // A batch must not be overlapped, a wait runs its own timer, and
+    // nothing runs after an error.
+    if (m_state == State::Printing || m_state == State::Checking || m_state == State::Waiting || m_state == State::Ended)
         return;
     ++m_cycleCounter;
     if (m_cycleCounter < m_cycleLength) {
@@ -61,26 +64,63 @@ void RuntimeCycle::checkFlags()
     }
     m_state = State::Checking;
     if (!m_batch || m_batch->binding() != binding)
-        m_batch = std::make_unique<RuntimeBatch>(binding);
-    RuntimeBatch &batch = *m_batch;
-    const Result<BatchReport> report = batch.run(m_labelName, [this](const DueRecords &due) { return printDue(due); });
-    logLine(QStringLiteral("check: label \"%1\" in %2 [%3]: %4")
-                .arg(logSafe(m_labelName), ConnectionString::masked(binding.connection), logSafe(binding.table),
-                     report ? QStringLiteral("%1 due").arg(report->records.size()) : QStringLiteral("failed")));
+        m_batch = std::make_unique<RuntimeBatch>(binding, &m_journal);
+    const Result<BatchReport> report = m_batch->run(m_labelName, [this](const DueRecords &due) { return printDue(due); });
     if (!report) {
-        endWithError(report.errorMessage());
+        if (report.error().transient)
+            waitAfter(report.errorMessage());
+        else
+            endWithError(report.errorMessage());
         return;
     }
-    for (int i : report->completed)
-        logLine(QStringLiteral("printed: record %1 of label \"%2\", %3")
-                    .arg(batch.describe(report->records, i), logSafe(m_labelName),
-                         binding.deletesRecords() ? QStringLiteral("deleted")
-                                                  : QStringLiteral("marked \"%1\"").arg(logSafe(binding.completedValue))));
-    for (int i : report->changedMeanwhile)
-        logLine(QStringLiteral("printed: record %1 of label \"%2\", changed by someone else meanwhile: left as it is")
-                    .arg(batch.describe(report->records, i), logSafe(m_labelName)));
+    if (m_retryDelayMs > 0) {
+        logLine(QStringLiteral("runtime: the check works again; polling goes on"));
+        m_retryDelayMs = 0;
+    }
+    if (report->records.isEmpty())
+        heartbeat();
+    else
+        logBatch(*report, binding);
     m_state = State::Counting;
     m_timer->start();
+}
+
+void RuntimeCycle::logBatch(const BatchReport &report, const RuntimeBinding &binding)
+{
+    logLine(QStringLiteral("check: label \"%1\" in %2 [%3]: %4 due, %5 printed and marked")
+                .arg(logSafe(m_labelName), ConnectionString::masked(binding.connection), logSafe(binding.table))
+                .arg(report.records.size())
+                .arg(report.completed.size()));
+    for (int i : report.completed)
+        logLine(QStringLiteral("printed: record %1 of label \"%2\", %3")
+                    .arg(m_batch->describe(report.records, i), logSafe(m_labelName),
+                         binding.deletesRecords() ? QStringLiteral("deleted")
+                                                  : QStringLiteral("marked \"%1\"").arg(logSafe(binding.completedValue))));
+    for (int i : report.changedMeanwhile)
+        logLine(QStringLiteral("printed: record %1 of label \"%2\", changed by someone else meanwhile: left as it is")
+                    .arg(m_batch->describe(report.records, i), logSafe(m_labelName)));
+}
+
+void RuntimeCycle::heartbeat()
+{
+    ++m_quietChecks;
+    if (m_sinceHeartbeat.elapsed() < heartbeatInterval())
+        return;
+    logLine(QStringLiteral("runtime: polling label \"%1\": %2 checks with nothing due since the last line")
+                .arg(logSafe(m_labelName))
+                .arg(m_quietChecks));
+    m_quietChecks = 0;
+    m_sinceHeartbeat.restart();
+}
+
+void RuntimeCycle::waitAfter(const QString &message)
+{
+    if (m_retryDelayMs == 0)
+        logLine(QStringLiteral("runtime: waiting: %1").arg(message));
+    m_retryDelayMs = m_retryDelayMs == 0 ? 1000 : std::min(kMaxRetryDelayMs, m_retryDelayMs * 2);
+    m_state = State::Waiting;
+    m_timer->stop();
+    m_retry->start(m_retryDelayMs);
 }
 
 Status RuntimeCycle::printDue(const DueRecords &records)
@@ -94,6 +134,7 @@ Status RuntimeCycle::printDue(const DueRecords &records)
 void RuntimeCycle::endWithError(const QString &message)
 {
     m_batch.reset();
+    m_retry->stop();
     m_state = State::Ended;
     m_timer->stop();
     logLine(QStringLiteral("error: %1").arg(message));

@@ -2,6 +2,9 @@
 
 #include "core/Result.h"
 #include "extdata/DueRecord.h"
+#include "extdata/PrintedJournal.h"
+
+#include <QElapsedTimer>
 
 #include <QObject>
 #include <functional>
@@ -19,6 +22,7 @@ namespace tavrin {
 // it fails. It must not start cycleTimer itself (the cycle re-arms after the
 // write-back).
 class RuntimeBatch;
+struct BatchReport;
 
 class BatchPrinter {
 public:
@@ -30,13 +34,18 @@ public:
 // cycleLength-th tick runs checkFlags, which reads the due records of the
 // runtime label, has them printed and marks them completed. The timer is
 // re-armed after a check without records and after a batch; it stays off
-// when the binding is incomplete (Stopped) and after an error (Ended, and
-// ended() is emitted with the message). The external connection is kept
-// from one check to the next while the binding stays the same.
+// when the binding is incomplete (Stopped) and after an error that cannot go
+// away by itself (Ended, and ended() is emitted with the message). A
+// transient error (database or printer unreachable) is logged once and the
+// check is tried again after a growing delay, 1 s doubling up to 60 s
+// (Waiting), until it succeeds. The external connection is kept from one
+// check to the next while the binding stays the same. The log gets a line
+// per batch and per change of state; checks with nothing due only add to a
+// heartbeat line every heartbeatInterval().
 class RuntimeCycle : public QObject {
     Q_OBJECT
 public:
-    enum class State { Off, Counting, Checking, Printing, Stopped, Ended };
+    enum class State { Off, Counting, Checking, Printing, Waiting, Stopped, Ended };
 
     // The binding is read afresh at every check (it lives in the main
     // window's Database frame and changes when a label is opened).
@@ -46,6 +55,13 @@ public:
     ~RuntimeCycle() override;
 
     void setBatchPrinter(BatchPrinter *printer) { m_printer = printer; }
+    // Where records printed but not yet marked are kept between checks.
+    void setJournalFile(const QString &filePath) { m_journal = PrintedJournal(filePath); }
+
+    static constexpr int kMaxRetryDelayMs = 60000;
+    static int heartbeatInterval() { return 300000; }
+    // The delay before the next try after a transient error.
+    int retryDelay() const { return m_retryDelayMs; }
 
     // The period of a cycle text: its leading number, halves to even (0 when
     // there is none). 1 or less checks at every tick.
@@ -76,12 +92,20 @@ Q_SIGNALS:
 
 private:
     void endWithError(const QString &message);
+    void waitAfter(const QString &message);
+    void logBatch(const BatchReport &report, const RuntimeBinding &binding);
+    void heartbeat();
     Status printDue(const DueRecords &records);
 
     QTimer *m_timer;
     BindingSource m_source;
     BatchPrinter *m_printer = nullptr;
     std::unique_ptr<RuntimeBatch> m_batch;
+    PrintedJournal m_journal;
+    QTimer *m_retry;
+    QElapsedTimer m_sinceHeartbeat;
+    int m_quietChecks = 0;
+    int m_retryDelayMs = 0;
     State m_state = State::Off;
     QString m_labelName;
     int m_cycleLength = 0;

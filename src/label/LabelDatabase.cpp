@@ -146,6 +146,7 @@ LabelObjectRecord objectFromRow(const QSqlRecord &row)
     in.number("oHumanRead", o.oHumanRead);
     in.number("oRotation", o.oRotation);
     in.text("oDataField", o.oDataField);
+    in.text("oReserved", o.oReserved);
     return o;
 }
 
@@ -162,7 +163,8 @@ QVariantList objectValues(const LabelObjectRecord &o)
     return {o.LID, o.zOrder, o.oName, o.oIndex, o.oTop, o.oLeft, o.oValue,
             colourToStored(o.oBackC), colourToStored(o.oForeC), o.oBorder, o.oTextFont,
             int(o.oTextBold), int(o.oTextItalic), o.oTextSize, o.oTextAlign, int(o.oStretch),
-            int(o.oAutoSize), o.oWidth, o.oHeight, o.oHumanRead, o.oRotation, o.oDataField, nullText()};
+            int(o.oAutoSize), o.oWidth, o.oHeight, o.oHumanRead, o.oRotation, o.oDataField,
+            o.oReserved.isEmpty() ? nullText() : QVariant(o.oReserved)};
 }
 
 } // namespace

@@ -34,6 +34,8 @@ struct LabelRecord {
     QStringList nullFields;
 
     ScaleMode unit() const { return scaleModeFromCode(frmScaleMode); }
+    // Whether the column held a value when the row was read.
+    bool has(const char *column) const { return !nullFields.contains(QLatin1String(column)); }
 };
 
 // Copies of a label: a whole number from 1 to kMaxCopies.
@@ -72,6 +74,11 @@ struct LabelObjectRecord {
     int oHumanRead = 0;
     int oRotation = 0;
     QString oDataField;
+    // "BarCode": the barcode type and its options in their stored form
+    // (SymbolSpec::toText); empty for every other kind and for barcodes of
+    // labels stored before types could be chosen, which are Code 39. Written
+    // as NULL when empty.
+    QString oReserved;
 
     // Columns that held no value (or no usable value) when the row was read.
     QStringList nullFields;

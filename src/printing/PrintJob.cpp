@@ -105,7 +105,7 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     job->m_pdf = settings.printerName == kBuiltinPdfPrinter;
     if (job->m_pdf) {
         if (settings.outputFile.isEmpty() && !QDir().mkpath(ProgramFolder::outputDir()))
-            return Error{QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir()))};
+            return makeTransientError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir())));
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
         job->m_printer->setResolution(pdfResolution(settings.pdfResolution));
@@ -115,7 +115,7 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     } else {
         const QPrinterInfo info = QPrinterInfo::printerInfo(settings.printerName);
         if (settings.printerName.isEmpty() || info.isNull())
-            return Error{QStringLiteral("The printer \"%1\" is not installed.").arg(settings.printerName)};
+            return makeTransientError(QStringLiteral("The printer \"%1\" is not installed.").arg(settings.printerName));
         job->m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::NativeFormat);
         job->m_printer->setCopyCount(std::max(1, settings.copies));
@@ -145,8 +145,8 @@ Status PrintJob::startPainter(const LabelRenderer &first)
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer.get())) {
         m_painter.reset();
-        return Error{m_pdf ? QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_outputFile))
-                           : QStringLiteral("The printer \"%1\" does not accept the job.").arg(m_settings.printerName)};
+        return makeTransientError(m_pdf ? QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_outputFile))
+                                        : QStringLiteral("The printer \"%1\" does not accept the job.").arg(m_settings.printerName));
     }
     return {};
 }
@@ -164,7 +164,7 @@ Status PrintJob::addPage(const LabelRenderer &label, LabelRenderer::Values value
     const int repeats = m_pdf ? std::max(1, m_settings.copies) : 1;
     for (int i = 0; i < repeats; ++i) {
         if (m_pages > 0 && !m_printer->newPage())
-            return Error{QStringLiteral("The printer \"%1\" refused a new page.").arg(m_settings.printerName)};
+            return makeTransientError(QStringLiteral("The printer \"%1\" refused a new page.").arg(m_settings.printerName));
         m_painter->save();
         if (m_settings.landscape) {
             m_painter->translate(unitsToPixels(label.pageSize(m_settings.asIs).height(), label.document().unit(), dpi), 0);
@@ -193,8 +193,8 @@ Status PrintJob::finish()
     if (!ended || m_printer->printerState() == QPrinter::Error) {
         if (m_pdf)
             QFile::remove(m_partFile);
-        return Error{m_pdf ? QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_outputFile))
-                           : QStringLiteral("The printer \"%1\" did not take the job.").arg(m_settings.printerName)};
+        return makeTransientError(m_pdf ? QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_outputFile))
+                                        : QStringLiteral("The printer \"%1\" did not take the job.").arg(m_settings.printerName));
     }
     if (m_pdf) {
         // rename(2) replaces an older file of that name in one step.
@@ -202,8 +202,8 @@ Status PrintJob::finish()
         std::filesystem::rename(QFile::encodeName(m_partFile).toStdString(), QFile::encodeName(m_outputFile).toStdString(), error);
         if (error) {
             QFile::remove(m_partFile);
-            return Error{QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(m_outputFile), QString::fromLocal8Bit(error.message()))};
+            return makeTransientError(QStringLiteral("Cannot write %1: %2")
+                                          .arg(QDir::toNativeSeparators(m_outputFile), QString::fromLocal8Bit(error.message())));
         }
     }
     return {};

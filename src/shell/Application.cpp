@@ -7,6 +7,7 @@
 #include "shell/ExportCommand.h"
 #include "shell/FrmToolbox.h"
 #include "shell/MessageBoxPrompter.h"
+#include "shell/ServiceSignals.h"
 #include "core/ProgramFolder.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
@@ -157,12 +158,21 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     FrmToolbox main(runtimeEdition, commandLine);
     if (!main.load())
         return 0; // another instance runs and has been raised
+    ServiceSignals service;
+    QObject::connect(&service, &ServiceSignals::terminationRequested, &main, [&main, &service](int number) {
+        logLine(QStringLiteral("stopping on signal %1: the work in hand is done, nothing is left half printed").arg(number));
+        service.notifyStopping();
+        main.endProgram(ExitOk);
+    });
+    QObject::connect(&main, &FrmToolbox::ready, &service, &ServiceSignals::notifyReady);
     if (qEnvironmentVariableIsSet("TAVRIN_EXIT_WHEN_READY")) {
         // For benchmarks: end as soon as the delayed start-up is done.
         QObject::connect(&main, &FrmToolbox::ready, &main, [&main] { main.endProgram(main.exitStatus()); },
                          Qt::QueuedConnection);
     }
-    return app.exec();
+    const int status = app.exec();
+    logLine(QStringLiteral("%1 ends with status %2").arg(QCoreApplication::applicationName()).arg(status));
+    return status;
 }
 
 } // namespace tavrin

@@ -1,8 +1,10 @@
 #include "shell/FrmOpen.h"
 
 #include <QCheckBox>
+#include <QCollator>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrin {
 
@@ -19,8 +21,7 @@ FrmOpen::FrmOpen(const QStringList &labelNames, QWidget *mainWindow)
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
-    m_list->setSortingEnabled(true);
-    m_list->addItems(labelNames);
+    m_list->addItems(sortedForReading(labelNames));
     m_printMode = new QCheckBox(QStringLiteral("Print Mode"), this);
     m_printMode->setObjectName(QStringLiteral("Check1"));
     m_printMode->setChecked(false);
@@ -38,6 +39,14 @@ FrmOpen::FrmOpen(const QStringList &labelNames, QWidget *mainWindow)
         close();
         Q_EMIT labelChosen(name, print);
     });
+}
+
+QStringList FrmOpen::sortedForReading(QStringList names)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return names;
 }
 
 QPoint FrmOpen::placement(const QRect &main)

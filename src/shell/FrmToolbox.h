@@ -1,45 +1,55 @@
 #pragma once
 
-#include "core/Units.h"
-#include "extdata/RuntimeSettings.h"
-#include "barcode/Rotation.h"
-#include "extdata/DueRecord.h"
-#include "label/LabelLoader.h"
-#include "printing/PrintJob.h"
-#include "label/LabelRenderer.h"
-#include "label/LabelDatabase.h"
-#include "shell/CommandLine.h"
+#include "core/Result.h"
 #include "core/SettingsStore.h"
+#include "designer/FrmLayout.h"
+#include "label/LabelDatabase.h"
+#include "label/LabelDocument.h"
+#include "label/LabelRenderer.h"
+#include "printing/PrintJob.h"
+#include "shell/CommandLine.h"
 
 #include <QPointer>
-#include "designer/FrmLayout.h"
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QSpinBox;
-class QToolButton;
+class QMenuBar;
+class QScrollArea;
+class QTimer;
 
 namespace tavrin {
 
 class DatabasePanel;
-class ObjectPanel;
-class RuntimeCycle;
+class FilePanel;
+class LabelBatchPrinter;
+class LabelFrame;
 class NotifyIcon;
+class ObjectPanel;
+class PrinterPanel;
+class PublishActions;
+class RuntimeCycle;
 class SingleInstance;
+class ToolRow;
 
-// The main window: tool buttons, the property panel and the LABEL, File,
-// OBJECT, Database and Printer frames, the tray menu and the timers. It
-// carries the start-up stages and ends the program when it closes.
+// What opening a label does with it.
+enum class OpenMode {
+    Edit,  // its objects are placed on the design surface
+    Print, // it is printed: once, or once per due external record when bound
+};
+
+// What loading the runtime settings does with them.
+enum class RuntimeSettingsUse {
+    Show, // the Database frame shows them
+    Run,  // also the binding, and polling starts
+};
+
+// The main window: the tool row, the LABEL, File, OBJECT, Database and
+// Printer frames, the tray menu and the timers. It composes the panels into
+// one label document, carries the start-up stages, opens, saves and prints
+// labels, and ends the program when it closes.
 class FrmToolbox : public QWidget {
     Q_OBJECT
 public:
@@ -49,110 +59,48 @@ public:
     // The load handler. Returns false when the program must end at once
     // (another instance runs, or a step failed).
     bool load();
+    // The delayed start-up has run to its end.
+    bool isStarted() const { return m_started; }
+    bool isReady() const { return m_ready; }
+    bool isRuntimeMode() const { return m_runtimeMode; }
 
-    // --- members shared with the other subsystems ---
-    bool runTimeMode = false;
-    QString Konekcija;
-    QString Tabla;
-    ScaleMode frmScaleMode = ScaleMode::Millimetres;
-    double oldW = 0;
-    double oldH = 0;
-    bool ReloadFrm = false;
-    bool startupDone = false;
-    bool SuspandActions = false;
+    // Shows the runtime settings; RuntimeSettingsUse::Run also makes them
+    // the binding and starts polling.
+    void loadRuntimeSettings(RuntimeSettingsUse use);
 
-    QTimer *startupDelay = nullptr;
-    QTimer *cycleTimer = nullptr;
-    QTimer *getField4LabelName = nullptr;
-    QTimer *ClosingDelay = nullptr;
+    // Opens a stored label for editing or prints it.
+    void openLabel(const QString &labelName, OpenMode mode);
+    // Opens the label named on the command line in print mode and starts its
+    // print job; false when no label has that name.
+    Result<bool> printLabelFromCommandLine(const QString &labelName);
 
-    const CommandLine &commandLine() const { return m_commandLine; }
-    SettingsStore &settings() { return m_settings; }
-    LabelDatabase &labelDatabase() { return m_database; }
-    FrmLayout *layoutWindow() const { return m_layout; }
-    QMenu *mnuSys() const { return m_mnuSys; }
-    NotifyIcon *trayIcon() const { return m_trayIcon; }
-    QAction *menuEntry(const QString &objectName) const;
-    // The "Database" frame's behaviour and the unattended polling cycle
-    // (cycleTimer, cycleLength, cycleCounter, runTimeLabelName, checkFlags).
-    DatabasePanel &databasePanel() const { return *m_databasePanel; }
-    // The "OBJECT" frame's behaviour and the objects on the design surface:
-    // placing, selection, follow mode, RefreshObjectPanel, SetObjectInfo, selectPIC.
-    ObjectPanel &objectPanel() const { return *m_objectPanel; }
-    RuntimeCycle &runtimeCycle() const { return *m_runtime; }
-
-    // The chosen external table: Tabla, the connection caption and the
-    // value-field tooltip (also used when a label is opened).
-    void setTable(const QString &TableName);
-    // A column confirmed in the field browser.
-    void setField(const QString &fieldName);
-
-    // Stage 2 of start-up (the startupDelay timer).
-    void runDelayedStartup();
-    // Shows the runtime settings; "Run" also loads them into the working state.
-    void LoadRunTimeSettings(const QString &mode);
-    // Enables the tray menu entries and shows the start-up balloons.
-    void ShowStartupState();
     // Destroys and builds the design surface anew for the label size in the
-    // size boxes and the unit frmScaleMode, and shows it. A size that cannot be
-    // drawn is reported and the boxes go back to the last size that fitted
-    // (oldW, oldH); up to three attempts.
-    void ResizeLayout();
-    // The end of a print document: reports a failed one, then re-arms
-    // polling in runtime mode or the closing delay after a command-line print.
-    void FinishPrintJob(const QString &error = {});
+    // size boxes and the unit of the LABEL frame, and shows it. A size that
+    // cannot be drawn is reported and the boxes go back to the last size that
+    // fitted; up to three attempts.
+    void rebuildSurface();
 
-    // --- opening and printing labels ---
-    // "Edit" loads the label onto the surface; "Print" loads and prints it
-    // (once, or once per due external record when the label is bound).
-    void openLabel(const QString &labelName, const QString &openMode);
-    // The "Open" tool: resets the surface and offers the stored labels.
-    void showOpenLabelList();
-    // The "Print" tool: prints what the surface shows, at once.
-    void printSurface();
-    // Blanks the captions of the Database frame.
-    void ClearDatabasePanel();
-
-    // --- saving and deleting labels (designer/ToolboxTools.cpp) ---
-    // Stores the label on the window and the surface under the name in the
-    // label-name box, asking before it replaces a label of that name.
-    void SaveLabel();
-    // Deletes the label named in the label-name box.
-    void DeleteLabel();
+    // The label the window holds, as a document: its record from the
+    // frames and its objects from the design surface. A size or copies box
+    // that holds no valid number is an error.
+    Result<LabelDocument> document() const;
     // The printer that receives the output (not always the list's entry).
-    QString currentPrinter() const { return m_currentPrinter; }
-    // What the surface shows now, as a label document of that name.
-    LabelDocument surfaceDocument(const QString &labelName) const;
-    // Printer, orientation and copies of the Printer frame.
-    PrintSettings printSettings(const QString &documentName) const;
-
-    // Loads the label's objects onto the design surface for editing.
-    Status loadLabelObjects(const QString &labelName, int lid);
-    // Print mode of a label without a binding: one page with its stored values.
-    void printStoredLabel(const QString &labelName);
-    // Print mode of a label bound to an external table: a batch over its due records.
-    void printBoundLabel(const QString &labelName);
-
-    // --- publishing, merging and replacing (publish/ToolboxPublish.cpp) ---
-    // The "Publish" command (Label2(5)).
-    void PublishLabels();
-    // The tray menu's "Merge Label Database" and "Replace Label Database".
-    void MergePublishedLabel();
-    void ReplaceWithNewPublish();
-    // Reads Labels/publish.ini into the runtime settings, asks for a restart
-    // and ends the program; an error is shown and the program goes on.
-    void ApplyPublishedSettings();
-    // "Set Printers": the printer-assignment window.
-    void showPrinterSets();
+    QString currentPrinter() const;
 
     // Ends the program with the given status (unloads the main window).
     void endProgram(int status);
     int exitStatus() const { return m_exitStatus; }
-    bool isReady() const { return m_ready; }
 
-    // Opens the label named on the command line in print mode and starts its
-    // print job; false when no label has that name.
-    Result<bool> printLabelFromCommandLine(const QString &labelName);
+    const CommandLine &commandLine() const { return m_commandLine; }
+    SettingsStore &settings() { return m_settings; }
+    LabelDatabase &labelDatabase() { return m_database; }
+    FrmLayout *surface() const { return m_surface; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    NotifyIcon *trayIcon() const { return m_trayIcon; }
+    const LabelFrame &labelFrame() const { return *m_labelFrame; }
+    ObjectPanel &objectPanel() const { return *m_objectPanel; }
+    DatabasePanel &databasePanel() const { return *m_databasePanel; }
+    RuntimeCycle &runtimeCycle() const { return *m_runtime; }
 
 Q_SIGNALS:
     // The delayed start-up has finished (successfully or not).
@@ -165,65 +113,91 @@ protected:
 
 private:
     void buildUi();
-    QGroupBox *buildLabelFrame();
-    QGroupBox *buildFileFrame();
-    QGroupBox *buildObjectFrame();
-    QGroupBox *buildDatabaseFrame();
-    QGroupBox *buildPrinterFrame();
-    QWidget *buildToolRow();
+    QWidget *buildPanelColumn();
+    void buildMenuBar();
+    void placeOnScreen();
     void buildTimers();
     void buildTrayMenu();
-    QToolButton *toolButton(int index, const QString &tooltip, const QString &text);
+    void buildPrinting();
+    void connectPanels();
+
+    void runDelayedStartup();
+    void showStartupState();
     void applyUnitSetting();
-    // The LABEL frame and the design surface (designer/ToolboxLabelFrame.cpp).
-    void connectLabelFrame();
-    void showUnit(ScaleMode unit);
-    void switchUnit();
-    void newLabel();
-    bool rebuildSurface();
-    void recreateSurface();
-    void frmLayoutUnload();
-    QLineEdit *sizeBox(int index) const;
-    Result<QSizeF> labelSizeFromBoxes() const;
-    bool refuseSize(const QString &message);
-    void fillPrinters();
     void actOnCommandLine();
     void raiseFromSecondStart();
-    void buildPrinting();
-    void connectTools();
-    void connectPublishing();
-    void rotateSelected(Turn turn);
+
+    // The design surface (FrmToolboxSurface.cpp).
+    bool tryRebuildSurface();
+    void recreateSurface();
+    bool refuseSize(const QString &message);
+    void switchUnit();
+    void newLabel();
+
+    // Labels in the database (FrmToolboxFile.cpp).
     void saveTool();
+    void saveLabel();
     void deleteLabelTool();
-    // The label record that the window's controls hold; a size or copies box
-    // that holds no valid number is an error.
-    Result<LabelRecord> labelRecordFromWindow() const;
-    void applyLabelRecord(const LabelRecord &record);
-    void choosePrinter(int index);
-    void toggleSendAfterJob();
+    void deleteLabel();
+    void showOpenLabelList();
+    void showLabelRecord(const LabelRecord &record);
+    Status loadLabelObjects(const QString &labelName, int lid);
+    void removeRuntimeSettings();
+    void publish();
+
+    // Printing (FrmToolboxPrinting.cpp).
+    LabelDocument surfaceDocument(const QString &labelName) const;
+    void printSurface();
+    void printStoredLabel(const QString &labelName);
+    void printBoundLabel(const QString &labelName);
     void printDocument(const LabelRenderer &label, LabelRenderer::Values values);
     // A print job has been handed over: logged, and the after-job command sent once.
     void jobPrinted(const PrintSettings &settings, const QString &outputFile, int pages);
     void sendPrinterCommand(const QString &printer);
+    // The end of a print document: reports a failed one, then re-arms
+    // polling in runtime mode or the closing delay after a command-line print.
+    void finishPrintJob(const QString &error = {});
     void reportFailure(const QString &error);
+    // An unattended run: runtime mode or a command line.
+    bool isUnattended() const { return m_runtimeMode || !m_commandLine.isEmpty(); }
 
-    bool m_runtimeEdition;
+    const bool m_runtimeEdition;
+    bool m_runtimeMode;
     CommandLine m_commandLine;
-    NotifyIcon *m_trayIcon = nullptr;
     SettingsStore m_settings;
     LabelDatabase m_database;
     std::unique_ptr<SingleInstance> m_instance;
-    QPointer<FrmLayout> m_layout;
-    QMenu *m_mnuSys = nullptr;
-    std::unique_ptr<class LabelBatchPrinter> m_batchPrinter;
-    QString m_currentPrinter;
-    int m_openedLid = 0;
-    DatabasePanel *m_databasePanel = nullptr;
-    ObjectPanel *m_objectPanel = nullptr;
-    RuntimeCycle *m_runtime = nullptr;
+    std::unique_ptr<LabelBatchPrinter> m_batchPrinter;
+    QPointer<FrmLayout> m_surface;
     int m_exitStatus = ExitOk;
+    bool m_started = false;
     bool m_ready = false;
     bool m_closing = false;
+
+    QTimer *m_startupDelay = nullptr;
+    QTimer *m_cycleTimer = nullptr;
+    QTimer *m_closingDelay = nullptr;
+
+    QLabel *m_pointerReadout = nullptr;
+    QScrollArea *m_panelColumn = nullptr;
+    QScrollArea *m_surfaceArea = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    ToolRow *m_toolRow = nullptr;
+    LabelFrame *m_labelFrame = nullptr;
+    FilePanel *m_filePanel = nullptr;
+    ObjectPanel *m_objectPanel = nullptr;
+    DatabasePanel *m_databasePanel = nullptr;
+    PrinterPanel *m_printerPanel = nullptr;
+    PublishActions *m_publishActions = nullptr;
+    RuntimeCycle *m_runtime = nullptr;
+
+    QMenu *m_trayMenu = nullptr;
+    NotifyIcon *m_trayIcon = nullptr;
+    QAction *m_closeEntry = nullptr;
+    QAction *m_mergeEntry = nullptr;
+    QAction *m_replaceEntry = nullptr;
+    QAction *m_removeRuntimeEntry = nullptr;
+    QAction *m_printerSetsEntry = nullptr;
 };
 
 } // namespace tavrin

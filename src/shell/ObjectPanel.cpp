@@ -8,35 +8,35 @@
 #include "core/UnitText.h"
 #include "label/LabelLoader.h"
 #include "label/ObjectLook.h"
-#include "shell/FrmToolbox.h"
+#include "core/Named.h"
 #include "core/ProgramFolder.h"
+#include "label/ElementRotation.h"
+#include "shell/PanelWidgets.h"
+#include "shell/WidgetNames.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <utility>
 
 namespace tavrin {
 
 namespace {
 
 const QString kNoPicture = QStringLiteral("Nothing");
-
-template <typename T>
-T *control(const FrmToolbox &toolbox, const QString &name)
-{
-    T *c = toolbox.findChild<T *>(name);
-    Q_ASSERT_X(c, "ObjectPanel", qPrintable(name));
-    return c;
-}
-
-QString indexed(const char *name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 std::optional<QColor> colourDialog(const QColor &initial, QWidget *parent)
 {
@@ -50,41 +50,164 @@ QString pictureDialog(QWidget *parent)
                                         QStringLiteral("Images (*.bmp *.tiff *.jpg *.jpeg *.png)"));
 }
 
+QLineEdit *numberBox(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *box = named<QLineEdit>(name, parent);
+    box->setText(text);
+    return box;
+}
+
+QLayout *compact(QLayout *layout)
+{
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(3);
+    return layout;
+}
+
 } // namespace
 
-ObjectPanel::ObjectPanel(FrmToolbox &toolbox)
-    : QObject(&toolbox),
-      m_toolbox(toolbox),
-      m_fontName(control<QComboBox>(toolbox, QStringLiteral("ComboBox1"))),
-      m_alignment(control<QComboBox>(toolbox, QStringLiteral("ComboBox3"))),
-      m_fontSize(control<QLineEdit>(toolbox, indexed("TextBox1", 2))),
-      m_height(control<QLineEdit>(toolbox, indexed("TextBox1", 3))),
-      m_width(control<QLineEdit>(toolbox, indexed("TextBox1", 4))),
-      m_top(control<QLineEdit>(toolbox, indexed("TextBox1", 5))),
-      m_left(control<QLineEdit>(toolbox, indexed("TextBox1", 6))),
-      m_barcodeText(control<QLineEdit>(toolbox, QStringLiteral("bcText"))),
-      m_humanReadable(control<QCheckBox>(toolbox, QStringLiteral("hrBC"))),
-      m_autoSize(control<QCheckBox>(toolbox, indexed("CheckBox1", 0))),
-      m_border(control<QCheckBox>(toolbox, indexed("CheckBox1", 2))),
-      m_bold(control<QCheckBox>(toolbox, indexed("CheckBox1", 3))),
-      m_italic(control<QCheckBox>(toolbox, indexed("CheckBox1", 4))),
-      m_correctDrop(control<QCheckBox>(toolbox, indexed("CheckBox1", 5))),
-      m_stretch(control<QCheckBox>(toolbox, indexed("CheckBox1", 6))),
-      m_backColour(control<ColourSwatch>(toolbox, indexed("ColorPick", 0))),
-      m_foreColour(control<ColourSwatch>(toolbox, indexed("ColorPick", 2))),
-      m_scTop(control<QScrollBar>(toolbox, QStringLiteral("scTop"))),
-      m_scLeft(control<QScrollBar>(toolbox, QStringLiteral("scLeft"))),
-      m_scH(control<QScrollBar>(toolbox, QStringLiteral("scH"))),
-      m_scW(control<QScrollBar>(toolbox, QStringLiteral("scW"))),
-      m_selectedName(control<QLabel>(toolbox, QStringLiteral("Label5"))),
-      m_boundField(control<QLabel>(toolbox, QStringLiteral("Label3")))
+ObjectPanel::ObjectPanel(QWidget *parent)
+    : QGroupBox(QStringLiteral("OBJECT"), parent),
+      m_chooseColour(&colourDialog),
+      m_choosePictureFile(&pictureDialog),
+      m_fontName(named<QComboBox>(WidgetName::fontName, this)),
+      m_alignment(named<QComboBox>(WidgetName::alignment, this)),
+      m_fontSize(numberBox(WidgetName::fontSize, QStringLiteral("8"), this)),
+      m_height(numberBox(WidgetName::objectHeight, QStringLiteral("0"), this)),
+      m_width(numberBox(WidgetName::objectWidth, QStringLiteral("0"), this)),
+      m_top(numberBox(WidgetName::objectTop, QStringLiteral("0"), this)),
+      m_left(numberBox(WidgetName::objectLeft, QStringLiteral("0"), this)),
+      m_barcodeText(numberBox(WidgetName::barcodeValue, QStringLiteral("VALUE"), this)),
+      m_humanReadable(checkBox(WidgetName::humanReadable, QStringLiteral("HumanReadable"), true, this)),
+      m_autoSize(checkBox(WidgetName::autoSize, QStringLiteral("Autosize"), true, this)),
+      m_border(checkBox(WidgetName::border, QStringLiteral("Border"), false, this)),
+      m_bold(checkBox(WidgetName::bold, QStringLiteral("Bold"), false, this)),
+      m_italic(checkBox(WidgetName::italic, QStringLiteral("Italic"), false, this)),
+      m_correctDrop(checkBox(WidgetName::correctDrop, QStringLiteral("Correct position after drop"), false, this)),
+      m_stretch(checkBox(WidgetName::pictureStretch, QStringLiteral("Picture stretch"), true, this)),
+      m_backColour(new ColourSwatch(WidgetName::backColour, QStringLiteral("BackColor"), Qt::white, this)),
+      m_foreColour(new ColourSwatch(WidgetName::foreColour, QStringLiteral("ForeColor"), Qt::black, this)),
+      m_scTop(named<QScrollBar>(WidgetName::topScroll, Qt::Horizontal, this)),
+      m_scLeft(named<QScrollBar>(WidgetName::leftScroll, Qt::Horizontal, this)),
+      m_scH(named<QScrollBar>(WidgetName::heightScroll, Qt::Horizontal, this)),
+      m_scW(named<QScrollBar>(WidgetName::widthScroll, Qt::Horizontal, this)),
+      m_bringToFront(linkButton(WidgetName::bringToFront, QStringLiteral("BringToFront"), this)),
+      m_sendToBack(linkButton(WidgetName::sendToBack, QStringLiteral("SendToBack"), this)),
+      m_clearContainer(linkButton(WidgetName::clearContainer, QStringLiteral("Clear Container"), this)),
+      m_dragObject(linkButton(WidgetName::dragObject, QStringLiteral("Drag Object"), this)),
+      m_rotateClockwise(toolButton(WidgetName::rotateClockwiseTool, QStringLiteral("Rotate CW"), QStringLiteral("↻"), this)),
+      m_rotateCounterClockwise(
+          toolButton(WidgetName::rotateCounterClockwiseTool, QStringLiteral("Rotate CCW"), QStringLiteral("↺"), this))
 {
-    chooseColour = &colourDialog;
-    choosePictureFile = &pictureDialog;
+    setObjectName(WidgetName::objectFrame);
+    buildFrame();
     connectControls();
 }
 
 ObjectPanel::~ObjectPanel() = default;
+
+QCheckBox *ObjectPanel::checkBox(const QString &name, const QString &caption, bool checked, QWidget *parent)
+{
+    auto *box = named<QCheckBox>(name, caption, parent);
+    box->setChecked(checked);
+    return box;
+}
+
+// Two boxes under their captions, each with its scroll bar under it.
+QWidget *ObjectPanel::boxesWithScrolls(const QString &firstCaption, QLineEdit *first, QScrollBar *firstBar,
+                                       const QString &secondCaption, QLineEdit *second, QScrollBar *secondBar,
+                                       QWidget *parent)
+{
+    auto *pair = new QWidget(parent);
+    auto *grid = new QGridLayout(pair);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(3);
+    grid->addWidget(new QLabel(firstCaption, pair), 0, 0);
+    grid->addWidget(first, 1, 0);
+    grid->addWidget(firstBar, 2, 0);
+    grid->addWidget(new QLabel(secondCaption, pair), 0, 1);
+    grid->addWidget(second, 1, 1);
+    grid->addWidget(secondBar, 2, 1);
+    return pair;
+}
+
+void ObjectPanel::buildFrame()
+{
+    auto *outer = new QVBoxLayout(this);
+    compact(outer);
+
+    auto *font = named<QGroupBox>(WidgetName::fontFrame, QStringLiteral("FONT"), this);
+    auto *fontGrid = new QGridLayout(font);
+    compact(fontGrid);
+    m_fontName->setEditable(true);
+    m_fontName->setInsertPolicy(QComboBox::NoInsert);
+    fontGrid->addWidget(m_fontName, 0, 0, 1, 3);
+    auto *sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(new QLabel(QStringLiteral("Size:"), font));
+    m_fontSize->setMaximumWidth(45);
+    sizeRow->addWidget(m_fontSize);
+    fontGrid->addLayout(sizeRow, 0, 3);
+    fontGrid->addWidget(m_bold, 1, 0);
+    fontGrid->addWidget(m_italic, 1, 1);
+    auto *alignRow = new QHBoxLayout;
+    alignRow->addWidget(new QLabel(QStringLiteral("Align:"), font));
+    alignRow->addWidget(m_alignment, 1);
+    fontGrid->addLayout(alignRow, 1, 2);
+    fontGrid->addWidget(m_foreColour, 1, 3);
+    fontGrid->setColumnStretch(2, 1);
+    outer->addWidget(font);
+
+    auto *look = new QHBoxLayout;
+    look->addWidget(m_backColour);
+    look->addWidget(m_border);
+    look->addWidget(m_bringToFront);
+    look->addWidget(m_sendToBack);
+    outer->addLayout(look);
+
+    auto *placement = new QHBoxLayout;
+    auto *position = named<QGroupBox>(WidgetName::positionFrame, QStringLiteral("Position"), this);
+    auto *posColumn = new QVBoxLayout(position);
+    compact(posColumn);
+    posColumn->addWidget(m_dragObject);
+    posColumn->addWidget(m_correctDrop);
+    posColumn->addWidget(boxesWithScrolls(QStringLiteral(" Top "), m_top, m_scTop, QStringLiteral(" Left "), m_left, m_scLeft,
+                                          position));
+    placement->addWidget(position);
+
+    auto *dimensions = named<QGroupBox>(WidgetName::dimensionsFrame, QStringLiteral("Dimensions"), this);
+    auto *dimGrid = new QGridLayout(dimensions);
+    compact(dimGrid);
+    dimGrid->addWidget(m_stretch, 0, 0, 1, 2);
+    dimGrid->addWidget(m_autoSize, 1, 0);
+    dimGrid->addWidget(m_clearContainer, 1, 1);
+    dimGrid->addWidget(boxesWithScrolls(QStringLiteral(" Height "), m_height, m_scH, QStringLiteral(" Width "), m_width, m_scW,
+                                        dimensions),
+                       2, 0, 1, 2);
+    placement->addWidget(dimensions);
+    outer->addLayout(placement);
+
+    auto *barcode = named<QGroupBox>(WidgetName::barcodeFrame, QStringLiteral("Barcode"), this);
+    auto *bcRow = new QHBoxLayout(barcode);
+    compact(bcRow);
+    bcRow->addWidget(new QLabel(QStringLiteral("Value:"), barcode));
+    bcRow->addWidget(m_barcodeText, 1);
+    bcRow->addWidget(m_humanReadable);
+    bcRow->addWidget(m_rotateClockwise);
+    bcRow->addWidget(m_rotateCounterClockwise);
+    outer->addWidget(barcode);
+}
+
+void ObjectPanel::start()
+{
+    m_fontName->clear();
+    m_fontName->addItems(QFontDatabase::families());
+    const int sansSerif = m_fontName->findText(QStringLiteral("MS Sans Serif"));
+    m_fontName->setCurrentIndex(sansSerif >= 0 ? sansSerif : std::max(0, m_fontName->findText(QApplication::font().family())));
+    m_alignment->clear();
+    m_alignment->addItems({QStringLiteral("AlignLeft"), QStringLiteral("AlignRight"), QStringLiteral("AlignCenter")});
+    m_alignment->setCurrentIndex(0);
+    m_started = true;
+}
 
 void ObjectPanel::connectControls()
 {
@@ -96,14 +219,14 @@ void ObjectPanel::connectControls()
     });
     onBoxValue(m_fontSize, this, [this] {
         if (!silenced())
-            RefreshObjectPanel();
+            applyToSelected();
     });
     for (QCheckBox *box : {m_autoSize, m_border, m_bold, m_italic, m_correctDrop, m_stretch, m_humanReadable})
         connect(box, &QCheckBox::toggled, this, &ObjectPanel::barcodeSettingsChanged);
     connect(m_barcodeText, &QLineEdit::editingFinished, this, &ObjectPanel::barcodeSettingsChanged);
     connect(m_alignment, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_toolbox.SuspandActions)
-            RefreshObjectPanel();
+        if (!m_filling)
+            applyToSelected();
     });
     for (ColourSwatch *swatch : {m_backColour, m_foreColour})
         connect(swatch, &QPushButton::pressed, this, [this, swatch] { pickColour(swatch); });
@@ -126,13 +249,14 @@ void ObjectPanel::connectControls()
         connect(bar, &QScrollBar::valueChanged, this, [this, box = box](int value) { scrollBarChanged(value, box); });
     }
 
-    connect(control<QPushButton>(m_toolbox, indexed("Label2", 0)), &QPushButton::clicked, this, &ObjectPanel::bringToFront);
-    connect(control<QPushButton>(m_toolbox, indexed("Label2", 1)), &QPushButton::clicked, this, &ObjectPanel::sendToBack);
-    connect(control<QPushButton>(m_toolbox, indexed("Label2", 3)), &QPushButton::clicked, this, &ObjectPanel::clearContainer);
-    connect(control<QPushButton>(m_toolbox, indexed("btnAction", 0)), &QPushButton::clicked, this,
-            &ObjectPanel::startFollowMode);
-    for (int i = 0; i <= 6; ++i)
-        control<QLineEdit>(m_toolbox, indexed("TextBox1", i))->installEventFilter(this);
+    connect(m_bringToFront, &QPushButton::clicked, this, &ObjectPanel::bringToFront);
+    connect(m_sendToBack, &QPushButton::clicked, this, &ObjectPanel::sendToBack);
+    connect(m_clearContainer, &QPushButton::clicked, this, &ObjectPanel::clearContainer);
+    connect(m_dragObject, &QPushButton::clicked, this, &ObjectPanel::startFollowMode);
+    connect(m_rotateClockwise, &QToolButton::clicked, this, [this] { rotateSelected(Turn::Clockwise); });
+    connect(m_rotateCounterClockwise, &QToolButton::clicked, this, [this] { rotateSelected(Turn::CounterClockwise); });
+    for (QLineEdit *box : {m_fontSize, m_height, m_width, m_top, m_left})
+        box->installEventFilter(this);
 }
 
 void ObjectPanel::attach(FrmLayout *surface)
@@ -160,11 +284,11 @@ LabelElement *ObjectPanel::selectedElement() const
 PixelScale ObjectPanel::scale() const
 {
     if (!m_surface)
-        return {m_toolbox.frmScaleMode, 96.0};
+        return {ScaleMode::Millimetres, 96.0};
     return {m_surface->unit(), m_surface->surfaceGeometry().dpi()};
 }
 
-bool ObjectPanel::silenced() const { return m_toolbox.SuspandActions || !m_toolbox.startupDone; }
+bool ObjectPanel::silenced() const { return m_filling || !m_started; }
 
 void ObjectPanel::refreshSelected()
 {
@@ -198,11 +322,10 @@ PanelValues ObjectPanel::values() const
 
 void ObjectPanel::showBarcodeSettings(const QString &text, bool humanReadable)
 {
-    const bool filling = m_toolbox.SuspandActions;
-    m_toolbox.SuspandActions = true;
+    const bool filling = std::exchange(m_filling, true);
     m_barcodeText->setText(text);
     m_humanReadable->setChecked(humanReadable);
-    m_toolbox.SuspandActions = filling;
+    m_filling = filling;
 }
 
 // ---------------------------------------------------------------- tools
@@ -225,9 +348,25 @@ void ObjectPanel::place(ObjectTool tool)
                                      barcodeLine(panel, s->pools().element(*ref).record.oTextSize), panel.humanReadable};
     const Status filled = fillNewObject(s->pools(), *ref, tool, settings, sc);
     if (filled && (tool == ObjectTool::MultiLineText || tool == ObjectTool::Image || tool == ObjectTool::PictureBox))
-        RefreshObjectPanel();
+        applyToSelected();
     s->syncElements();
     showError(filled);
+}
+
+void ObjectPanel::rotateSelected(Turn turn)
+{
+    // The turn starts by clearing "Border", which acts on the selected object
+    // like any change of that box.
+    m_border->setChecked(false);
+    if (!m_surface || !m_surface->OBJEKT)
+        return;
+    const Result<ElementRef> turned = rotateSelectedObject(m_surface->pools(), *m_surface->OBJEKT, turn, scale());
+    if (!turned.ok()) {
+        Prompter::current().warning(turned.errorMessage());
+        return;
+    }
+    m_surface->OBJEKT = *turned;
+    m_surface->syncElements();
 }
 
 void ObjectPanel::deleteObject()
@@ -277,14 +416,14 @@ void ObjectPanel::select(ElementRef ref)
     FrmLayout *s = surface();
     if (!s)
         return;
-    m_toolbox.SuspandActions = true;
+    m_filling = true;
     s->markSelection(true);
     s->OBJEKT = ref;
     const PanelCopy copy = panelCopyOf(s->pools().element(ref), s->unit());
     writePanel(copy);
     if (ElementView *view = s->view(ref); view && copy.takesFocus)
         view->setFocus(Qt::MouseFocusReason);
-    SetObjectInfo();
+    describeSelection();
 }
 
 void ObjectPanel::writePanel(const PanelCopy &copy)
@@ -325,20 +464,26 @@ void ObjectPanel::setScroll(QScrollBar *bar, std::optional<int> value)
         bar->setValue(*value);
 }
 
-void ObjectPanel::SetObjectInfo()
+void ObjectPanel::describeSelection()
 {
-    m_boundField->clear();
+    Q_EMIT boundFieldShown(QString());
     if (const LabelElement *e = selectedElement()) {
         const ElementRef ref = *m_surface->OBJEKT;
-        m_selectedName->setText(QStringLiteral("%1.%2").arg(Pools::name(ref.kind)).arg(ref.index));
-        m_boundField->setText(e->record.oDataField);
+        Q_EMIT selectedObjectNamed(QStringLiteral("%1.%2").arg(Pools::name(ref.kind)).arg(ref.index));
+        Q_EMIT boundFieldShown(e->record.oDataField);
     }
-    m_toolbox.SuspandActions = false;
+    m_filling = false;
+}
+
+void ObjectPanel::bindSelected(const QString &fieldName)
+{
+    if (LabelElement *e = selectedElement())
+        e->record.oDataField = fieldName;
 }
 
 void ObjectPanel::clearSelection()
 {
-    SetObjectInfo();
+    describeSelection();
     m_backColour->setColour(Qt::white);
     if (FrmLayout *s = surface()) {
         s->ZeroPoint()->setFocus(Qt::OtherFocusReason);
@@ -346,8 +491,8 @@ void ObjectPanel::clearSelection()
         s->OBJEKT.reset();
     }
     // Blanking the selected object's name blanks its bound field too.
-    m_selectedName->clear();
-    m_boundField->clear();
+    Q_EMIT selectedObjectNamed(QString());
+    Q_EMIT boundFieldShown(QString());
 }
 
 // ---------------------------------------------------------------- follow mode
@@ -396,14 +541,14 @@ void ObjectPanel::surfacePressed()
 void ObjectPanel::objectDoubleClicked(ElementRef ref)
 {
     if (ref.kind == PoolKind::Image || ref.kind == PoolKind::Picture)
-        selectPIC();
+        choosePicture();
 }
 
 // ---------------------------------------------------------------- panel handlers
 
-void ObjectPanel::RefreshObjectPanel()
+void ObjectPanel::applyToSelected()
 {
-    if (!m_toolbox.startupDone)
+    if (!m_started)
         return;
     LabelElement *e = selectedElement();
     if (!e || m_surface->OBJEKT->kind == PoolKind::BarCode)
@@ -433,7 +578,7 @@ void ObjectPanel::barcodeSettingsChanged()
         refreshSelected();
         return;
     }
-    RefreshObjectPanel();
+    applyToSelected();
 }
 
 void ObjectPanel::fontNameChosen()
@@ -458,7 +603,7 @@ void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
     const Result<double> value = readGeometry(box->text(), field, scale().unit);
     if (!value)
         return; // the object keeps its value; leaving the box restores the text
-    setGeometry(e->record, field, *value);
+    tavrin::setGeometry(e->record, field, *value);
     if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width))
         (void)redrawBarcode(*e, values(), scale());
     refreshSelected();
@@ -466,7 +611,7 @@ void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
 
 void ObjectPanel::scrollBarChanged(int value, QLineEdit *box)
 {
-    if (m_toolbox.SuspandActions)
+    if (m_filling)
         return;
     box->setText(scrollBoxText(value, scale().unit));
 }
@@ -475,7 +620,7 @@ void ObjectPanel::pickColour(ColourSwatch *swatch)
 {
     const QColor before = swatch->colour();
     swatch->setRaised(true);
-    const std::optional<QColor> chosen = chooseColour(m_lastChosenColour, &m_toolbox);
+    const std::optional<QColor> chosen = m_chooseColour(m_lastChosenColour, window());
     swatch->setRaised(false);
     if (!chosen) {
         swatch->setColour(before);
@@ -483,12 +628,12 @@ void ObjectPanel::pickColour(ColourSwatch *swatch)
     }
     m_lastChosenColour = *chosen;
     swatch->setColour(*chosen);
-    RefreshObjectPanel();
+    applyToSelected();
 }
 
-void ObjectPanel::selectPIC()
+void ObjectPanel::choosePicture()
 {
-    const QString file = choosePictureFile(&m_toolbox);
+    const QString file = m_choosePictureFile(window());
     if (file.isEmpty())
         return;
     const QString pictures = ProgramFolder::picturesDir();
@@ -507,7 +652,7 @@ void ObjectPanel::selectPIC()
 
 bool ObjectPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && !m_toolbox.SuspandActions) {
+    if (event->type() == QEvent::FocusIn && !m_filling) {
         // The whole text is selected once the click that gave the focus is done.
         auto *box = static_cast<QLineEdit *>(watched);
         QTimer::singleShot(0, box, &QLineEdit::selectAll);

@@ -1,44 +1,52 @@
 #pragma once
 
+#include "barcode/Rotation.h"
 #include "designer/ObjectEditing.h"
 #include "designer/PanelLogic.h"
 
 #include <QColor>
-#include <QObject>
+#include <QGroupBox>
 #include <QPointer>
 #include <functional>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollBar;
+class QToolButton;
 
 namespace tavrin {
 
 class ColourSwatch;
 class FrmLayout;
-class FrmToolbox;
 
-// The behaviour of the main window's "OBJECT" frame (the property panel with
-// its FONT, Position, Dimensions and Barcode frames) and of the objects on the
-// design surface: the placing tools, selection, follow mode and drop, the
-// position and size scroll bars, stacking and the picture chooser. The main
-// window builds the controls; this finds them by name and translates their
-// events (and the surface's) into the calls of ObjectEditing and PanelLogic.
-class ObjectPanel : public QObject {
+// The main window's "OBJECT" frame (the property panel with its FONT,
+// Position, Dimensions and Barcode frames) and the objects on the design
+// surface: the placing tools, selection, follow mode and drop, the position
+// and size scroll bars, stacking, turning and the picture chooser. It
+// translates the events of its controls (and the surface's) into the calls of
+// ObjectEditing and PanelLogic.
+class ObjectPanel : public QGroupBox {
     Q_OBJECT
 public:
-    explicit ObjectPanel(FrmToolbox &toolbox);
+    explicit ObjectPanel(QWidget *parent = nullptr);
     ~ObjectPanel() override;
 
     // Listens to a newly built design surface.
     void attach(FrmLayout *surface);
+    // Fills the font and alignment lists; from then on the panel acts on
+    // the selected object.
+    void start();
+    // The panel is being filled from an object: its change handlers are silent.
+    bool isFilling() const { return m_filling; }
 
-    // Tools 0-4 and 8 of the main window.
+    // The placing tools and "Delete Object" of the main window.
     void place(ObjectTool tool);
     void deleteObject();
+    // "Rotate CW" / "Rotate CCW" on the selected object.
+    void rotateSelected(Turn turn);
     // "Drag Object": follow mode, whatever is selected.
     void startFollowMode();
     // "BringToFront", "SendToBack", "Clear Container".
@@ -48,24 +56,34 @@ public:
 
     void select(ElementRef ref);
     void clearSelection();
-    // Names the selected object and its bound field in the Database frame,
-    // and ends the filling of the panel (SuspandActions false).
-    void SetObjectInfo();
+    // Reports the selected object's name and bound field, and ends the
+    // filling of the panel.
+    void describeSelection();
     // Writes the panel into the selected object (not a barcode).
-    void RefreshObjectPanel();
+    void applyToSelected();
     // Picks a picture file for the selected image or picture box.
-    void selectPIC();
+    void choosePicture();
+    // A column of the external table becomes the selected object's value field.
+    void bindSelected(const QString &fieldName);
 
     PanelValues values() const;
     // The barcode boxes show a stored barcode's value and human-readable
     // flag; no object changes (used while a label is opened).
     void showBarcodeSettings(const QString &text, bool humanReadable);
 
+    using ColourChooser = std::function<std::optional<QColor>(const QColor &initial, QWidget *parent)>;
+    using FileChooser = std::function<QString(QWidget *parent)>;
     // The colour dialog: the colour chosen, or nothing when cancelled
     // (replaced by tests).
-    std::function<std::optional<QColor>(const QColor &initial, QWidget *parent)> chooseColour;
+    void setColourChooser(ColourChooser chooser) { m_chooseColour = std::move(chooser); }
     // The file-open dialog: the chosen file, or "" when cancelled.
-    std::function<QString(QWidget *parent)> choosePictureFile;
+    void setPictureChooser(FileChooser chooser) { m_choosePictureFile = std::move(chooser); }
+
+Q_SIGNALS:
+    // The selected object's name ("Text1.3"), or "" when nothing is selected.
+    void selectedObjectNamed(const QString &name);
+    // The selected object's bound field, or "".
+    void boundFieldShown(const QString &field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,6 +96,10 @@ private:
     void refreshSelected();
     void showError(const Status &status) const;
 
+    void buildFrame();
+    QCheckBox *checkBox(const QString &name, const QString &caption, bool checked, QWidget *parent);
+    QWidget *boxesWithScrolls(const QString &firstCaption, QLineEdit *first, QScrollBar *firstBar,
+                              const QString &secondCaption, QLineEdit *second, QScrollBar *secondBar, QWidget *parent);
     void connectControls();
     void barcodeSettingsChanged();
     void fontNameChosen();
@@ -91,9 +113,12 @@ private:
     static void setScroll(QScrollBar *bar, std::optional<int> value);
     void writePanel(const PanelCopy &copy);
 
-    FrmToolbox &m_toolbox;
     QPointer<FrmLayout> m_surface;
     QColor m_lastChosenColour = Qt::black;
+    bool m_filling = false;
+    bool m_started = false;
+    ColourChooser m_chooseColour;
+    FileChooser m_choosePictureFile;
 
     QComboBox *m_fontName;
     QComboBox *m_alignment;
@@ -116,8 +141,12 @@ private:
     QScrollBar *m_scLeft;
     QScrollBar *m_scH;
     QScrollBar *m_scW;
-    QLabel *m_selectedName;
-    QLabel *m_boundField;
+    QPushButton *m_bringToFront;
+    QPushButton *m_sendToBack;
+    QPushButton *m_clearContainer;
+    QPushButton *m_dragObject;
+    QToolButton *m_rotateClockwise;
+    QToolButton *m_rotateCounterClockwise;
 };
 
 } // namespace tavrin

@@ -8,6 +8,8 @@
 #include "designer/ColourSwatch.h"
 #include "designer/ElementView.h"
 #include "designer/FrmLayout.h"
+#include "shell/DatabasePanel.h"
+#include "shell/LabelFrame.h"
 #include "shell/ObjectPanel.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
@@ -37,8 +39,8 @@ struct Designer {
         Prompter::install(&prompter);
         main = std::make_unique<FrmToolbox>(false, CommandLine());
         // The dialogs answer from the test.
-        main->objectPanel().chooseColour = [this](const QColor &, QWidget *) { return nextColour; };
-        main->objectPanel().choosePictureFile = [this](QWidget *) { return nextPicture; };
+        main->objectPanel().setColourChooser([this](const QColor &, QWidget *) { return nextColour; });
+        main->objectPanel().setPictureChooser([this](QWidget *) { return nextPicture; });
     }
     ~Designer()
     {
@@ -69,7 +71,7 @@ struct Designer {
     QCheckBox *check(int index) const { return find<QCheckBox>(QStringLiteral("CheckBox1(%1)").arg(index)); }
     QScrollBar *scroll(const char *name) const { return find<QScrollBar>(QLatin1String(name)); }
     QString caption(const char *name) const { return find<QLabel>(QLatin1String(name))->text(); }
-    FrmLayout *surface() const { return main->layoutWindow(); }
+    FrmLayout *surface() const { return main->surface(); }
     ElementPools &pools() const { return surface()->pools(); }
     ScaleMode unit() const { return surface()->unit(); }
 

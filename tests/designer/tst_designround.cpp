@@ -143,7 +143,7 @@ private Q_SLOTS:
         d.typeBox(6, left);
         d.typeBox(3, height);
         d.typeBox(4, inches ? QStringLiteral("1.75") : QStringLiteral("40"));
-        d.main->setField(QStringLiteral("CUSTOMER"));
+        d.main->databasePanel().setField(QStringLiteral("CUSTOMER"));
         QCOMPARE(d.caption("Label3"), QStringLiteral("CUSTOMER"));
         const QPointF bare = inches ? QPointF(5.5, 3.8) : QPointF(140, 95);
         d.doubleClickSurface(bare); // clears the selection

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(d.caption("Label3"), QStringLiteral("NAME"));
         QCOMPARE(d.box(3)->text(), QStringLiteral("7.25"));
         QCOMPARE(d.scroll("scH")->value(), 72); // 72.5 rounds to the even 72
-        QVERIFY(!d.main->SuspandActions);
+        QVERIFY(!d.main->objectPanel().isFilling());
 
         // An image leaves the size boxes and their scroll bars as they were.
         d.clickObject(image);
@@ -472,9 +472,12 @@ private Q_SLOTS:
             Designer::type(copies, QLatin1String(bad));
             QCOMPARE(copies->text(), QStringLiteral("3"));
         }
-        // Saved while a bad value is still being typed: refused, nothing stored.
+        // Saved while a bad value is still being typed (the box keeps the
+        // focus: the tool button takes none): refused, nothing stored.
+        d.find<QLineEdit>(QStringLiteral("TextBox2"))->setText(QStringLiteral("Copies"));
+        copies->setFocus();
         copies->setText(QStringLiteral("abc"));
-        d.save(QStringLiteral("Copies"));
+        d.tool(9);
         QVERIFY(d.prompter.contains(QStringLiteral("Copies \"abc\" is not a whole number from 1 to 9999.")));
         QVERIFY(!storedLabel(QStringLiteral("Copies")).label);
     }
@@ -523,7 +526,7 @@ private Q_SLOTS:
         QVERIFY(d.start());
         const ElementRef text = placeAndDrop(d, 0, {100, 80});
         d.clickObject(text);
-        d.main->setField(QStringLiteral("NAME"));
+        d.main->databasePanel().setField(QStringLiteral("NAME"));
         d.tool(8);
         QVERIFY(!d.element(text).visible);
         QVERIFY(!d.view(text)->isVisible());

@@ -3,6 +3,9 @@
 #include "designer/FrmLayout.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
+#include "shell/LabelFrame.h"
+#include "shell/DatabasePanel.h"
+#include "shell/ObjectPanel.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -66,13 +69,14 @@ struct Designer {
     std::unique_ptr<FrmToolbox> main;
 };
 
-// The design surface windows that exist now (a rebuild leaves exactly one).
+// The design surfaces that exist now (a rebuild leaves exactly one).
 QList<FrmLayout *> surfaces()
 {
     QList<FrmLayout *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("frmLayout"))
-            found.append(qobject_cast<FrmLayout *>(w));
+        if (auto *surface = qobject_cast<FrmLayout *>(w))
+            found.append(surface);
+        found += w->findChildren<FrmLayout *>();
     }
     return found;
 }
@@ -101,15 +105,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("rightEdge");
         QTest::addColumn<double>("bottomEdge");
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<bool>("besideMainWindow");
         QTest::newRow("millimetres by default") << QByteArray() << QStringList() << "152.4" << "101.6" << "LABEL [Metric]"
-                                                << "mm" << 157.0 << 107.0 << QSize(600, 411) << true;
+                                                << "mm" << 157.0 << 107.0 << QSize(600, 411);
         QTest::newRow("inches from the setting") << QByteArray("[General]\nScaleMode=5\n") << QStringList() << "6.00"
-                                                 << "4.00" << "LABEL [Imperial]" << "inch" << 6.1 << 4.1 << QSize(592, 400)
-                                                 << true;
-        QTest::newRow("options: at the screen corner") << QByteArray() << QStringList{QStringLiteral("-x")} << "152.4"
-                                                       << "101.6" << "LABEL [Metric]" << "mm" << 157.0 << 107.0
-                                                       << QSize(600, 411) << false;
+                                                 << "4.00" << "LABEL [Imperial]" << "inch" << 6.1 << 4.1 << QSize(592, 400);
+        QTest::newRow("options") << QByteArray() << QStringList{QStringLiteral("-x")} << "152.4" << "101.6"
+                                 << "LABEL [Metric]" << "mm" << 157.0 << 107.0 << QSize(600, 411);
     }
     void startupBuildsTheSurface()
     {
@@ -122,7 +123,6 @@ private Q_SLOTS:
         QFETCH(double, rightEdge);
         QFETCH(double, bottomEdge);
         QFETCH(QSize, window);
-        QFETCH(bool, besideMainWindow);
         Designer d(settings, arguments);
         QVERIFY(d.start());
         QCOMPARE(d.box(0)->text(), width);
@@ -134,23 +134,25 @@ private Q_SLOTS:
         FrmLayout *s = surface();
         QVERIFY(s);
         QVERIFY(s->isVisible());
-        QVERIFY(s->windowFlags() & Qt::FramelessWindowHint);
+        // The surface lies in the main window: it moves, minimises and
+        // restores with it.
+        QVERIFY(!s->isWindow());
+        QCOMPARE(s->window(), d.main.get());
         QCOMPARE(s->size(), window);
         QCOMPARE(s->surfaceGeometry().rightEdge()->position, rightEdge);
         QCOMPARE(s->surfaceGeometry().bottomEdge()->position, bottomEdge);
-        // The rulers were laid out over the room beside the main window.
-        const QRect main = d.main->frameGeometry();
-        QCOMPARE(qRound(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width())), 1920 - main.width());
-        const QPoint corner = besideMainWindow ? QPoint(main.x() + main.width(), main.y()) : QPoint(0, 0);
-        QCOMPARE(s->pos(), corner);
+        // The rulers were laid out over the room of the whole screen: the surface scrolls.
+        QCOMPARE(qRound(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width())), 1920);
+        // The whole window lies on the screen's free area.
+        QVERIFY(d.main->screen()->availableGeometry().contains(d.main->frameGeometry()));
         QWidget *zero = s->findChild<QWidget *>(QStringLiteral("ZeroPoint"));
         QVERIFY(zero);
         QCOMPARE(zero->geometry(), QRect(0, 0, 9, 9));
         // The corner square has the system's window colour on the white surface.
         QCOMPARE(zero->grab().toImage().pixelColor(4, 4), QApplication::palette().color(QPalette::Window));
         QCOMPARE(s->grab().toImage().pixelColor(300, 200), QColor(Qt::white));
-        QCOMPARE(d.main->oldW, d.box(0)->text().toDouble());
-        QCOMPARE(d.main->oldH, d.box(1)->text().toDouble());
+        QCOMPARE(d.main->labelFrame().acceptedSize().width(), d.box(0)->text().toDouble());
+        QCOMPARE(d.main->labelFrame().acceptedSize().height(), d.box(1)->text().toDouble());
     }
 
     void newBuildsAnEmptySurface()
@@ -165,7 +167,7 @@ private Q_SLOTS:
         for (const char *name : {"Label4", "Label5", "Label3", "Label6"})
             d.find<QLabel>(QLatin1String(name))->setText(QStringLiteral("caption"));
         d.find<QPushButton>(QStringLiteral("Command2"))->setToolTip(QStringLiteral("Provider=SQLite"));
-        d.main->Konekcija = QStringLiteral("Provider=SQLite");
+        d.main->databasePanel().setConnection(QStringLiteral("Provider=SQLite"));
 
         d.type(0, QStringLiteral("50"));
         d.type(1, QStringLiteral("30"));
@@ -179,27 +181,27 @@ private Q_SLOTS:
         QVERIFY(!after->Selektovan2Move);
         QCOMPARE(after->surfaceGeometry().rightEdge()->position, 55.0);
         QCOMPARE(after->surfaceGeometry().bottomEdge()->position, 35.0);
-        QCOMPARE(d.main->oldW, 50.0);
-        QCOMPARE(d.main->oldH, 30.0);
+        QCOMPARE(d.main->labelFrame().acceptedSize().width(), 50.0);
+        QCOMPARE(d.main->labelFrame().acceptedSize().height(), 30.0);
         QVERIFY(d.find<QLineEdit>(QStringLiteral("TextBox2"))->text().isEmpty());
         for (const char *name : {"Label4", "Label5", "Label3", "Label6"})
             QVERIFY(d.find<QLabel>(QLatin1String(name))->text().isEmpty());
         QVERIFY(d.find<QPushButton>(QStringLiteral("Command2"))->toolTip().isEmpty());
-        QCOMPARE(d.main->Konekcija, QStringLiteral("Provider=SQLite"));
+        QCOMPARE(d.main->databasePanel().binding().connection, QStringLiteral("Provider=SQLite"));
         // A rebuild is not a close: the program goes on.
         QVERIFY(d.main->isVisible());
-        QVERIFY(!d.main->ReloadFrm);
         QVERIFY(d.prompter.messages().isEmpty());
     }
 
-    void closingTheSurfaceClosesTheProgram()
+    void closingTheWindowAfterARebuildEndsTheProgram()
     {
         Designer d;
         QVERIFY(d.start());
         QVERIFY(d.main->isVisible());
+        d.click(2);
         // The program ends through the event loop; a loop that is still
         // running after five seconds ends with 99.
-        QTimer::singleShot(0, surface(), &QWidget::close);
+        QTimer::singleShot(0, d.main.get(), &QWidget::close);
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -219,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(d.box(1)->text(), QStringLiteral("4.00"));
         QCOMPARE(d.button(1)->text(), QStringLiteral("inch"));
         QCOMPARE(d.find<QGroupBox>(QStringLiteral("Frame1(0)"))->title(), QStringLiteral("LABEL [Imperial]"));
-        QCOMPARE(d.main->frmScaleMode, ScaleMode::Inches);
+        QCOMPARE(d.main->labelFrame().unit(), ScaleMode::Inches);
         QCOMPARE(d.main->settings().GetSettingString(Setting::ScaleMode), QStringLiteral("5"));
         QCOMPARE(surface()->unit(), ScaleMode::Inches);
         QCOMPARE(surface()->surfaceGeometry().rightEdge()->position, 6.1);
@@ -251,26 +253,45 @@ private Q_SLOTS:
         QVERIFY(d.prompter.messages().isEmpty());
     }
 
-    void unitSwitchIgnoredWhileBusy_data()
+    void unitSwitchIgnoredBeforeStartUp()
     {
-        QTest::addColumn<bool>("startupDone");
-        QTest::addColumn<bool>("suspended");
-        QTest::newRow("before start-up completed") << false << false;
-        QTest::newRow("while the panel is filled") << true << true;
+        Designer d;
+        QVERIFY(d.main->load());
+        // The delayed start-up has not run yet.
+        d.click(1);
+        QCOMPARE(d.button(1)->text(), QStringLiteral("mm"));
+        QVERIFY(d.prompter.messages().isEmpty());
+        QVERIFY(!d.main->surface());
+        QSignalSpy ready(d.main.get(), &FrmToolbox::ready);
+        QVERIFY(d.main->isReady() || ready.wait(5000));
+        QCOMPARE(d.box(0)->text(), QStringLiteral("152.4"));
+        QCOMPARE(d.main->labelFrame().unit(), ScaleMode::Millimetres);
+        QVERIFY(d.main->settings().GetSettingString(Setting::ScaleMode).isEmpty());
     }
-    void unitSwitchIgnoredWhileBusy()
+
+    void unitSwitchIgnoredWhileThePanelIsFilled()
     {
-        QFETCH(bool, startupDone);
-        QFETCH(bool, suspended);
         Designer d;
         QVERIFY(d.start());
         QPointer<FrmLayout> before = surface();
-        d.main->startupDone = startupDone;
-        d.main->SuspandActions = suspended;
-        d.click(1);
+        const ElementRef text{PoolKind::Text, 0};
+        before->pools().element(text).visible = true;
+        before->syncElements();
+        // Selecting the object fills the panel; a click arrives meanwhile.
+        bool clicked = false;
+        connect(d.box(5), &QLineEdit::textChanged, d.main.get(), [&] {
+            if (!clicked) {
+                clicked = true;
+                QVERIFY(d.main->objectPanel().isFilling());
+                d.click(1);
+            }
+        });
+        d.main->objectPanel().select(text);
+        QVERIFY(clicked);
+        QVERIFY(!d.main->objectPanel().isFilling());
         QCOMPARE(d.button(1)->text(), QStringLiteral("mm"));
         QCOMPARE(d.box(0)->text(), QStringLiteral("152.4"));
-        QCOMPARE(d.main->frmScaleMode, ScaleMode::Millimetres);
+        QCOMPARE(d.main->labelFrame().unit(), ScaleMode::Millimetres);
         QVERIFY(d.main->settings().GetSettingString(Setting::ScaleMode).isEmpty());
         QCOMPARE(surface(), before.data());
     }
@@ -285,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Label too long!")});
         QCOMPARE(d.prompter.messages().first().icon, Prompter::Icon::Critical);
         QCOMPARE(d.box(1)->text(), QStringLiteral("101.6"));
-        QCOMPARE(d.main->oldH, 101.6);
+        QCOMPARE(d.main->labelFrame().acceptedSize().height(), 101.6);
         FrmLayout *s = surface();
         QVERIFY(s && s->isVisible());
         QCOMPARE(s->labelHeight(), 101.6);
@@ -322,8 +343,8 @@ private Q_SLOTS:
         QCOMPARE(d.prompter.messages().first().icon, Prompter::Icon::Critical);
         QCOMPARE(d.box(0)->text(), QStringLiteral("80"));
         QCOMPARE(d.box(1)->text(), QStringLiteral("50"));
-        QCOMPARE(d.main->oldW, 80.0);
-        QCOMPARE(d.main->oldH, 50.0);
+        QCOMPARE(d.main->labelFrame().acceptedSize().width(), 80.0);
+        QCOMPARE(d.main->labelFrame().acceptedSize().height(), 50.0);
         FrmLayout *s = surface();
         QVERIFY(s && s->isVisible());
         QCOMPARE(s->size(), accepted);
@@ -340,7 +361,7 @@ private Q_SLOTS:
         d.click(1);
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Label width \"wide\" is not a number.")});
         QCOMPARE(d.button(1)->text(), QStringLiteral("mm"));
-        QCOMPARE(d.main->frmScaleMode, ScaleMode::Millimetres);
+        QCOMPARE(d.main->labelFrame().unit(), ScaleMode::Millimetres);
         QCOMPARE(d.box(0)->text(), QStringLiteral("152.4"));
         QCOMPARE(surface(), before.data());
     }

@@ -79,8 +79,8 @@ private Q_SLOTS:
         d.link(QStringLiteral("Label2(2)")); // Landscape
         Designer::type(d.find<QLineEdit>(QStringLiteral("kopije")), QStringLiteral("2"));
         d.find<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(true);
-        d.main->Konekcija = QStringLiteral("Provider=SQLite;Data Source=/tmp/x.db");
-        d.main->Tabla = QStringLiteral("Jobs");
+        d.main->databasePanel().setConnection(QStringLiteral("Provider=SQLite;Data Source=/tmp/x.db"));
+        d.main->databasePanel().setTable(QStringLiteral("Jobs"));
         // Values typed without a flag field are not stored.
         Designer::type(d.find<QLineEdit>(QStringLiteral("TextBox3(0)")), QStringLiteral("P"));
 
@@ -113,8 +113,13 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        d.find<QLabel>(QStringLiteral("Label6"))->setText(QStringLiteral("PRINTFLAG"));
-        d.find<QLabel>(QStringLiteral("Label6"))->setToolTip(QStringLiteral("LABELNAME"));
+        // The flag column, then the label-name column, as the browsers hand them on.
+        DatabasePanel &panel = d.main->databasePanel();
+        panel.pickRouter().flagPickRequested();
+        panel.setField(QStringLiteral("PRINTFLAG"));
+        panel.setField(QStringLiteral("LABELNAME"));
+        QCOMPARE(d.caption("Label6"), QStringLiteral("PRINTFLAG"));
+        QCOMPARE(d.find<QLabel>(QStringLiteral("Label6"))->toolTip(), QStringLiteral("LABELNAME"));
         Designer::type(d.find<QLineEdit>(QStringLiteral("TextBox3(0)")), QStringLiteral("P"));
         Designer::type(d.find<QLineEdit>(QStringLiteral("TextBox3(1)")), QStringLiteral("D"));
         d.save(QStringLiteral("Flags"));
@@ -294,8 +299,11 @@ private Q_SLOTS:
         d.prompter.answerNext(yes);
         d.tool(11);
         QCOMPARE(d.prompter.texts(), messages);
-        if (!messages.isEmpty())
+        if (!messages.isEmpty()) {
             QCOMPARE(d.prompter.messages().first().title, QStringLiteral("Delete File"));
+            // Enter keeps the label: No is preselected.
+            QCOMPARE(d.prompter.messages().first().preselected, Prompter::Answer::No);
+        }
         QCOMPARE(labelNames(), namesAfter);
         // Only the Yes answer runs "NEW": an empty surface, an empty name box.
         QCOMPARE(d.shown().isEmpty(), reset);
@@ -310,8 +318,7 @@ private Q_SLOTS:
         QVERIFY(d.start());
         placeText(d, QStringLiteral("runtime"));
         d.find<QLineEdit>(QStringLiteral("TextBox2"))->setText(QStringLiteral("Station"));
-        QVERIFY(d.main->databasePanel().saveLabel);
-        d.main->databasePanel().saveLabel();
+        Q_EMIT d.main->databasePanel().saveLabelRequested();
         QCOMPARE(values(storedLabel(QStringLiteral("Station"))), QStringList{QStringLiteral("runtime")});
     }
 };

@@ -6,6 +6,7 @@
 #include "extdata/RuntimeCycle.h"
 #include "shell/FrmToolbox.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -38,8 +39,10 @@ struct PanelFixture {
     {
         db.exec(QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT, qty INTEGER)"));
         db.exec(QStringLiteral("CREATE TABLE items (code TEXT)"));
-        panel.promptConnection = [this](QWidget *) { return dialogAnswer; };
-        panel.saveLabel = [this] { ++savedLabels; };
+        panel.setConnectionPrompt([this](QWidget *) { return dialogAnswer; });
+        // Saving the label is counted here instead.
+        QObject::disconnect(&panel, &DatabasePanel::saveLabelRequested, nullptr, nullptr);
+        QObject::connect(&panel, &DatabasePanel::saveLabelRequested, [this] { ++savedLabels; });
         Prompter::install(&prompter);
         toolbox.show();
     }
@@ -58,8 +61,8 @@ struct PanelFixture {
     // Konekcija and Tabla as if chosen before.
     void bind(const QString &table = QStringLiteral("orders"))
     {
-        toolbox.Konekcija = connection;
-        toolbox.setTable(table);
+        toolbox.databasePanel().setConnection(connection);
+        toolbox.databasePanel().setTable(table);
     }
     // A bound frame after a click on Command1: the flag browser.
     FrmBrowser *openFlagBrowser()
@@ -114,7 +117,7 @@ void TestDatabasePanel::connectionAndTableChosen()
 {
     PanelFixture f;
     f.click(QStringLiteral("Command2"));
-    QCOMPARE(f.toolbox.Konekcija, f.connection);
+    QCOMPARE(f.toolbox.databasePanel().binding().connection, f.connection);
     const QString tip = f.control<QPushButton>(QStringLiteral("Command2"))->toolTip();
     QVERIFY(tip.contains(QLatin1String("Password=***")) && !tip.contains(QLatin1String("s3cret")));
     // The caption changes only when a table is confirmed.
@@ -127,7 +130,7 @@ void TestDatabasePanel::connectionAndTableChosen()
 
     PanelFixture::choose(browser, QStringLiteral("orders"));
     QTRY_VERIFY(!f.panel.tableBrowser());
-    QCOMPARE(f.toolbox.Tabla, QStringLiteral("orders"));
+    QCOMPARE(f.toolbox.databasePanel().binding().table, QStringLiteral("orders"));
     const QString caption = f.db.file() + QStringLiteral(";Password=***[orders]");
     QCOMPARE(f.label(QStringLiteral("Label4"))->text(), caption);
     QCOMPARE(f.label(QStringLiteral("Label4"))->toolTip(), caption);
@@ -143,8 +146,8 @@ void TestDatabasePanel::cancelledDialogKeepsTableAndCaption()
     QVERIFY(!caption.isEmpty());
     f.dialogAnswer.clear();
     f.click(QStringLiteral("Command2"));
-    QCOMPARE(f.toolbox.Konekcija, QString());
-    QCOMPARE(f.toolbox.Tabla, QStringLiteral("orders"));
+    QCOMPARE(f.toolbox.databasePanel().binding().connection, QString());
+    QCOMPARE(f.toolbox.databasePanel().binding().table, QStringLiteral("orders"));
     QCOMPARE(f.label(QStringLiteral("Label4"))->text(), caption);
     QVERIFY(!f.panel.tableBrowser());
     QVERIFY(f.prompter.messages().isEmpty());
@@ -156,8 +159,8 @@ void TestDatabasePanel::connectionErrorWarnsAndKeepsTheString()
     f.bind();
     f.dialogAnswer = QStringLiteral("Provider=SQLite;Data Source=/nonexistent/stock.db;Password=s3cret");
     f.click(QStringLiteral("Command2"));
-    QCOMPARE(f.toolbox.Konekcija, f.dialogAnswer);
-    QCOMPARE(f.toolbox.Tabla, QStringLiteral("orders"));
+    QCOMPARE(f.toolbox.databasePanel().binding().connection, f.dialogAnswer);
+    QCOMPARE(f.toolbox.databasePanel().binding().table, QStringLiteral("orders"));
     QVERIFY(!f.panel.tableBrowser());
     QCOMPARE(f.prompter.messages().size(), 1);
     QCOMPARE(f.prompter.messages()[0].icon, Prompter::Icon::Warning);
@@ -173,13 +176,13 @@ void TestDatabasePanel::flagThenLabelNameColumns()
     QCOMPARE(PanelFixture::names(flagBrowser), (QStringList{"id", "labelname", "flag", "qty"}));
     PanelFixture::choose(flagBrowser, QStringLiteral("flag"));
     QCOMPARE(f.label(QStringLiteral("Label6"))->text(), QStringLiteral("flag"));
-    QVERIFY(f.toolbox.getField4LabelName->isActive());
+    QVERIFY(f.toolbox.findChild<QTimer *>(QStringLiteral("getField4LabelName"))->isActive());
 
     // The label-name browser opens on its own once the flag browser has gone.
     QTRY_VERIFY(f.panel.fieldBrowser() && f.panel.fieldBrowser() != flagBrowser);
     FrmBrowser *nameBrowser = f.panel.fieldBrowser();
     QCOMPARE(nameBrowser->windowTitle(), QStringLiteral("Select the field 'Label Name'"));
-    QVERIFY(!f.toolbox.getField4LabelName->isActive());
+    QVERIFY(!f.toolbox.findChild<QTimer *>(QStringLiteral("getField4LabelName"))->isActive());
     PanelFixture::choose(nameBrowser, QStringLiteral("labelname"));
     QCOMPARE(f.label(QStringLiteral("Label6"))->toolTip(), QStringLiteral("labelname"));
     QCOMPARE(f.label(QStringLiteral("Label6"))->text(), QStringLiteral("flag"));
@@ -212,8 +215,8 @@ void TestDatabasePanel::valueFieldOfSelectedObject()
 {
     PanelFixture f;
     f.bind();
-    f.toolbox.ResizeLayout();
-    FrmLayout *layout = f.toolbox.layoutWindow();
+    f.toolbox.rebuildSurface();
+    FrmLayout *layout = f.toolbox.surface();
     QVERIFY(layout);
     const ElementRef text3{PoolKind::Text, 3};
     layout->OBJEKT = text3;
@@ -227,7 +230,7 @@ void TestDatabasePanel::valueFieldOfSelectedObject()
     PanelFixture::choose(f.panel.fieldBrowser(), QStringLiteral("qty"));
     QCOMPARE(layout->pools().element(text3).record.oDataField, QStringLiteral("qty"));
     QCOMPARE(f.label(QStringLiteral("Label3"))->text(), QStringLiteral("qty"));
-    QVERIFY(!f.toolbox.getField4LabelName->isActive());
+    QVERIFY(!f.toolbox.findChild<QTimer *>(QStringLiteral("getField4LabelName"))->isActive());
 }
 
 void TestDatabasePanel::okWithBlanksKeepsTheBrowserOpen()
@@ -307,8 +310,10 @@ void TestDatabasePanel::saveToRt()
     PanelFixture f;
     f.prompter.answerNext(answerYes);
     f.bind();
-    f.label(QStringLiteral("Label6"))->setText(flag);
-    f.label(QStringLiteral("Label6"))->setToolTip(QStringLiteral("labelname"));
+    // The flag column, then the label-name column, as the browsers hand them on.
+    f.panel.pickRouter().flagPickRequested();
+    f.panel.setField(flag);
+    f.panel.setField(QStringLiteral("labelname"));
     f.control<QLineEdit>(QStringLiteral("TextBox3(0)"))->setText(QStringLiteral("P"));
     f.control<QLineEdit>(QStringLiteral("TextBox3(1)"))->setText(QStringLiteral("-D"));
     f.control<QComboBox>(QStringLiteral("ComboBox2"))->setCurrentText(QStringLiteral("15"));
@@ -336,7 +341,7 @@ void TestDatabasePanel::saveToRt()
     QCOMPARE(stored.labelNameField, QStringLiteral("labelname"));
     QCOMPARE(stored.labelName, QStringLiteral("Box10"));
     // The running program's working state does not change.
-    QVERIFY(!f.toolbox.cycleTimer->isActive());
+    QVERIFY(!f.toolbox.findChild<QTimer *>(QStringLiteral("cycleTimer"))->isActive());
 }
 
 void TestDatabasePanel::removeRuntimeSetting()
@@ -345,7 +350,7 @@ void TestDatabasePanel::removeRuntimeSetting()
     RuntimeSettings s{f.connection, "orders", "flag", "5", "P", "C", "labelname", "Box10"};
     s.save(f.toolbox.settings());
     f.control<QComboBox>(QStringLiteral("ComboBox2"))->setCurrentText(QStringLiteral("30"));
-    f.toolbox.menuEntry(QStringLiteral("mnuRRT"))->trigger();
+    f.toolbox.findChild<QAction *>(QStringLiteral("mnuRRT"))->trigger();
     const RuntimeSettings stored = RuntimeSettings::load(f.toolbox.settings());
     QCOMPARE(stored.connection, QString());
     QCOMPARE(stored.table, QString());
@@ -362,11 +367,11 @@ void TestDatabasePanel::runtimeSettingsDriveTheCycle()
     PanelFixture f;
     RuntimeSettings s{f.connection, "orders", "flag", "2.5", "P", "C", "labelname", "Box10"};
     s.save(f.toolbox.settings());
-    f.toolbox.LoadRunTimeSettings(QStringLiteral("Run"));
+    f.toolbox.loadRuntimeSettings(RuntimeSettingsUse::Run);
     RuntimeCycle &cycle = f.toolbox.runtimeCycle();
     QCOMPARE(cycle.runTimeLabelName(), QStringLiteral("Box10"));
     QCOMPARE(cycle.cycleLength(), 2);
-    QVERIFY(f.toolbox.cycleTimer->isActive());
+    QVERIFY(f.toolbox.findChild<QTimer *>(QStringLiteral("cycleTimer"))->isActive());
     const RuntimeBinding b = f.panel.binding();
     QCOMPARE(b.connection, f.connection);
     QCOMPARE(b.table, QStringLiteral("orders"));
@@ -382,13 +387,13 @@ void TestDatabasePanel::runtimeErrorEndsTheProgram()
     PanelFixture f;
     RuntimeSettings s{f.connection, "nosuchtable", "flag", "1", "P", "C", "labelname", "Box10"};
     s.save(f.toolbox.settings());
-    f.toolbox.LoadRunTimeSettings(QStringLiteral("Run"));
+    f.toolbox.loadRuntimeSettings(RuntimeSettingsUse::Run);
     f.toolbox.runtimeCycle().tick();
     QCOMPARE(f.prompter.messages().size(), 1);
     QCOMPARE(f.prompter.messages()[0].icon, Prompter::Icon::Critical);
     QCOMPARE(f.prompter.messages()[0].text, QStringLiteral("The table \"nosuchtable\" does not exist in the external database."));
     QCOMPARE(f.toolbox.exitStatus(), int(ExitError));
-    QVERIFY(!f.toolbox.cycleTimer->isActive());
+    QVERIFY(!f.toolbox.findChild<QTimer *>(QStringLiteral("cycleTimer"))->isActive());
 }
 
 QTEST_MAIN(TestDatabasePanel)

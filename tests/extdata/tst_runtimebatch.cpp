@@ -61,8 +61,8 @@ private Q_SLOTS:
     void dueRecordsPrintedAndMarked();
     void printFailureWritesNothing_data() { test::kindRows(); }
     void printFailureWritesNothing();
-    void changedMeanwhileIsNotOverwritten_data() { kindAndPrimaryKeyRows(); }
-    void changedMeanwhileIsNotOverwritten();
+    void claimedRecordsCannotBeChangedWhilePrinting_data() { test::kindRows(); }
+    void claimedRecordsCannotBeChangedWhilePrinting();
     void completedValueMinusDDeletes_data();
     void completedValueMinusDDeletes();
     void tableWithoutPrimaryKey_data() { test::kindRows(); }
@@ -143,25 +143,30 @@ void TestRuntimeBatch::printFailureWritesNothing()
     QCOMPARE(db.flags(t), (Flags{{1, "P"}, {2, "P"}}));
 }
 
-void TestRuntimeBatch::changedMeanwhileIsNotOverwritten()
+// The due records are claimed while they print: another program (or a
+// second station) cannot change them until they are marked, so what was
+// printed is what gets marked.
+void TestRuntimeBatch::claimedRecordsCannotBeChangedWhilePrinting()
 {
     TAVRIN_EXTERNAL_DB(db);
-    QFETCH(bool, primaryKey);
-    const QString t = db.jobTable(QStringLiteral("TEXT"), primaryKey);
+    const QString t = db.jobTable(QStringLiteral("TEXT"), true);
     for (int id = 1; id <= 3; ++id)
         db.insertJob(t, id, "Box10", "P", QStringLiteral("v%1").arg(id));
     PrintRecorder printer;
-    // While the labels print, another program takes record 2 back and deletes record 3.
+    bool changed = true;
     printer.during = [&] {
-        db.exec(QStringLiteral("UPDATE %1 SET flag = 'X' WHERE id = 2").arg(ExternalDb::quoted(t)));
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE id = 3").arg(ExternalDb::quoted(t)));
+        if (db.isPostgres())
+            db.exec(QStringLiteral("SET lock_timeout = '300ms'"));
+        changed = !db.exec(QStringLiteral("UPDATE %1 SET flag = 'X' WHERE id = 2").arg(ExternalDb::quoted(t))).lastError().isValid();
+        if (db.isPostgres())
+            db.exec(QStringLiteral("SET lock_timeout = 0"));
     };
     RuntimeBatch batch(jobBinding(db, t));
     const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
     QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
-    QCOMPARE(report->completed.size(), 1);
-    QCOMPARE(report->changedMeanwhile.size(), 2);
-    QCOMPARE(db.flags(t), (Flags{{1, "C"}, {2, "X"}}));
+    QVERIFY(!changed);
+    QCOMPARE(report->completed.size(), 3);
+    QCOMPARE(db.flags(t), (Flags{{1, "C"}, {2, "C"}, {3, "C"}}));
 }
 
 void TestRuntimeBatch::completedValueMinusDDeletes_data()
@@ -191,20 +196,23 @@ void TestRuntimeBatch::completedValueMinusDDeletes()
     QCOMPARE(db.flags(t), expected);
 }
 
+// A printed record is found again by its primary key: a table without one
+// is refused before anything prints, with what to do about it.
 void TestRuntimeBatch::tableWithoutPrimaryKey()
 {
     TAVRIN_EXTERNAL_DB(db);
     const QString t = db.jobTable(QStringLiteral("TEXT"), false);
     db.insertJob(t, 1, "Box10", "P", "a");
     db.insertJob(t, 2, "Box10", "P", "b");
-    db.insertJob(t, 3, "Box10", "Q", "a"); // differs from record 1 only by its flag
-    db.insertJob(t, 4, "Box10", "P", {});  // a NULL value in the identity
     PrintRecorder printer;
     RuntimeBatch batch(jobBinding(db, t));
     const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
-    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
-    QCOMPARE(printer.ids(), (QList<int>{1, 2, 4}));
-    QCOMPARE(db.flags(t), (Flags{{1, "C"}, {2, "C"}, {3, "Q"}, {4, "C"}}));
+    QVERIFY(!report.ok());
+    QVERIFY2(report.errorMessage().contains(t) && report.errorMessage().contains(QLatin1String("PRIMARY KEY")),
+             qPrintable(report.errorMessage()));
+    QVERIFY(!report.error().transient);
+    QVERIFY(printer.batches.isEmpty());
+    QCOMPARE(db.flags(t), (Flags{{1, "P"}, {2, "P"}}));
 }
 
 void TestRuntimeBatch::duplicateRowsAreReported()
@@ -269,6 +277,11 @@ void TestRuntimeBatch::hostileValues()
     PrintRecorder printer;
     RuntimeBatch batch({db.connectionString(), t, QStringLiteral("flag"), QStringLiteral("labelname"), execute, completed});
     const Result<BatchReport> report = batch.run(label, printer.step());
+    if (!primaryKey) {
+        QVERIFY(!report.ok() && printer.batches.isEmpty());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qt)).toInt(), payloads.size() + 2);
+        return;
+    }
     QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
     QCOMPARE(printer.batches.size(), 1);
     QCOMPARE(printer.batches[0].size(), payloads.size());
@@ -480,25 +493,41 @@ void TestRuntimeBatch::serverStoppedMidBatch()
     setup(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT)"));
     setup(QStringLiteral("INSERT INTO jobs VALUES (1, 'Box10', 'P'), (2, 'Box10', 'P'), (3, 'Box11', 'P')"));
 
+    // What was printed but could not be marked is kept in the journal file,
+    // which outlives the batch (and the station).
+    QTemporaryDir journalDir;
+    const QString journalFile = journalDir.filePath(QStringLiteral("printed-journal.json"));
     PrintRecorder printer;
     printer.during = [&] { QVERIFY(server.stop()); };
     RuntimeBinding binding{conn, QStringLiteral("jobs"), QStringLiteral("flag"), QStringLiteral("labelname"), "P", "C"};
-    const Result<BatchReport> report = RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step());
-    QVERIFY(!report.ok());
-    QVERIFY2(report.errorMessage().contains(QLatin1String("none was marked")), qPrintable(report.errorMessage()));
-    QCOMPARE(printer.batches.size(), 1);
+    {
+        PrintedJournal journal(journalFile);
+        const Result<BatchReport> report = RuntimeBatch(binding, &journal).run(QStringLiteral("Box10"), printer.step());
+        QVERIFY(!report.ok());
+        QVERIFY(report.error().transient);
+        QVERIFY2(report.errorMessage().contains(QLatin1String("none was marked")), qPrintable(report.errorMessage()));
+        QCOMPARE(printer.batches.size(), 1);
+    }
+    QVERIFY(QFile::exists(journalFile));
+    QCOMPARE(QFile::permissions(journalFile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
-    // While it is down a check fails at once.
+    // While it is down a check fails at once, and it may go away: transient.
     printer.during = nullptr;
-    QVERIFY(!RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step()).ok());
+    PrintedJournal journal(journalFile);
+    const Result<BatchReport> down = RuntimeBatch(binding, &journal).run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!down.ok() && down.error().transient);
     QCOMPARE(printer.batches.size(), 1);
 
+    // Back up: the printed records are marked from the journal, not printed again.
     QVERIFY2(server.start(), qPrintable(server.error()));
     QCOMPARE(server.query(QStringLiteral("SELECT string_agg(id || flag, ',' ORDER BY id) FROM jobs")),
              QStringLiteral("1P,2P,3P"));
-    const Result<BatchReport> retry = RuntimeBatch(binding).run(QStringLiteral("Box10"), printer.step());
+    const Result<BatchReport> retry = RuntimeBatch(binding, &journal).run(QStringLiteral("Box10"), printer.step());
     QVERIFY2(retry.ok(), qPrintable(retry.errorMessage()));
-    QCOMPARE(printer.ids(1), (QList<int>{1, 2}));
+    QCOMPARE(printer.batches.size(), 1);
+    QCOMPARE(server.query(QStringLiteral("SELECT string_agg(id || flag, ',' ORDER BY id) FROM jobs")),
+             QStringLiteral("1C,2C,3P"));
+    QVERIFY(!QFile::exists(journalFile));
 }
 
 // The connection is kept between fetches; a server restarted in between

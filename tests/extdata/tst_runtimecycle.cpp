@@ -98,6 +98,8 @@ private Q_SLOTS:
     void tickDuringABatchIsIgnored();
     void logsChecksRecordsAndErrorsWithoutPasswords();
     void connectionIsKeptWhileTheBindingStays();
+    void transientErrorsAreWaitedOut();
+    void idleChecksStayOutOfTheLog();
 };
 
 void TestRuntimeCycle::periodRules_data()
@@ -304,7 +306,7 @@ void TestRuntimeCycle::logsChecksRecordsAndErrorsWithoutPasswords()
     f.cycle.tick();
     const QString log = capture.finish();
     const QStringList lines = log.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() >= 4, qPrintable(log));
+    QVERIFY2(lines.size() >= 3, qPrintable(log));
     static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
     for (const QString &line : lines)
         QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
@@ -313,6 +315,48 @@ void TestRuntimeCycle::logsChecksRecordsAndErrorsWithoutPasswords()
     QVERIFY2(log.contains(QLatin1String("printed: record id=7 of label \"Box10\", marked \"C\"")), qPrintable(log));
     QVERIFY2(log.contains(QLatin1String("error: The table")) && log.contains(QLatin1String("nosuchflag")), qPrintable(log));
     QVERIFY2(!log.contains(QLatin1String("s3cret")), qPrintable(log));
+}
+
+// A database that cannot be reached now is waited for with a growing delay,
+// logged once, and polling goes on by itself when it is back.
+void TestRuntimeCycle::transientErrorsAreWaitedOut()
+{
+    CycleFixture f;
+    const RuntimeBinding reachable = f.binding;
+    f.binding.connection = QStringLiteral("Provider=SQLite;Data Source=/nonexistent-folder/jobs.db");
+    f.db.insertJob(f.table, 1, "Box10", "P");
+    QSignalSpy ended(&f.cycle, &RuntimeCycle::ended);
+    StderrCapture capture;
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    QList<int> delays;
+    for (int i = 0; i < 8; ++i) {
+        f.cycle.checkFlags();
+        QCOMPARE(f.cycle.state(), RuntimeCycle::State::Waiting);
+        delays << f.cycle.retryDelay();
+    }
+    QCOMPARE(delays, (QList<int>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000}));
+    QVERIFY(!f.timer.isActive()); // the retry runs on its own timer
+    f.binding = reachable;
+    f.cycle.checkFlags();
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Counting);
+    QCOMPARE(f.cycle.retryDelay(), 0);
+    QCOMPARE(f.printer.counts, (QList<qsizetype>{1}));
+    QCOMPARE(ended.size(), 0);
+    const QString log = capture.finish();
+    QCOMPARE(log.count(QLatin1String("runtime: waiting:")), 1);
+    QVERIFY2(log.contains(QLatin1String("works again")), qPrintable(log));
+}
+
+// Checks with nothing due add no line of their own.
+void TestRuntimeCycle::idleChecksStayOutOfTheLog()
+{
+    CycleFixture f;
+    StderrCapture capture;
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    for (int i = 0; i < 20; ++i)
+        f.cycle.tick();
+    QCOMPARE(f.checks, 20);
+    QCOMPARE(capture.finish(), QString());
 }
 
 void TestRuntimeCycle::connectionIsKeptWhileTheBindingStays()

@@ -94,10 +94,18 @@ int printedPages()
 
 class Station {
 public:
-    explicit Station(const test::ProgramFolderFixture &folder)
+    // platform: QT_QPA_PLATFORM for the station; empty runs it as a print
+    // station usually runs, with neither a platform set nor a display.
+    explicit Station(const test::ProgramFolderFixture &folder, const QString &platform = QStringLiteral("offscreen"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (platform.isEmpty())
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        else
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);
     }
@@ -131,12 +139,16 @@ private Q_SLOTS:
     void printsDueRecordsOnceAndMarksThem_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("SQLite") << int(test::ExternalDb::SQLite);
-        QTest::newRow("PostgreSQL") << int(test::ExternalDb::Postgres);
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("SQLite, no display") << int(test::ExternalDb::SQLite) << QString();
+        QTest::newRow("SQLite, Qt's default offscreen screen") << int(test::ExternalDb::SQLite) << QStringLiteral("offscreen");
+        QTest::newRow("PostgreSQL, no display") << int(test::ExternalDb::Postgres) << QString();
+        QTest::newRow("PostgreSQL, Qt's default offscreen screen") << int(test::ExternalDb::Postgres) << QStringLiteral("offscreen");
     }
     void printsDueRecordsOnceAndMarksThem()
     {
         QFETCH(int, kind);
+        QFETCH(QString, platform);
         const auto dbKind = test::ExternalDb::Kind(kind);
         if (const QString why = test::ExternalDb::skipReason(dbKind); !why.isEmpty())
             QSKIP(qPrintable(why));
@@ -154,7 +166,7 @@ private Q_SLOTS:
         external.insertJob(table, 5, kLabel, QStringLiteral("P"), QStringLiteral("'; DROP TABLE jobs; --"));
         external.insertJob(table, 6, kLabel, QVariant(), QStringLiteral("NULL LABEL"));
 
-        Station station(folder);
+        Station station(folder, platform);
         station.start();
         QVERIFY(station.process.waitForStarted());
         const auto flagsAre = [&](const QMap<int, QString> &expected) {
@@ -185,7 +197,9 @@ private Q_SLOTS:
         QVERIFY(station.log().contains(QStringLiteral("printed")));
     }
 
-    void lostServerEndsTheStationWithAnError()
+    // A database that goes away is waited for; the station goes on by itself
+    // when it is back, and a SIGTERM ends it cleanly with status 0.
+    void lostServerIsWaitedOutAndTermEndsCleanly()
     {
         test::PrivatePostgres server;
         if (!server.start())
@@ -197,18 +211,25 @@ private Q_SLOTS:
         storeBoundLabel(server.connectionString(), QStringLiteral("jobs"));
         storeRuntimeSettings(server.connectionString(), QStringLiteral("jobs"));
 
-        Station station(folder);
+        Station station(folder, QString());
         station.start();
         QTRY_COMPARE_WITH_TIMEOUT(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 1")), QStringLiteral("D"), 30000);
         QVERIFY(server.stop());
-        QVERIFY2(station.process.waitForFinished(30000), qPrintable(station.log()));
-        QCOMPARE(station.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(station.process.exitCode(), 1);
-        QVERIFY(!station.log().isEmpty());
-        // Only the printed record is marked.
+        QTRY_VERIFY2_WITH_TIMEOUT(station.log().contains(QLatin1String("runtime: waiting:")), qPrintable(station.log()), 20000);
+        QCOMPARE(station.process.state(), QProcess::Running);
         QVERIFY(server.start());
-        QCOMPARE(server.query(QStringLiteral("SELECT count(*) FROM jobs WHERE flag = 'D'")), QStringLiteral("1"));
-        QCOMPARE(printedBarcodes(), QStringList{QStringLiteral("JOB-1")});
+        QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (2, 'Box10', 'P', 'JOB-2')")));
+        QTRY_COMPARE_WITH_TIMEOUT(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 2")), QStringLiteral("D"), 60000);
+        QVERIFY2(station.log().contains(QLatin1String("works again")), qPrintable(station.log()));
+
+        station.process.terminate();
+        QVERIFY(station.process.waitForFinished(20000));
+        QCOMPARE(station.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.process.exitCode(), 0);
+        QVERIFY2(station.log().contains(QLatin1String("ends with status 0")), qPrintable(station.log()));
+        QStringList printed = printedBarcodes();
+        printed.sort();
+        QCOMPARE(printed, (QStringList{QStringLiteral("JOB-1"), QStringLiteral("JOB-2")}));
     }
 };
 

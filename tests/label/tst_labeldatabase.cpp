@@ -217,6 +217,7 @@ private Q_SLOTS:
         o.oHumanRead = 1;
         o.oRotation = 3;
         o.oDataField = QStringLiteral("Code");
+        o.oReserved = QStringLiteral("qr;ec=H;x=0.5");
         const int lid = *db.saveLabel(r, {o});
 
         const LabelRecord back = **db.findLabel(QStringLiteral("All"));
@@ -242,6 +243,25 @@ private Q_SLOTS:
         QCOMPARE(ob.oRotation, 3);
         QCOMPARE(ob.oHumanRead, 1);
         QCOMPARE(ob.oDataField, QStringLiteral("Code"));
+        QCOMPARE(ob.oReserved, QStringLiteral("qr;ec=H;x=0.5"));
+    }
+
+    // An object without a barcode type leaves the spare column NULL, as every
+    // row written before barcode types existed has it.
+    void objectWithoutBarcodeTypeLeavesTheSpareColumnNull()
+    {
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        const int lid = *db.saveLabel(label(QStringLiteral("Old")), {object("BarCode", 0, 0, "ABC")});
+        QSqlQuery q(db.connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT \"oReserved\" FROM \"LabelDetails\"")));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).isNull());
+        const LabelObjectRecord back = db.objects(lid)->first();
+        QVERIFY(back.oReserved.isEmpty());
+        QVERIFY(back.nullFields.contains(QStringLiteral("oReserved")));
     }
 
     void flagFieldsStayNullWithoutAFlagField()

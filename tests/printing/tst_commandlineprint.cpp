@@ -53,6 +53,90 @@ private Q_SLOTS:
         }
     }
 
+    // A command-line print never depends on the screen: every label size
+    // prints whole on every platform a station may run on, with or without
+    // a display, also sizes far larger than the screen.
+    void printsTheWholeLabelOnEveryScreen()
+    {
+        struct Screen {
+            const char *name;
+            QString platform; // empty: QT_QPA_PLATFORM unset and no DISPLAY
+        };
+        const QString screens = QStringLiteral(TAVRIN_SOURCE_DIR "/tests/support/");
+        const QList<Screen> platforms = {
+            {"no display, no platform", QString()},
+            {"Qt's default offscreen screen", QStringLiteral("offscreen")},
+            {"minimal", QStringLiteral("minimal")},
+            {"offscreen 800 x 600", QStringLiteral("offscreen:configfile=") + screens + QStringLiteral("screen-800x600.json")},
+            {"offscreen 1920 x 1080", QStringLiteral("offscreen:configfile=") + screens + QStringLiteral("screen.json")},
+        };
+        struct Size {
+            ScaleMode unit;
+            double width, height;
+        };
+        const QList<Size> sizes = {{ScaleMode::Millimetres, 20, 10}, {ScaleMode::Millimetres, 300, 200},
+                                   {ScaleMode::Millimetres, 210, 297}, {ScaleMode::Inches, 6, 4}};
+        struct Run {
+            QString what;
+            Size size;
+            std::unique_ptr<test::ProgramFolderFixture> folder;
+            std::unique_ptr<QProcess> process;
+        };
+        std::vector<Run> runs;
+        for (const Screen &screen : platforms) {
+            for (const Size &size : sizes) {
+                Run run{QStringLiteral("%1, %2 x %3").arg(QLatin1String(screen.name)).arg(size.width).arg(size.height), size,
+                        std::make_unique<test::ProgramFolderFixture>(), std::make_unique<QProcess>()};
+                prepareProgramFolder();
+                const double inch = size.unit == ScaleMode::Inches ? 1 / 25.4 : 1.0;
+                const double margin = rulerMargin(size.unit);
+                // A black square in the label's bottom-right corner, a barcode at its top-left when it fits.
+                LabelObjectRecord corner = test::objectRow(QStringLiteral("Picture1"), 0, 0, QStringLiteral("Nothing"),
+                                                           margin + size.width - 4 * inch, margin + size.height - 4 * inch,
+                                                           4 * inch, 4 * inch);
+                corner.oBackC = 0;
+                QList<LabelObjectRecord> objects{corner};
+                if (size.width * (size.unit == ScaleMode::Inches ? 25.4 : 1) >= 60)
+                    objects << test::objectRow(QStringLiteral("BarCode"), 0, 1, QStringLiteral("WHOLE-1"), margin + 5 * inch,
+                                               margin + 5 * inch, 45 * inch, 15 * inch);
+                QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("L"), size.unit, size.width, size.height), objects) > 0);
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("TAVRIN_HOME"), run.folder->path());
+                env.remove(QStringLiteral("DISPLAY"));
+                env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+                if (screen.platform.isEmpty())
+                    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+                else
+                    env.insert(QStringLiteral("QT_QPA_PLATFORM"), screen.platform);
+                run.process->setProcessEnvironment(env);
+                run.process->start(test::programPath(false), {QStringLiteral("L")});
+                runs.push_back(std::move(run));
+            }
+        }
+        for (Run &run : runs) {
+            QVERIFY2(run.process->waitForFinished(60000), qPrintable(run.what));
+            const QString log = QString::fromLocal8Bit(run.process->readAllStandardError());
+            QVERIFY2(run.process->exitStatus() == QProcess::NormalExit && run.process->exitCode() == 0,
+                     qPrintable(run.what + QStringLiteral(": ") + log));
+            QVERIFY2(!log.contains(QStringLiteral("Label too long")), qPrintable(run.what + QStringLiteral(": ") + log));
+            const QDir output(run.folder->file(QStringLiteral("Output")));
+            const QStringList pdfs = output.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            QVERIFY2(pdfs.size() == 1, qPrintable(run.what));
+            const QString pdf = output.filePath(pdfs.first());
+            const double mm = run.size.unit == ScaleMode::Inches ? 25.4 : 1.0;
+            const QList<QSizeF> pages = test::pdfPageSizesMm(pdf);
+            QVERIFY2(pages.size() == 1 && qAbs(pages[0].width() - run.size.width * mm) < 0.5
+                         && qAbs(pages[0].height() - run.size.height * mm) < 0.5,
+                     qPrintable(run.what));
+            const QImage page = test::rasterisePdf(pdf, 150).value(0).convertToFormat(QImage::Format_Grayscale8);
+            const int in = int(2 / 25.4 * 150);
+            QVERIFY2(page.pixelColor(page.width() - in, page.height() - in).value() < 128, qPrintable(run.what));
+            if (run.size.width * mm >= 60 && test::hasTool(QStringLiteral("zbarimg")))
+                QVERIFY2(test::decodeBarcodes(test::rasterisePdf(pdf, 300).value(0)) == QStringList{QStringLiteral("WHOLE-1")},
+                         qPrintable(run.what));
+        }
+    }
+
     void missingPrinterFailsWithStatusOne()
     {
         test::ProgramFolderFixture folder;

@@ -7,8 +7,12 @@
 #include "printing/PrinterList.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
+#include "shell/FrmOpen.h"
+#include "shell/LabelFrame.h"
 #include "core/ProgramFolder.h"
 
+#include <QAction>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -100,10 +104,10 @@ private Q_SLOTS:
         rows << test::objectRow("Image1", 4, 20, "Nothing", 0.1, 0.1, 1, 1);
         QVERIFY(test::storeLabel(r, rows) > 0);
 
-        m_window->openLabel(QStringLiteral("Round trip"), QStringLiteral("Edit"));
+        m_window->openLabel(QStringLiteral("Round trip"), OpenMode::Edit);
         FrmToolbox &w = *m_window;
         // Label settings reach the main window; the LABEL frame and the unit setting stay.
-        QCOMPARE(w.frmScaleMode, ScaleMode::Inches);
+        QCOMPARE(w.labelFrame().unit(), ScaleMode::Inches);
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("btnAction(1)"))->text(), QStringLiteral("Inch"));
         QCOMPARE(w.findChild<QGroupBox *>(QStringLiteral("Frame1(0)"))->title(), QStringLiteral("LABEL [Metric]"));
         QCOMPARE(SettingsStore().GetSettingString(Setting::ScaleMode), QString());
@@ -114,8 +118,8 @@ private Q_SLOTS:
         QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->isChecked());
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("TextBox2"))->text(), QStringLiteral("Round trip"));
 
-        const ElementPools &pools = w.layoutWindow()->pools();
-        QCOMPARE(w.layoutWindow()->unit(), ScaleMode::Inches);
+        const ElementPools &pools = w.surface()->pools();
+        QCOMPARE(w.surface()->unit(), ScaleMode::Inches);
         // Stacking keys are rebuilt 0, 1, 2, ... in stored order; the image lies underneath.
         QList<QString> order;
         for (const ElementRef &ref : visibleElements(pools))
@@ -158,15 +162,15 @@ private Q_SLOTS:
             QVERIFY(e.picture.height() > e.picture.width());
         }
         QCOMPARE(barcodes, 2);
-        QVERIFY(w.layoutWindow()->OBJEKT.has_value());
+        QVERIFY(w.surface()->OBJEKT.has_value());
         QVERIFY(m_prompter.messages().isEmpty());
     }
 
     void unknownLabelInEditModeShowsAnEmptySurface()
     {
         m_window->findChild<QLineEdit *>(QStringLiteral("kopije"))->setText(QStringLiteral("4"));
-        m_window->openLabel(QStringLiteral("Nobody's label"), QStringLiteral("Edit"));
-        QVERIFY(m_window->layoutWindow()->pools().paintingOrder().isEmpty());
+        m_window->openLabel(QStringLiteral("Nobody's label"), OpenMode::Edit);
+        QVERIFY(m_window->surface()->pools().paintingOrder().isEmpty());
         QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("kopije"))->text(), QStringLiteral("4"));
         QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TextBox2"))->text(), QStringLiteral("Nobody's label"));
     }
@@ -191,8 +195,8 @@ private Q_SLOTS:
             m_folder->write(QStringLiteral("Labels/Pictures/") + name, bytes);
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Pics"), ScaleMode::Millimetres, 50, 30),
                            {test::objectRow("Image1", 0, 0, name, 5, 5, 10, 10), test::objectRow("Picture1", 0, 1, name, 20, 5, 10, 10)}) > 0);
-        m_window->openLabel(QStringLiteral("Pics"), QStringLiteral("Edit"));
-        const ElementPools &pools = m_window->layoutWindow()->pools();
+        m_window->openLabel(QStringLiteral("Pics"), OpenMode::Edit);
+        const ElementPools &pools = m_window->surface()->pools();
         QCOMPARE(pools.paintingOrder().size(), 2);
         for (const ElementRef &ref : pools.paintingOrder())
             QVERIFY(pools.element(ref).picture.isNull());
@@ -214,11 +218,11 @@ private Q_SLOTS:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO LabelDetails (LID, zOrder, oName, oIndex) SELECT LID, 3, 'Gadget', 1 FROM Labels")));
         }
         const QString widthBefore = m_window->findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text();
-        m_window->openLabel(QStringLiteral("Nonsense"), QStringLiteral("Edit"));
+        m_window->openLabel(QStringLiteral("Nonsense"), OpenMode::Edit);
         // A negative width is not applied; the unknown unit means millimetres.
         QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text(), widthBefore);
-        QCOMPARE(m_window->frmScaleMode, ScaleMode::Millimetres);
-        const ElementPools &pools = m_window->layoutWindow()->pools();
+        QCOMPARE(m_window->labelFrame().unit(), ScaleMode::Millimetres);
+        const ElementPools &pools = m_window->surface()->pools();
         QVERIFY(pools.pool(PoolKind::Text).at(0).visible);
         QVERIFY(pools.pool(PoolKind::Text).at(1).visible);
         QCOMPARE(pools.pool(PoolKind::Text).at(1).record.oTextSize, 8.25);
@@ -229,17 +233,17 @@ private Q_SLOTS:
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Twice"), ScaleMode::Millimetres, 60, 30),
                            {test::objectRow("Text1", 0, 0, "hello", 5, 5, 40, 8)}) > 0);
         // The document is complete when openLabel returns: no capture to wait for.
-        m_window->openLabel(QStringLiteral("Twice"), QStringLiteral("Print"));
+        m_window->openLabel(QStringLiteral("Twice"), OpenMode::Print);
         QCOMPARE(outputPdfs().size(), 1);
-        m_window->openLabel(QStringLiteral("Twice"), QStringLiteral("Print"));
+        m_window->openLabel(QStringLiteral("Twice"), OpenMode::Print);
         QVERIFY(m_prompter.messages().isEmpty());
         const QStringList pdfs = outputPdfs();
         QCOMPARE(pdfs.size(), 2);
         for (const QString &pdf : pdfs)
             QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(pdf)).size(), 1);
         // Interactive use: no closing delay after a print.
-        QVERIFY(!m_window->ClosingDelay->isActive());
-        QVERIFY(m_window->layoutWindow()->isHidden());
+        QVERIFY(!m_window->findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());
+        QVERIFY(m_window->surface()->isHidden());
     }
 
     void printAsIsShowsTheMarginAndRulers()
@@ -249,7 +253,7 @@ private Q_SLOTS:
         LabelObjectRecord box = test::objectRow("Picture1", 0, 0, "Nothing", 5, 5, 10, 5);
         box.oBackC = 0; // black, at the label's corner
         QVERIFY(test::storeLabel(r, {box}) > 0);
-        m_window->openLabel(QStringLiteral("As is"), QStringLiteral("Print"));
+        m_window->openLabel(QStringLiteral("As is"), OpenMode::Print);
         const QString pdf = QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0));
         const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
         QCOMPARE(sizes.size(), 1);
@@ -268,7 +272,7 @@ private Q_SLOTS:
     {
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Shown"), ScaleMode::Millimetres, 70, 30),
                            {test::objectRow("BarCode", 0, 0, "SHOWN-1", 8, 8, 50, 20)}) > 0);
-        m_window->openLabel(QStringLiteral("Shown"), QStringLiteral("Edit"));
+        m_window->openLabel(QStringLiteral("Shown"), OpenMode::Edit);
         m_window->findChild<QToolButton *>(QStringLiteral("Picture1(7)"))->click();
         // One synchronous sequence: the document exists when the click returns.
         QCOMPARE(outputPdfs().size(), 1);
@@ -276,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(test::pdfPageSizesMm(pdf).size(), 1);
         if (test::hasTool(QStringLiteral("zbarimg")))
             QCOMPARE(test::decodeBarcodes(test::rasterisePdf(pdf, 300).value(0)), QStringList{QStringLiteral("SHOWN-1")});
-        QVERIFY(!m_window->ClosingDelay->isActive());
+        QVERIFY(!m_window->findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());
         QVERIFY(m_prompter.messages().isEmpty());
     }
 
@@ -285,7 +289,7 @@ private Q_SLOTS:
         LabelRecord r = test::labelRecord(QStringLiteral("Three"), ScaleMode::Millimetres, 60, 30);
         r.printerCopies = 3;
         QVERIFY(test::storeLabel(r, {test::objectRow("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
-        m_window->openLabel(QStringLiteral("Three"), QStringLiteral("Print"));
+        m_window->openLabel(QStringLiteral("Three"), OpenMode::Print);
         QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0))).size(), 3);
     }
 
@@ -308,7 +312,7 @@ private Q_SLOTS:
         LabelObjectRecord turned = test::objectRow("BarCode", 1, 1, "ROT1", 110, 8, 10, 30);
         turned.oRotation = 1;
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Bars"), ScaleMode::Millimetres, 130, 60), {upright, turned}) > 0);
-        m_window->openLabel(QStringLiteral("Bars"), QStringLiteral("Print"));
+        m_window->openLabel(QStringLiteral("Bars"), OpenMode::Print);
         const QList<QImage> pages = test::rasterisePdf(QDir(ProgramFolder::outputDir()).filePath(outputPdfs().value(0)), dpi);
         QCOMPARE(pages.size(), 1);
         QStringList decoded = test::decodeBarcodes(pages[0]);
@@ -321,7 +325,7 @@ private Q_SLOTS:
         // A symbol far wider than any surface or page could hold.
         LabelObjectRecord huge = test::objectRow("BarCode", 0, 0, QString(400, QLatin1Char('W')), 5, 5, 50, 800);
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Huge"), ScaleMode::Millimetres, 60, 30), {huge}) > 0);
-        m_window->openLabel(QStringLiteral("Huge"), QStringLiteral("Print"));
+        m_window->openLabel(QStringLiteral("Huge"), OpenMode::Print);
         QCOMPARE(m_prompter.messages().size(), 1);
         QCOMPARE(m_prompter.messages().first().icon, Prompter::Icon::Critical);
         QVERIFY2(m_prompter.messages().first().text.contains(QStringLiteral("Huge")), qPrintable(m_prompter.messages().first().text));
@@ -335,9 +339,59 @@ private Q_SLOTS:
         QVERIFY(test::storeLabel(r, {}) > 0);
         const QString before = m_window->currentPrinter();
         const QString listed = m_window->findChild<QComboBox *>(QStringLiteral("Printeri"))->currentText();
-        m_window->openLabel(QStringLiteral("Gone"), QStringLiteral("Edit"));
+        m_window->openLabel(QStringLiteral("Gone"), OpenMode::Edit);
         QCOMPARE(m_window->currentPrinter(), before);
         QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("Printeri"))->currentText(), listed);
+    }
+
+    void theListShowsTheLabelsPrinter()
+    {
+        // The list starts on one printer; the label names another installed one.
+        auto *printers = m_window->findChild<QComboBox *>(QStringLiteral("Printeri"));
+        QVERIFY(printers->count() >= 1);
+        const QString other = printers->itemText(printers->count() - 1);
+        printers->setCurrentIndex(0);
+        LabelRecord r = test::labelRecord(QStringLiteral("Elsewhere"), ScaleMode::Millimetres, 60, 30);
+        r.lPrinter = other;
+        QVERIFY(test::storeLabel(r, {}) > 0);
+        m_window->openLabel(QStringLiteral("Elsewhere"), OpenMode::Edit);
+        QCOMPARE(m_window->currentPrinter(), other);
+        QCOMPARE(printers->currentText(), other);
+        // Saved again, the label keeps the printer that Print uses.
+        const Result<LabelDocument> document = m_window->document();
+        QVERIFY(document.ok());
+        QCOMPARE(document->label.lPrinter, other);
+    }
+
+    void anUnboundLabelKeepsNoBindingOfTheLabelBefore()
+    {
+        LabelRecord bound = test::labelRecord(QStringLiteral("Bound"), ScaleMode::Millimetres, 60, 30);
+        bound.Database = QStringLiteral("Provider=SQLite;Data Source=/tmp/none.db");
+        bound.Table = QStringLiteral("jobs");
+        bound.hasFlagFields = true;
+        bound.prnFlag = QStringLiteral("flag");
+        bound.prnExecute = QStringLiteral("P");
+        bound.prnCompleted = QStringLiteral("C");
+        bound.prnLabelName = QStringLiteral("label");
+        QVERIFY(test::storeLabel(bound, {}) > 0);
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Plain"), ScaleMode::Millimetres, 60, 30), {}) > 0);
+        m_window->openLabel(QStringLiteral("Bound"), OpenMode::Edit);
+        QCOMPARE(m_window->document()->label.Table, QStringLiteral("jobs"));
+        m_window->openLabel(QStringLiteral("Plain"), OpenMode::Edit);
+        const LabelRecord plain = m_window->document()->label;
+        QCOMPARE(plain.Database, QString());
+        QCOMPARE(plain.Table, QString());
+        QVERIFY(!plain.hasFlagFields);
+        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TextBox3(0)"))->text(), QString());
+    }
+
+    void theOpenListSortsAsAReaderDoes()
+    {
+        const QStringList names{QStringLiteral("Mike"), QStringLiteral("alpha2"), QStringLiteral("Zulu"), QStringLiteral("Alpha"),
+                                QStringLiteral("bravo")};
+        QCOMPARE(FrmOpen::sortedForReading(names),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("bravo"), QStringLiteral("Mike"),
+                              QStringLiteral("Zulu")}));
     }
 
     void choosingAPrinterWritesItsPositionOnlyWhenVisible()
@@ -389,7 +443,7 @@ private Q_SLOTS:
         LabelRecord r = test::labelRecord(QStringLiteral("Raw"), ScaleMode::Millimetres, 60, 30);
         r.lPrinter = queue;
         QVERIFY(test::storeLabel(r, {test::objectRow("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
-        m_window->openLabel(QStringLiteral("Raw"), QStringLiteral("Print"));
+        m_window->openLabel(QStringLiteral("Raw"), OpenMode::Print);
         // The label's own job goes to the same raw queue first; the command follows it, once.
         QTRY_VERIFY_WITH_TIMEOUT(received.contains("~JSN^XA^PH^XZ"), 20000);
         QTest::qWait(1500);
@@ -399,8 +453,6 @@ private Q_SLOTS:
 
     void failedCommandSendIsReported()
     {
-        if (!test::hasTool(QStringLiteral("lp")))
-            QSKIP("lp (cups-client) is not installed");
         QSignalSpy spy(this, &QObject::destroyed);
         QString error;
         bool finished = false;

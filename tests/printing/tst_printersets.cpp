@@ -8,6 +8,7 @@
 #include "shell/FrmToolbox.h"
 #include "core/ProgramFolder.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -250,13 +251,13 @@ private Q_SLOTS:
         FrmToolbox main(false, CommandLine());
         QVERIFY(main.load());
         QTRY_VERIFY(main.isReady());
-        main.menuEntry(QStringLiteral("mnuChangePrinter"))->trigger();
+        main.findChild<QAction *>(QStringLiteral("mnuChangePrinter"))->trigger();
         auto *window = main.findChild<FrmPrinterSets *>();
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QVERIFY(!window->isModal());
         QCOMPARE(texts(window->list(0)).size(), 3);
-        main.menuEntry(QStringLiteral("mnuChangePrinter"))->trigger();
+        main.findChild<QAction *>(QStringLiteral("mnuChangePrinter"))->trigger();
         QCOMPARE(main.findChildren<FrmPrinterSets *>().size(), 1);
     }
 

@@ -9,8 +9,10 @@
 #include "printing/PrinterList.h"
 #include "shell/FolderDialog.h"
 #include "shell/FrmToolbox.h"
+#include "shell/DatabasePanel.h"
 #include "core/SettingsStore.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QLabel>
 #include <QProcess>
@@ -153,7 +155,7 @@ private Q_SLOTS:
         {
             FrmToolbox w(false, CommandLine());
             startWindow(w);
-            w.openLabel(kLabel, QStringLiteral("Edit"));
+            w.openLabel(kLabel, OpenMode::Edit);
             m_prompter->answerNext(true);
             m_dialog->chooseNext(station.file(QStringLiteral("Publish")));
             QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Label2(5)")), Qt::LeftButton);
@@ -241,14 +243,14 @@ private Q_SLOTS:
         }
         FrmToolbox w(false, CommandLine());
         startWindow(w);
-        w.openLabel(kLabel, QStringLiteral("Edit"));
+        w.openLabel(kLabel, OpenMode::Edit);
         const QString caption = w.findChild<QLabel *>(QStringLiteral("Label4"))->text();
         QVERIFY2(caption.startsWith(QStringLiteral("db.example")) && caption.endsWith(QStringLiteral("[jobs]")), qPrintable(caption));
         for (const QString &shown : {caption, w.findChild<QLabel *>(QStringLiteral("Label4"))->toolTip(),
                                      w.findChild<QPushButton *>(QStringLiteral("Command2"))->toolTip()}) {
             QVERIFY2(!shown.contains(QStringLiteral("s3cret")), qPrintable(shown));
         }
-        QCOMPARE(w.Tabla, QStringLiteral("jobs"));
+        QCOMPARE(w.databasePanel().binding().table, QStringLiteral("jobs"));
     }
 
 private:
@@ -260,7 +262,7 @@ private:
         FrmToolbox w(false, CommandLine());
         startWindow(w);
         m_prompter->answerNext(true);
-        w.menuEntry(entry)->trigger();
+        w.findChild<QAction *>(entry)->trigger();
         QCOMPARE(m_prompter->texts(), (QStringList{question, "You must to restart application to take changes."}));
     }
 

@@ -7,6 +7,7 @@
 #include "shell/FrmToolbox.h"
 #include "core/SettingsStore.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QtTest>
 
@@ -47,7 +48,7 @@ void run(FrmToolbox &w, Command command)
 {
     QVERIFY(w.load());
     QTRY_VERIFY(w.isReady());
-    QAction *entry = w.menuEntry(command == Command::Merge ? QStringLiteral("mnuMergePubLabel") : QStringLiteral("mnuReplaceWithNewPublish"));
+    QAction *entry = w.findChild<QAction *>(command == Command::Merge ? QStringLiteral("mnuMergePubLabel") : QStringLiteral("mnuReplaceWithNewPublish"));
     QVERIFY(entry->isEnabled());
     entry->trigger();
 }

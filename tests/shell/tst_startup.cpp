@@ -5,8 +5,10 @@
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
+#include "shell/DatabasePanel.h"
 #include "core/ProgramFolder.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -73,8 +75,8 @@ private Q_SLOTS:
         start(w);
         QCOMPARE(w.windowTitle(), QStringLiteral("Pelagon %1.%2.%3").arg(TAVRIN_VERSION_MAJOR).arg(TAVRIN_VERSION_MINOR).arg(TAVRIN_VERSION_PATCH));
         QCOMPARE(w.isVisible(), visible);
-        QCOMPARE(w.runTimeMode, runtime);
-        QVERIFY(w.startupDone);
+        QCOMPARE(w.isRuntimeMode(), runtime);
+        QVERIFY(w.isStarted());
         QCOMPARE(comboItems(w, "ComboBox2"),
                  (QStringList{"5", "10", "15", "20", "30", "60", "120", "240", "600"}));
         // The runtime settings (cycle "10" when none is stored) are shown unless a
@@ -85,8 +87,8 @@ private Q_SLOTS:
         QVERIFY(comboItems(w, "ComboBox1").size() > 0);
         QVERIFY(comboItems(w, "Printeri").contains(QStringLiteral("Tavrin PDF")));
         // Runtime mode polls; otherwise nothing ticks at rest.
-        QCOMPARE(w.cycleTimer->isActive(), runtime);
-        QVERIFY(!w.ClosingDelay->isActive());
+        QCOMPARE(w.findChild<QTimer *>(QStringLiteral("cycleTimer"))->isActive(), runtime);
+        QVERIFY(!w.findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());
         QVERIFY(m_prompter.messages().isEmpty());
     }
 
@@ -154,8 +156,8 @@ private Q_SLOTS:
         FrmToolbox w(false, CommandLine());
         start(w);
         QCOMPARE(text(w, "TextBox3(1)"), QStringLiteral("D"));
-        QVERIFY(w.Konekcija.isEmpty());
-        QVERIFY(w.Tabla.isEmpty());
+        QVERIFY(w.databasePanel().binding().connection.isEmpty());
+        QVERIFY(w.databasePanel().binding().table.isEmpty());
         QVERIFY(!w.findChild<QWidget *>(QStringLiteral("Shape1"))->isHidden());
         QCOMPARE(w.findChild<QWidget *>(QStringLiteral("Label2(6)"))->toolTip(), QStringLiteral("Jobs already sets to RT"));
     }
@@ -186,13 +188,13 @@ private Q_SLOTS:
         FrmToolbox w(false, CommandLine());
         start(w);
         QStringList entries;
-        for (QAction *a : w.mnuSys()->actions())
+        for (QAction *a : w.trayMenu()->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(entries, (QStringList{"Close", "-", "Merge Label Database", "Replace Label Database",
                                        "Remove RunTime Setting", "-", "Set Printers", "-", "Cancel"}));
-        QCOMPARE(w.menuEntry(QStringLiteral("mnuMergePubLabel"))->isEnabled(), ini && mdb);
-        QCOMPARE(w.menuEntry(QStringLiteral("mnuReplaceWithNewPublish"))->isEnabled(), ini && mdb);
-        QCOMPARE(w.menuEntry(QStringLiteral("mnuRRT"))->isEnabled(), connection);
+        QCOMPARE(w.findChild<QAction *>(QStringLiteral("mnuMergePubLabel"))->isEnabled(), ini && mdb);
+        QCOMPARE(w.findChild<QAction *>(QStringLiteral("mnuReplaceWithNewPublish"))->isEnabled(), ini && mdb);
+        QCOMPARE(w.findChild<QAction *>(QStringLiteral("mnuRRT"))->isEnabled(), connection);
     }
 
     void runtimeWithoutConnectionWarns()
@@ -234,7 +236,7 @@ private Q_SLOTS:
         start(w);
         QCOMPARE(m_prompter.messages().size(), 1);
         QCOMPARE(m_prompter.messages().first().icon, Prompter::Icon::Critical);
-        QVERIFY(!w.startupDone);
+        QVERIFY(!w.isStarted());
         QVERIFY(w.isVisible()); // the interactive program stays up
     }
 
@@ -246,7 +248,7 @@ private Q_SLOTS:
         start(w);
         QCOMPARE(w.exitStatus(), int(ExitLabelNotFound));
         QVERIFY(!w.isVisible());
-        QVERIFY(!w.ClosingDelay->isActive());
+        QVERIFY(!w.findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());
     }
 
     void commandLinePrintEndsAfterClosingDelay()
@@ -256,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("My Label"), ScaleMode::Millimetres, 50, 30)) > 0);
         FrmToolbox w(false, CommandLine::fromArguments({QStringLiteral("My"), QStringLiteral("Label")}));
         start(w);
-        QTRY_VERIFY(w.ClosingDelay->isActive());
+        QTRY_VERIFY(w.findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());
         QVERIFY(w.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 6000);
         QCOMPARE(w.exitStatus(), int(ExitOk));
@@ -276,7 +278,7 @@ private Q_SLOTS:
         prepareProgramFolder();
         FrmToolbox w(false, CommandLine(QStringLiteral("Box10")));
         start(w);
-        QVERIFY(w.startupDone);
+        QVERIFY(w.isStarted());
         // The print request reports the database error and ends with a failure.
         QCOMPARE(m_prompter.messages().size(), 1);
         QCOMPARE(m_prompter.messages().first().icon, Prompter::Icon::Critical);
@@ -287,15 +289,15 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), content);
     }
 
-    void closingTheSurfaceEndsTheProgram()
+    void closingTheWindowEndsTheProgram()
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
         FrmToolbox w(false, CommandLine());
         start(w);
-        QVERIFY(w.layoutWindow());
-        QTRY_VERIFY(w.layoutWindow()->isVisible());
-        w.layoutWindow()->close();
+        QVERIFY(w.surface());
+        QTRY_VERIFY(w.surface()->isVisible());
+        w.close();
         QVERIFY(!w.isVisible());
         QCOMPARE(w.exitStatus(), int(ExitOk));
     }
@@ -306,12 +308,11 @@ private Q_SLOTS:
         prepareProgramFolder();
         FrmToolbox w(false, CommandLine());
         start(w);
-        QPointer<QWidget> old = w.layoutWindow();
-        w.ResizeLayout();
+        QPointer<QWidget> old = w.surface();
+        w.rebuildSurface();
         QVERIFY(old.isNull());
-        QVERIFY(w.layoutWindow());
+        QVERIFY(w.surface());
         QVERIFY(w.isVisible());
-        QVERIFY(!w.ReloadFrm);
     }
 
 private:

@@ -7,7 +7,9 @@
 #include "core/SettingsStore.h"
 #include "shell/frmAbout.h"
 
+#include <QTimer>
 #include <QAction>
+#include <QMenuBar>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -70,6 +72,28 @@ private Q_SLOTS:
             }
         }
     }
+    void everyTrayCommandIsInTheMenuBar()
+    {
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        FrmToolbox w(false, CommandLine());
+        start(w);
+        auto *bar = w.findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        QVERIFY(bar && bar->isVisible());
+        QList<QAction *> inBar;
+        for (QAction *menu : bar->actions())
+            inBar += menu->menu()->actions();
+        // The same commands, so they are enabled and disabled together.
+        for (QAction *entry : w.trayMenu()->actions()) {
+            if (!entry->isSeparator() && entry->objectName() != QLatin1String("mnuCancel"))
+                QVERIFY2(inBar.contains(entry), qPrintable(entry->objectName()));
+        }
+        const std::pair<const char *, QKeySequence::StandardKey> keys[] = {
+            {"saveEntry", QKeySequence::Save}, {"openEntry", QKeySequence::Open}, {"printEntry", QKeySequence::Print}};
+        for (const auto &[name, key] : keys)
+            QCOMPARE(w.findChild<QAction *>(QLatin1String(name))->shortcut(), QKeySequence(key));
+    }
+
     void startupStateOfTrayAndMenu()
     {
         QFETCH(bool, runtimeEdition);
@@ -89,14 +113,14 @@ private Q_SLOTS:
         QSignalSpy balloons(&w, &FrmToolbox::balloonRequested);
         start(w);
 
-        QCOMPARE(menuTexts(w.mnuSys()), (QStringList{"Close", "-", "Merge Label Database", "Replace Label Database",
+        QCOMPARE(menuTexts(w.trayMenu()), (QStringList{"Close", "-", "Merge Label Database", "Replace Label Database",
                                                       "Remove RunTime Setting", "-", "Set Printers", "-", "Cancel"}));
-        QCOMPARE(w.menuEntry(QStringLiteral("mnuMergePubLabel"))->isEnabled(), ini && mdb);
-        QCOMPARE(w.menuEntry(QStringLiteral("mnuReplaceWithNewPublish"))->isEnabled(), ini && mdb);
-        QCOMPARE(w.menuEntry(QStringLiteral("mnuRRT"))->isEnabled(), connection);
-        QVERIFY(w.menuEntry(QStringLiteral("mnuClose"))->isEnabled());
-        QVERIFY(w.menuEntry(QStringLiteral("mnuChangePrinter"))->isEnabled());
-        QVERIFY(w.menuEntry(QStringLiteral("mnuCancel"))->isEnabled());
+        QCOMPARE(w.findChild<QAction *>(QStringLiteral("mnuMergePubLabel"))->isEnabled(), ini && mdb);
+        QCOMPARE(w.findChild<QAction *>(QStringLiteral("mnuReplaceWithNewPublish"))->isEnabled(), ini && mdb);
+        QCOMPARE(w.findChild<QAction *>(QStringLiteral("mnuRRT"))->isEnabled(), connection);
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("mnuClose"))->isEnabled());
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("mnuChangePrinter"))->isEnabled());
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("mnuCancel"))->isEnabled());
 
         // The tray icon carries the caption and the balloons of the start.
         NotifyIcon *tray = w.trayIcon();
@@ -128,9 +152,9 @@ private Q_SLOTS:
         DesignerWindow d;
         start(d.w);
         Q_EMIT d.w.trayIcon()->ContextMenu();
-        QTRY_VERIFY(d.w.mnuSys()->isVisible());
-        clickEntry(d.w.mnuSys(), d.w.menuEntry(entry));
-        QTRY_VERIFY(!d.w.mnuSys()->isVisible());
+        QTRY_VERIFY(d.w.trayMenu()->isVisible());
+        clickEntry(d.w.trayMenu(), d.w.findChild<QAction *>(entry));
+        QTRY_VERIFY(!d.w.trayMenu()->isVisible());
         QTRY_COMPARE(d.w.isVisible(), running);
         QCOMPARE(d.w.trayIcon()->Shown(), running);
     }
@@ -142,7 +166,7 @@ private Q_SLOTS:
         Q_EMIT d.w.trayIcon()->Click();
         Q_EMIT d.w.trayIcon()->Activate();
         QTest::qWait(20);
-        QVERIFY(!d.w.mnuSys()->isVisible());
+        QVERIFY(!d.w.trayMenu()->isVisible());
         QVERIFY(d.w.isVisible());
     }
 

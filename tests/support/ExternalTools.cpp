@@ -28,6 +28,23 @@ QByteArray run(const QString &program, const QStringList &args, int *exitCode = 
     return p.readAllStandardOutput();
 }
 
+// The image saved as a PNG file in the folder; empty when it cannot be saved.
+QString savedImage(const QTemporaryDir &dir, const QImage &image)
+{
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("code.png"));
+    return image.save(file) ? file : QString();
+}
+
+// What a tool prints for the image, or nothing when it fails.
+QByteArray runOnImage(const QImage &image, const QString &program, const QStringList &args)
+{
+    QTemporaryDir dir;
+    const QString file = savedImage(dir, image);
+    int code = 0;
+    const QByteArray out = file.isEmpty() ? QByteArray() : run(program, args + QStringList{file}, &code);
+    return code == 0 ? out : QByteArray();
+}
+
 } // namespace
 
 bool hasTool(const QString &name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
@@ -73,10 +90,26 @@ QStringList decodeBarcodes(const QString &imageFile)
 QStringList decodeBarcodes(const QImage &image)
 {
     QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("code.png"));
-    if (!image.save(file))
-        return {};
-    return decodeBarcodes(file);
+    const QString file = savedImage(dir, image);
+    return file.isEmpty() ? QStringList() : decodeBarcodes(file);
+}
+
+QStringList decodeTypedBarcodes(const QImage &image)
+{
+    return QString::fromUtf8(runOnImage(image, QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("-Supca.enable")}))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString decodeDataMatrix(const QImage &image)
+{
+    // -U: characters above 127 as UTF-8; -N1: stop at the first symbol.
+    return QString::fromUtf8(runOnImage(image, QStringLiteral("dmtxread"),
+                                        {QStringLiteral("-U"), QStringLiteral("-N1"), QStringLiteral("-m"), QStringLiteral("30000")}));
+}
+
+QString pdfText(const QString &pdf)
+{
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
 }
 
 QPoint firstDarkPixel(const QImage &image, int threshold)

@@ -21,6 +21,15 @@ QList<QImage> rasterisePdf(const QString &pdf, int dpi);
 QStringList decodeBarcodes(const QString &imageFile);
 QStringList decodeBarcodes(const QImage &image);
 
+// The symbols zbarimg decodes, each as "TYPE:data" ("EAN-13:9501101530003",
+// "QR-Code:..."), UPC-A reported as "UPC-A" rather than as EAN-13.
+QStringList decodeTypedBarcodes(const QImage &image);
+// What dmtxread decodes from the first Data Matrix symbol it finds (characters
+// above 127 as UTF-8); empty when it finds none.
+QString decodeDataMatrix(const QImage &image);
+// The text pdftotext finds on the pages of a PDF.
+QString pdfText(const QString &pdf);
+
 // The first row and column (from the top-left) that hold a dark pixel, or -1.
 QPoint firstDarkPixel(const QImage &image, int threshold = 128);
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "barcode/EncodedSymbol.h"
+#include "barcode/SymbolSpec.h"
+#include "core/Result.h"
+
+namespace tavrin {
+
+// The libzint side of encodeSymbol (every type but Code 39): the module rows
+// from libzint's module matrix, the quiet zones, the long bars and the
+// human-readable pieces from its vector layout.
+Result<EncodedSymbol> encodeWithZint(const SymbolSpec &spec, const QString &value);
+
+} // namespace tavrin

@@ -1,0 +1,203 @@
+// The main window's work with stored labels: the label document of the
+// window, saving, deleting, opening, "Save To RT", "Remove RunTime Setting"
+// and "Publish".
+
+#include "core/Log.h"
+#include "core/ProgramFolder.h"
+#include "core/Prompter.h"
+#include "designer/FrmLayout.h"
+#include "extdata/RuntimeSettings.h"
+#include "label/LabelLoader.h"
+#include "label/LabelSaving.h"
+#include "shell/DatabasePanel.h"
+#include "shell/FilePanel.h"
+#include "shell/FrmOpen.h"
+#include "shell/FrmToolbox.h"
+#include "shell/LabelFrame.h"
+#include "shell/ObjectPanel.h"
+#include "shell/PrinterPanel.h"
+#include "shell/PublishActions.h"
+
+namespace tavrin {
+
+Result<LabelDocument> FrmToolbox::document() const
+{
+    LabelDocument document;
+    document.label.lName = m_filePanel->labelName();
+    if (Status size = m_labelFrame->writeRecord(document.label); !size)
+        return size.error();
+    if (Status printer = m_printerPanel->writeRecord(document.label); !printer)
+        return printer.error();
+    m_databasePanel->writeRecord(document.label);
+    if (m_surface)
+        document.objects = objectRows(m_surface->pools());
+    return document;
+}
+
+void FrmToolbox::showLabelRecord(const LabelRecord &record)
+{
+    m_labelFrame->showRecord(record);
+    m_printerPanel->showRecord(record);
+    m_databasePanel->showRecord(record);
+}
+
+// ---------------------------------------------------------------- saving
+
+void FrmToolbox::saveTool()
+{
+    if (m_filePanel->labelName().trimmed().isEmpty()) {
+        Prompter::current().warning(QStringLiteral("You must to enter the Label Name"));
+        m_filePanel->askForName();
+        return;
+    }
+    saveLabel();
+}
+
+// Stores the window's label under the name in the label-name box, asking
+// before it replaces a label of that name.
+void FrmToolbox::saveLabel()
+{
+    Prompter &prompter = Prompter::current();
+    const Result<LabelDocument> label = document();
+    if (!label) {
+        prompter.warning(label.errorMessage());
+        return;
+    }
+    const QString &name = label->label.lName;
+    const Result<SaveOutcome> saved = tavrin::saveLabel(m_database, label->label, label->objects, [&] {
+        return prompter.question(
+            QStringLiteral("Label: %1 already exists in the database!\r\nDo you want to replace existing label?").arg(name));
+    });
+    if (!saved)
+        prompter.warning(saved.errorMessage());
+    else if (*saved == SaveOutcome::Declined)
+        prompter.information(QStringLiteral("Please Change the name of label."));
+    else
+        prompter.information(QStringLiteral("Succesffuly saved."));
+}
+
+// ---------------------------------------------------------------- deleting
+
+void FrmToolbox::deleteLabelTool()
+{
+    const QString name = m_filePanel->labelName();
+    if (name.trimmed().isEmpty())
+        return;
+    if (!Prompter::current().question(QStringLiteral("Do you want to delete %1?").arg(name), QStringLiteral("Delete File"),
+                                      Prompter::Icon::Question, Prompter::Answer::No))
+        return;
+    deleteLabel();
+    newLabel();
+}
+
+void FrmToolbox::deleteLabel()
+{
+    if (Status deleted = deleteLabelNamed(m_database, m_filePanel->labelName()); !deleted)
+        Prompter::current().warning(deleted.errorMessage());
+}
+
+// ---------------------------------------------------------------- opening
+
+// The "Open" tool: resets the surface and offers the stored labels.
+void FrmToolbox::showOpenLabelList()
+{
+    rebuildSurface();
+    const Result<QList<LabelRecord>> labels = m_database.labels();
+    if (!labels.ok()) {
+        Prompter::current().warning(labels.errorMessage());
+        return;
+    }
+    QStringList names;
+    for (const LabelRecord &r : *labels)
+        names << r.lName;
+    auto *window = new FrmOpen(names, this);
+    connect(window, &FrmOpen::labelChosen, this,
+            [this](const QString &name, bool print) { openLabel(name, print ? OpenMode::Print : OpenMode::Edit); });
+    window->show();
+}
+
+void FrmToolbox::openLabel(const QString &labelName, OpenMode mode)
+{
+    m_databasePanel->clearCaptions();
+    if (m_surface)
+        m_surface->hide();
+    const Result<std::optional<LabelRecord>> found = m_database.findLabel(labelName);
+    if (!found.ok()) {
+        reportFailure(found.errorMessage());
+        return;
+    }
+    const int lid = found->has_value() ? (*found)->LID : 0;
+    if (found->has_value())
+        showLabelRecord(**found);
+
+    const RuntimeBinding binding = m_databasePanel->binding();
+    if (mode == OpenMode::Print && !binding.connection.isEmpty() && !binding.table.isEmpty()) {
+        printBoundLabel(labelName);
+        return;
+    }
+    if (mode == OpenMode::Edit) {
+        if (Status loaded = loadLabelObjects(labelName, lid); !loaded.ok())
+            Prompter::current().warning(loaded.errorMessage());
+        return;
+    }
+    printStoredLabel(labelName);
+}
+
+// Loads the label's objects onto a new design surface for editing.
+Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid)
+{
+    rebuildSurface();
+    Status result;
+    if (lid != 0 && m_surface) {
+        const Result<QList<LabelObjectRecord>> rows = m_database.objects(lid);
+        if (!rows.ok()) {
+            result = rows.error();
+        } else {
+            LabelLoader loader(m_surface->pools(), PixelScale{m_labelFrame->unit(), m_surface->surfaceGeometry().dpi()},
+                               ProgramFolder::picturesDir());
+            loader.load(*rows, LabelLoader::Values::Stored);
+            m_surface->OBJEKT = loader.current();
+            if (const auto barcode = loader.lastBarcode())
+                m_objectPanel->showBarcodeSettings(barcode->first, barcode->second);
+            for (const QString &skipped : loader.skipped())
+                logLine(QStringLiteral("label \"%1\": %2").arg(labelName, skipped));
+            m_surface->syncElements();
+        }
+    }
+    m_filePanel->setLabelName(labelName);
+    return result;
+}
+
+// ---------------------------------------------------------------- runtime settings
+
+// The tray menu's "Remove RunTime Setting".
+void FrmToolbox::removeRuntimeSettings()
+{
+    RuntimeSettings::remove(m_settings, m_databasePanel->cycleText());
+    Prompter::current().information(QStringLiteral("You must to restart application to take changes."));
+    endProgram(ExitOk);
+}
+
+// ---------------------------------------------------------------- publishing
+
+void FrmToolbox::publish()
+{
+    PublishRequest request;
+    request.flagCaption = m_databasePanel->binding().flagColumn;
+    request.connectionCaption = m_databasePanel->connectionCaption();
+    request.labelNameText = m_filePanel->labelName();
+    request.runtime = m_databasePanel->runtimeSettings();
+    const Result<LabelDocument> label = document();
+    if (label) {
+        request.label = label->label;
+        request.objects = label->objects;
+    } else {
+        request.label = label.error();
+        if (m_surface)
+            request.objects = objectRows(m_surface->pools());
+    }
+    if (m_publishActions->publish(request) == PublishCommand::Outcome::LabelNameMissing)
+        m_filePanel->askForName();
+}
+
+} // namespace tavrin

@@ -1,0 +1,152 @@
+#include "shell/PrinterPanel.h"
+
+#include "core/Log.h"
+#include "core/Named.h"
+#include "core/SettingsStore.h"
+#include "designer/BoxGuard.h"
+#include "label/LabelRecord.h"
+#include "printing/PrinterList.h"
+#include "printing/PrinterSets.h"
+#include "shell/PanelWidgets.h"
+#include "shell/WidgetNames.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tavrin {
+
+namespace {
+
+// Twips of the original layout to pixels at 96 dpi.
+int twips(int value) { return value / 15; }
+
+} // namespace
+
+PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
+    : QGroupBox(QStringLiteral("Printer"), parent),
+      m_settings(settings),
+      m_printers(named<QComboBox>(WidgetName::printerList, this)),
+      m_copies(named<QLineEdit>(WidgetName::copies, this)),
+      m_orientation(linkButton(WidgetName::orientation, QStringLiteral("Portrait"), this)),
+      m_asIs(named<QCheckBox>(WidgetName::printAsIs, QStringLiteral("Print as is"), this)),
+      m_command(named<QPlainTextEdit>(WidgetName::printerCommand, this))
+{
+    setObjectName(WidgetName::printerFrame);
+    QToolButton *print = toolButton(WidgetName::printTool, QStringLiteral("Print"), QStringLiteral("Print"), this);
+    QToolButton *command = toolButton(WidgetName::printerCommandTool, QStringLiteral("Send Command To Printer After Job"),
+                                      QStringLiteral("Cmd"), this);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_printers, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Copies"), this), 1, 0);
+    m_copies->setText(QStringLiteral("1"));
+    m_copies->setMaximumWidth(50);
+    grid->addWidget(m_copies, 1, 1);
+    grid->addWidget(m_orientation, 1, 2);
+    grid->addWidget(m_asIs, 2, 0, 1, 2);
+    grid->addWidget(print, 2, 2);
+    grid->addWidget(command, 2, 3);
+
+    // The printer-command editor lies over the upper part of the frame.
+    m_command->setGeometry(twips(120), twips(240), twips(3255), twips(920));
+    m_command->setPlaceholderText(QStringLiteral("Command sent to the printer after each job"));
+    m_command->hide();
+
+    connect(m_printers, &QComboBox::activated, this, &PrinterPanel::choosePrinter);
+    keepLastGoodText(m_copies, [](const QString &text) { return readCopies(text).has_value(); });
+    connect(print, &QToolButton::clicked, this, &PrinterPanel::printClicked);
+    connect(command, &QToolButton::clicked, this, &PrinterPanel::toggleCommandEditor);
+    connect(m_orientation, &QPushButton::clicked, this,
+            [this] { m_orientation->setText(toggledOrientation(m_orientation->text())); });
+}
+
+Status PrinterPanel::selectStoredPrinter()
+{
+    m_printers->clear();
+    m_printers->addItems(FillPrinterList());
+    const int position = m_settings.readNumber(Setting::Printer);
+    if (position < 0 || position >= m_printers->count())
+        return makeError(QStringLiteral("Printer position %1 is out of range: %2 printers are installed.")
+                             .arg(position)
+                             .arg(m_printers->count()));
+    m_printers->setCurrentIndex(position);
+    m_currentPrinter = m_printers->currentText();
+    return {};
+}
+
+void PrinterPanel::choosePrinter(int index)
+{
+    // Start-up and hidden runs never change the printer or its setting.
+    if (!window()->isVisible() || index < 0)
+        return;
+    m_currentPrinter = m_printers->itemText(index);
+    m_settings.SaveSettingString(Setting::Printer, QString::number(index));
+}
+
+void PrinterPanel::toggleCommandEditor()
+{
+    if (m_command->isVisible()) {
+        m_settings.SaveSettingString(Setting::PrinterCommandAfterJob, m_command->toPlainText());
+        m_command->hide();
+    } else {
+        m_command->setPlainText(m_settings.GetSettingString(Setting::PrinterCommandAfterJob));
+        m_command->show();
+        m_command->raise();
+        m_command->setFocus();
+    }
+}
+
+PrintSettings PrinterPanel::printSettings(const QString &documentName) const
+{
+    PrintSettings s;
+    s.printerName = m_currentPrinter;
+    s.landscape = m_orientation->text() != QLatin1String("Portrait");
+    // A copies text that is no number keeps the default of one copy.
+    bool ok = false;
+    const int copies = m_copies->text().trimmed().toInt(&ok);
+    s.copies = ok ? std::clamp(copies, 1, kMaxCopies) : 1;
+    s.documentName = documentName;
+    s.asIs = m_asIs->isChecked();
+    return s;
+}
+
+void PrinterPanel::showRecord(const LabelRecord &r)
+{
+    if (r.has("lPrinter")) {
+        if (QPrinterInfo::availablePrinterNames().contains(r.lPrinter) || r.lPrinter == kBuiltinPdfPrinter) {
+            m_currentPrinter = r.lPrinter;
+            if (const int shown = m_printers->findText(r.lPrinter); shown >= 0)
+                m_printers->setCurrentIndex(shown);
+        }
+        else if (!r.lPrinter.isEmpty())
+            logLine(QStringLiteral("printer \"%1\" of label \"%2\" is not installed; using \"%3\"")
+                        .arg(r.lPrinter, r.lName, m_currentPrinter));
+    }
+    if (r.has("printerOrientation"))
+        m_orientation->setText(r.printerOrientation);
+    if (r.has("printerCopies"))
+        m_copies->setText(QString::number(r.printerCopies));
+    if (r.has("prnAsIs"))
+        m_asIs->setChecked(r.prnAsIs);
+}
+
+Status PrinterPanel::writeRecord(LabelRecord &r) const
+{
+    r.lPrinter = m_currentPrinter;
+    r.printerOrientation = m_orientation->text();
+    const QString copiesText = m_copies->text();
+    const std::optional<int> copies = readCopies(copiesText);
+    if (!copies)
+        return makeError(QStringLiteral("Copies \"%1\" is not a whole number from 1 to %2.").arg(copiesText).arg(kMaxCopies));
+    r.printerCopies = *copies;
+    r.prnAsIs = m_asIs->isChecked();
+    return {};
+}
+
+} // namespace tavrin

@@ -1,0 +1,37 @@
+#include "shell/ToolRow.h"
+
+#include "shell/PanelWidgets.h"
+#include "shell/WidgetNames.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace tavrin {
+
+ToolRow::ToolRow(QWidget *parent) : QWidget(parent)
+{
+    auto *box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    struct Placing {
+        const QString &name;
+        const char *tooltip;
+        const char *text;
+        ObjectTool tool;
+    };
+    const Placing placing[] = {{WidgetName::textTool, "Text", "T", ObjectTool::Text},
+                               {WidgetName::multiLineTextTool, "MultiLines Text", "¶", ObjectTool::MultiLineText},
+                               {WidgetName::imageTool, "Image", "Img", ObjectTool::Image},
+                               {WidgetName::pictureBoxTool, "Picture box", "Pic", ObjectTool::PictureBox},
+                               {WidgetName::barcodeTool, "Barcode 36", "|||", ObjectTool::Barcode}};
+    for (const Placing &p : placing) {
+        QToolButton *button = toolButton(p.name, QString::fromUtf8(p.tooltip), QString::fromUtf8(p.text), this);
+        connect(button, &QToolButton::clicked, this, [this, tool = p.tool] { Q_EMIT placeClicked(tool); });
+        box->addWidget(button);
+    }
+    QToolButton *remove = toolButton(WidgetName::deleteObjectTool, QStringLiteral("Delete Object"), QStringLiteral("✕"), this);
+    connect(remove, &QToolButton::clicked, this, &ToolRow::deleteObjectClicked);
+    box->addWidget(remove);
+    box->addStretch();
+}
+
+} // namespace tavrin

@@ -1,0 +1,254 @@
+// The label renderer on its own: no window, no screen. Each case lays one
+// object out on a label and paints it into an image at printer resolution.
+
+#include "ExternalTools.h"
+#include "LabelFixtures.h"
+#include "TestSupport.h"
+#include "core/ProgramFolder.h"
+#include "label/LabelRenderer.h"
+#include "label/ObjectLook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QtTest>
+
+using namespace tavrin;
+
+namespace {
+
+constexpr int kDpi = 300;
+
+QImage render(const LabelRenderer &renderer, LabelRenderer::Values values, const LabelRenderer::FieldLookup *record,
+              Status *status = nullptr)
+{
+    const QSizeF page = renderer.pageSize(false);
+    const ScaleMode unit = renderer.document().unit();
+    QImage image(int(unitsToPixels(page.width(), unit, kDpi)), int(unitsToPixels(page.height(), unit, kDpi)),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(kDpi / 0.0254));
+    image.setDotsPerMeterY(int(kDpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const Status painted = renderer.paint(painter, kDpi, values, record, false);
+    if (status)
+        *status = painted;
+    return image;
+}
+
+// The bounding box of every pixel darker than mid-grey.
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            if (line[x] < 128)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// A 40 x 20 picture, dark grey with a black block in its top-left quarter,
+// so that a turn shows where that corner went.
+void writeMarkedPicture(const QString &name, int grey = 100)
+{
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(QColor(grey, grey, grey));
+    QPainter(&picture).fillRect(0, 0, 20, 10, Qt::black);
+    QVERIFY(picture.save(QDir(ProgramFolder::picturesDir()).filePath(name)));
+}
+
+LabelObjectRecord scaled(LabelObjectRecord row, ScaleMode unit)
+{
+    if (unit == ScaleMode::Inches) {
+        for (double *v : {&row.oLeft, &row.oTop, &row.oWidth, &row.oHeight})
+            *v /= 25.4;
+    }
+    return row;
+}
+
+} // namespace
+
+class RendererTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_folder = std::make_unique<test::ProgramFolderFixture>();
+        QVERIFY(QDir().mkpath(ProgramFolder::picturesDir()));
+    }
+    void cleanup() { m_folder.reset(); }
+
+    // Each kind, turned or not, in both units, with its stored or its bound value.
+    void objectsPrintWhereAndWhatTheyAre_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<QString>("expected"); // decoded barcode, or the corner the picture's mark lies in
+        for (int unit : {6, 5}) {
+            const QString u = unit == 6 ? QStringLiteral("mm") : QStringLiteral("in");
+            for (int rotation : {0, 1, 2, 3}) {
+                for (bool bound : {false, true}) {
+                    const QString name = QStringLiteral("%1 turn %2 %3").arg(u).arg(rotation).arg(bound ? "bound" : "stored");
+                    QTest::newRow(qPrintable(QStringLiteral("barcode ") + name))
+                        << "BarCode" << rotation << unit << bound << (bound ? "REC-7" : "STORED-1");
+                    const char *corners[] = {"top-left", "top-right", "bottom-right", "bottom-left"};
+                    QTest::newRow(qPrintable(QStringLiteral("picture box ") + name))
+                        << "Picture1" << rotation << unit << bound << corners[rotation];
+                }
+            }
+            QTest::newRow(qPrintable(QStringLiteral("text %1 stored").arg(u))) << "Text1" << 0 << unit << false << "text";
+            QTest::newRow(qPrintable(QStringLiteral("text %1 bound").arg(u))) << "Text1" << 0 << unit << true << "text";
+            QTest::newRow(qPrintable(QStringLiteral("image %1 stored").arg(u))) << "Image1" << 0 << unit << false << "top-left";
+        }
+    }
+    void objectsPrintWhereAndWhatTheyAre()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, rotation);
+        QFETCH(int, unit);
+        QFETCH(bool, bound);
+        QFETCH(QString, expected);
+        const ScaleMode scale = ScaleMode(unit);
+        writeMarkedPicture(QStringLiteral("stored.png"));
+        writeMarkedPicture(QStringLiteral("bound.png"), 90);
+
+        const bool barcode = kind == QLatin1String("BarCode");
+        const bool picture = kind == QLatin1String("Picture1") || kind == QLatin1String("Image1");
+        const QString stored = barcode ? QStringLiteral("STORED-1") : picture ? QStringLiteral("stored.png") : QStringLiteral("Stored text");
+        const QString value = barcode ? QStringLiteral("REC-7") : picture ? QStringLiteral("bound.png") : QStringLiteral("Bound text");
+        // Object at 10 mm / 8 mm from the label's corner (surface coordinates add the 5 mm margin).
+        LabelObjectRecord row = test::objectRow(kind, 0, 0, stored, 15, 13, barcode ? 60 : 30, barcode ? (rotation % 2 ? 60 : 20) : 12);
+        if (barcode && rotation % 2)
+            row.oWidth = 20; // a turned barcode stores its turned size
+        row.oRotation = rotation;
+        row.oDataField = bound ? QStringLiteral("payload") : QString();
+        if (kind == QLatin1String("Text1"))
+            row.oBackC = kColourWhite;
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("R"), scale, scale == ScaleMode::Inches ? 5.0 : 127.0,
+                                           scale == ScaleMode::Inches ? 4.0 : 101.6);
+        document.objects << scaled(row, scale);
+        const LabelRenderer renderer(document, ProgramFolder::picturesDir());
+        const LabelRenderer::FieldLookup record = [&value](const QString &field) -> std::optional<QString> {
+            if (field == QLatin1String("payload"))
+                return value;
+            return std::nullopt;
+        };
+        Status status;
+        const QImage page = render(renderer, LabelRenderer::Values::Bound, &record, &status);
+        QVERIFY2(status.ok(), qPrintable(status.errorMessage()));
+        const QRect ink = inkBox(page);
+        QVERIFY(!ink.isEmpty());
+        // Where the object's top-left corner lies on the label, in device dots.
+        const double margin = rulerMargin(scale) * (scale == ScaleMode::Inches ? 25.4 : 1.0);
+        const double mm = kDpi / 25.4;
+        const QPointF corner((15 - margin) * mm, (13 - margin) * mm);
+        if (picture) {
+            // The picture lies in a corner of its box, which a turn moves
+            // with it: the box is 30 x 12 mm, 113 x 45 screen pixels.
+            const double s = kDpi / 96.0;
+            const QSizeF p(40 * s, 20 * s), box(113 * s, 45 * s);
+            const QPointF offsets[] = {{0, 0}, {box.height() - p.height(), 0}, {box.width() - p.width(), box.height() - p.height()},
+                                       {0, box.width() - p.width()}};
+            const QPointF expectedCorner = corner + offsets[rotation];
+            QVERIFY2(qAbs(ink.left() - expectedCorner.x()) <= 4 && qAbs(ink.top() - expectedCorner.y()) <= 4,
+                     qPrintable(QStringLiteral("ink at %1, %2 mm").arg(ink.left() / mm).arg(ink.top() / mm)));
+            // The black quarter of the picture marks where its top-left corner went.
+            const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+            const QPointF c = QRectF(ink).center();
+            const auto black = [&](int dx, int dy) {
+                return grey.pixelColor(int(c.x() + dx * ink.width() / 4.0), int(c.y() + dy * ink.height() / 4.0)).value() < 50;
+            };
+            const QString found = black(-1, -1) ? "top-left" : black(1, -1) ? "top-right" : black(1, 1) ? "bottom-right" : "bottom-left";
+            QCOMPARE(found, expected);
+        } else {
+            // Texts and symbols start within their box: a text after its inset,
+            // a symbol after the band kept free for its text line (on the left
+            // or at the top once turned).
+            const double slack = barcode ? 8 * mm : 3 * mm;
+            QVERIFY2(ink.left() >= corner.x() - 2 && ink.left() <= corner.x() + slack, qPrintable(QString::number(ink.left() / mm)));
+            QVERIFY2(ink.top() >= corner.y() - 2 && ink.top() <= corner.y() + slack, qPrintable(QString::number(ink.top() / mm)));
+        }
+        if (barcode) {
+            if (!test::hasTool(QStringLiteral("zbarimg")))
+                QSKIP("zbarimg (zbar-tools) is not installed");
+            QCOMPARE(test::decodeBarcodes(page), QStringList{expected});
+            // The symbol's long side runs along the axis its turn gives it.
+            QCOMPARE(ink.width() > ink.height(), rotation % 2 == 0);
+        }
+        // Printed with stored values instead, only a bound object changes.
+        QCOMPARE(render(renderer, LabelRenderer::Values::Stored, nullptr) != page, bound);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // A bound object whose column the record lacks prints without a value.
+    void missingColumnLeavesTheObjectEmpty()
+    {
+        LabelObjectRecord bar = test::objectRow("BarCode", 0, 0, "STORED", 15, 13, 60, 20);
+        bar.oDataField = QStringLiteral("nosuchcolumn");
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("M"), ScaleMode::Millimetres, 100, 50);
+        document.objects << bar;
+        const LabelRenderer renderer(document, ProgramFolder::picturesDir());
+        const LabelRenderer::FieldLookup record = [](const QString &) { return std::optional<QString>(); };
+        Status status;
+        QVERIFY(inkBox(render(renderer, LabelRenderer::Values::Bound, &record, &status)).isEmpty());
+        QVERIFY(status.ok());
+        // The stored value is printed when the label is printed with stored values.
+        QVERIFY(!inkBox(render(renderer, LabelRenderer::Values::Stored, nullptr)).isEmpty());
+    }
+
+    // Nothing that would print a blank or broken label is reported as success.
+    void unprintableLabelsAreErrors_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("barcode");
+        QTest::newRow("no width") << 0.0 << 50.0 << QString();
+        QTest::newRow("negative height") << 100.0 << -3.0 << QString();
+        QTest::newRow("not a number") << qQNaN() << 50.0 << QString();
+        QTest::newRow("beyond any printer") << 100000.0 << 50.0 << QString();
+        QTest::newRow("symbol wider than a page can hold") << 100.0 << 50.0 << QString(500, QLatin1Char('W'));
+    }
+    void unprintableLabelsAreErrors()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QString, barcode);
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("Broken"), ScaleMode::Millimetres, width, height);
+        if (!barcode.isEmpty())
+            document.objects << test::objectRow("BarCode", 0, 0, barcode, 10, 10, 50, 900);
+        const LabelRenderer renderer(document, ProgramFolder::picturesDir());
+        QImage image(100, 100, QImage::Format_RGB32);
+        QPainter painter(&image);
+        const Status status = renderer.paint(painter, kDpi, LabelRenderer::Values::Stored, nullptr, false);
+        QVERIFY(!status.ok());
+        QVERIFY2(status.errorMessage().contains(QStringLiteral("Broken")), qPrintable(status.errorMessage()));
+    }
+
+    // Pictures are read once per renderer, not once per page.
+    void picturesAreReadOncePerLabel()
+    {
+        writeMarkedPicture(QStringLiteral("once.png"));
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("P"), ScaleMode::Millimetres, 60, 40);
+        document.objects << test::objectRow("Picture1", 0, 0, "once.png", 10, 10, 20, 10);
+        const LabelRenderer renderer(document, ProgramFolder::picturesDir());
+        QVERIFY(!inkBox(render(renderer, LabelRenderer::Values::Stored, nullptr)).isEmpty());
+        QVERIFY(QFile::remove(QDir(ProgramFolder::picturesDir()).filePath(QStringLiteral("once.png"))));
+        QVERIFY(!inkBox(render(renderer, LabelRenderer::Values::Stored, nullptr)).isEmpty());
+    }
+
+private:
+    std::unique_ptr<test::ProgramFolderFixture> m_folder;
+};
+
+QTEST_MAIN(RendererTest)
+#include "tst_renderer.moc"
