@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -119,7 +120,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         main.findChild<QLineEdit *>(QStringLiteral("TextBox2"))->setText(kLabelName);
         clock.restart();
-        main.SaveLabel();
+        main.findChild<QToolButton *>(QStringLiteral("Picture1(9)"))->click();
         saves << clock.nsecsElapsed() / 1e6;
         clock.restart();
         main.openLabel(kLabelName, OpenMode::Edit);

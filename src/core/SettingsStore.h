@@ -12,6 +12,8 @@ inline const QString PrinterCommandAfterJob = QStringLiteral("PrinterCommandAfte
 inline const QString PublishPath = QStringLiteral("Publish Path");
 // Dots per inch the built-in PDF printer lays its pages out for (default 203).
 inline const QString PdfResolution = QStringLiteral("PdfResolution");
+// When a job on a print queue counts as printed: "accepted" (default) or "completed".
+inline const QString PrintConfirmation = QStringLiteral("PrintConfirmation");
 inline const QString RunTimeConnection = QStringLiteral("RunTime connection");
 inline const QString RunTimeTable = QStringLiteral("RunTime table");
 inline const QString RunTimeFlag = QStringLiteral("RunTime flag");

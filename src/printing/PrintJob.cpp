@@ -1,10 +1,14 @@
 #include "printing/PrintJob.h"
 
+#include "printing/CupsJobFollower.h"
+#include "printing/CupsQueue.h"
 #include "printing/PrinterList.h"
 #include "core/ProgramFolder.h"
 #include "core/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,12 +117,18 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
         job->m_partFile = job->m_outputFile + QStringLiteral(".part");
         job->m_printer->setOutputFileName(job->m_partFile);
     } else {
+        // A print queue gets the document as a PDF laid out at the queue's own
+        // resolution, handed to CUPS as one job whose id and state are known.
         const QPrinterInfo info = QPrinterInfo::printerInfo(settings.printerName);
         if (settings.printerName.isEmpty() || info.isNull())
             return makeTransientError(QStringLiteral("The printer \"%1\" is not installed.").arg(settings.printerName));
-        job->m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        job->m_printer->setOutputFormat(QPrinter::NativeFormat);
-        job->m_printer->setCopyCount(std::max(1, settings.copies));
+        const int queueResolution = QPrinter(info, QPrinter::HighResolution).resolution();
+        job->m_partFile = QDir(QDir::tempPath()).filePath(
+            QStringLiteral("tavrin-job-%1-%2.pdf").arg(QCoreApplication::applicationPid()).arg(quintptr(job.get()), 0, 16));
+        job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        job->m_printer->setOutputFormat(QPrinter::PdfFormat);
+        job->m_printer->setResolution(queueResolution > 0 ? queueResolution : 300);
+        job->m_printer->setOutputFileName(job->m_partFile);
     }
     job->m_printer->setFullPage(true);
     job->m_printer->setDocName(settings.documentName);
@@ -191,22 +201,48 @@ Status PrintJob::finish()
     const bool ended = m_painter->end();
     m_painter.reset();
     if (!ended || m_printer->printerState() == QPrinter::Error) {
-        if (m_pdf)
-            QFile::remove(m_partFile);
-        return makeTransientError(m_pdf ? QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_outputFile))
-                                        : QStringLiteral("The printer \"%1\" did not take the job.").arg(m_settings.printerName));
+        QFile::remove(m_partFile);
+        return makeTransientError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_pdf ? m_outputFile : m_partFile)));
     }
-    if (m_pdf) {
-        // rename(2) replaces an older file of that name in one step.
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(m_partFile).toStdString(), QFile::encodeName(m_outputFile).toStdString(), error);
-        if (error) {
-            QFile::remove(m_partFile);
-            return makeTransientError(QStringLiteral("Cannot write %1: %2")
-                                          .arg(QDir::toNativeSeparators(m_outputFile), QString::fromLocal8Bit(error.message())));
-        }
+    if (!m_pdf)
+        return submitToQueue();
+    // rename(2) replaces an older file of that name in one step.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(m_partFile).toStdString(), QFile::encodeName(m_outputFile).toStdString(), error);
+    if (error) {
+        QFile::remove(m_partFile);
+        return makeTransientError(QStringLiteral("Cannot write %1: %2")
+                                      .arg(QDir::toNativeSeparators(m_outputFile), QString::fromLocal8Bit(error.message())));
     }
     return {};
+}
+
+Status PrintJob::submitToQueue()
+{
+    const QSizeF pageMm = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const CupsQueue queue(m_settings.printerName);
+    const Result<int> job = queue.submitPdf(m_partFile, {m_settings.documentName, std::max(1, m_settings.copies), pageMm, false});
+    QFile::remove(m_partFile);
+    if (!job)
+        return transient(job.error());
+    m_jobId = *job;
+    if (confirmation() == JobMilestone::Accepted)
+        return {};
+    // Printed only once CUPS reports the job completed.
+    CupsJobFollower follower(queue, m_jobId, JobMilestone::Completed);
+    QEventLoop wait;
+    QObject::connect(&follower, &CupsJobFollower::reached, &wait, &QEventLoop::quit);
+    QObject::connect(&follower, &CupsJobFollower::failed, &wait, &QEventLoop::quit);
+    follower.start();
+    wait.exec();
+    return follower.outcome().ok() ? Status() : Status(transient(follower.outcome().error()));
+}
+
+JobMilestone PrintJob::confirmation()
+{
+    return SettingsStore().GetSettingString(Setting::PrintConfirmation).trimmed().compare(QLatin1String("completed"), Qt::CaseInsensitive) == 0
+        ? JobMilestone::Completed
+        : JobMilestone::Accepted;
 }
 
 void PrintJob::abort()
@@ -215,13 +251,10 @@ void PrintJob::abort()
         return;
     m_finished = true;
     if (m_painter) {
-        if (!m_pdf)
-            m_printer->abort();
         m_painter->end();
         m_painter.reset();
     }
-    if (m_pdf)
-        QFile::remove(m_partFile);
+    QFile::remove(m_partFile);
 }
 
 } // namespace tavrin

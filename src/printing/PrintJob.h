@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "label/LabelRenderer.h"
+#include "printing/CupsJobFollower.h"
 
 #include <QString>
 #include <memory>
@@ -39,6 +40,12 @@ public:
 
     static Result<std::unique_ptr<PrintJob>> begin(const PrintSettings &settings);
 
+    // When a job on a print queue counts as printed: when CUPS has accepted
+    // it (the default: CUPS then holds the label and prints it even if this
+    // program ends), or, with the setting "PrintConfirmation" = "completed",
+    // when CUPS reports the job completed.
+    static JobMilestone confirmation();
+
     // One document of the label: a page per record (one page with a null
     // record when `records` is empty). Returns the PDF file written by the
     // built-in printer (empty for a print queue) once the document has been
@@ -64,6 +71,8 @@ public:
     bool isPdf() const { return m_pdf; }
     // The PDF file written by the built-in printer (after finish()).
     QString outputFile() const { return m_outputFile; }
+    // The CUPS job of a print queue (after finish()); 0 for the PDF printer.
+    int jobId() const { return m_jobId; }
     const PrintSettings &settings() const { return m_settings; }
 
     // The resolution the built-in PDF printer lays pages out for, unless the
@@ -75,6 +84,7 @@ public:
 private:
     explicit PrintJob(PrintSettings settings);
     Status startPainter(const LabelRenderer &first);
+    Status submitToQueue();
 
     PrintSettings m_settings;
     std::unique_ptr<QPrinter> m_printer;
@@ -84,6 +94,7 @@ private:
     bool m_finished = false;
     QString m_partFile;
     QString m_outputFile;
+    int m_jobId = 0;
 };
 
 // Whether a printer of that name can be printed to now: a print queue of

@@ -281,6 +281,34 @@ private Q_SLOTS:
         QVERIFY(job.errorMessage().contains(QStringLiteral("No Such Printer 42")));
     }
 
+    // A queue that does not take the job is an error that may pass: nothing
+    // counts as printed, and the caller keeps its records due.
+    void refusingQueueIsATransientError_data()
+    {
+        QTest::addColumn<QString>("refuse");
+        QTest::addColumn<QString>("allow");
+        QTest::newRow("rejecting") << "cupsreject" << "cupsaccept";
+        QTest::newRow("stopped") << "cupsdisable" << "cupsenable";
+    }
+    void refusingQueueIsATransientError()
+    {
+        QFETCH(QString, refuse);
+        QFETCH(QString, allow);
+        const QString queue = qEnvironmentVariable("CI_PRINTER");
+        if (queue.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no CUPS test queue: %1").arg(qEnvironmentVariable("TAVRIN_SKIP_CUPS", QStringLiteral("scripts/test starts one")))));
+        test::ProgramFolderFixture folder;
+        QCOMPARE(QProcess::execute(refuse, {queue}), 0);
+        const Result<QString> printed =
+            PrintJob::printPages(cornerLabel(ScaleMode::Millimetres, 50, 30), {queue, false, 1, QStringLiteral("Refused")},
+                                 LabelRenderer::Values::Stored);
+        QProcess::execute(allow, {queue});
+        QVERIFY(!printed.ok());
+        QVERIFY(printed.error().transient);
+        QVERIFY2(printed.errorMessage().contains(queue), qPrintable(printed.errorMessage()));
+        QVERIFY(QDir(QDir::tempPath()).entryList({QStringLiteral("tavrin-job-*")}, QDir::Files).isEmpty());
+    }
+
     void cupsQueueReceivesTheJob()
     {
         const QString queue = qEnvironmentVariable("CI_PRINTER");
