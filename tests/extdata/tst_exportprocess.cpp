@@ -38,6 +38,19 @@ void storeLabel(const LabelRecord &binding = {})
     QVERIFY(test::storeLabel(label, {text, barcode}) > 0);
 }
 
+// Due records: label-name column "labelname" equal to the label, flag column
+// "flag" holding "P"; printed ones are marked "D".
+LabelRecord flagBinding()
+{
+    LabelRecord binding;
+    binding.hasFlagFields = true;
+    binding.prnFlag = QStringLiteral("flag");
+    binding.prnExecute = QStringLiteral("P");
+    binding.prnCompleted = QStringLiteral("D");
+    binding.prnLabelName = QStringLiteral("labelname");
+    return binding;
+}
+
 struct Exported {
     int status = -1;
     QString log;
@@ -257,14 +270,10 @@ private Q_SLOTS:
         insert(4, kLabel, QStringLiteral("P"));
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        LabelRecord binding;
+        // The label's own connection and table are not the export's.
+        LabelRecord binding = flagBinding();
         binding.Database = QStringLiteral("Provider=SQLite;Data Source=/stored/elsewhere.db");
         binding.Table = QStringLiteral("stored_table");
-        binding.hasFlagFields = true;
-        binding.prnFlag = QStringLiteral("flag");
-        binding.prnExecute = QStringLiteral("P");
-        binding.prnCompleted = QStringLiteral("D");
-        binding.prnLabelName = QStringLiteral("labelname");
         storeLabel(binding);
         const QString pdf = folder.file(QStringLiteral("due.pdf"));
         const Exported run = runExport(folder, tableArgs(external, table, pdf) + QStringList{"--where-flag"});
@@ -292,13 +301,7 @@ private Q_SLOTS:
         external.insertJob(table, 1, kLabel, QStringLiteral("P"), QStringLiteral("payload"));
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        LabelRecord binding;
-        binding.hasFlagFields = true;
-        binding.prnFlag = QStringLiteral("flag");
-        binding.prnExecute = QStringLiteral("P");
-        binding.prnCompleted = QStringLiteral("D");
-        binding.prnLabelName = QStringLiteral("labelname");
-        storeLabel(binding);
+        storeLabel(flagBinding());
         // The job table has no "code" or "name" column for the label's objects.
         const Exported run = runExport(folder, tableArgs(external, table, folder.file(QStringLiteral("due.pdf"))) + QStringList{"--where-flag"});
         QCOMPARE(run.status, 1);
@@ -322,20 +325,10 @@ private Q_SLOTS:
         QCOMPARE(run.status, 0);
         QVERIFY2(run.log.contains(QStringLiteral("3 labels (3 rows)")) && run.log.contains(QStringLiteral("sent to ") + queue),
                  qPrintable(run.log));
-        // cups-pdf writes the file before it is complete: wait for the queue to empty.
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() > before.size(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            QProcess p;
-            p.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-            p.waitForFinished();
-            return p.readAllStandardOutput().trimmed().isEmpty();
-        }(), 20000);
-        QStringList now = QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        for (const QString &b : before)
-            now.removeAll(b);
-        QCOMPARE(now.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(test::pdfPageSizesMm(QDir(out).filePath(now.first())).size(), 3, 10000);
-        QCOMPARE(decodedPages(QDir(out).filePath(now.first()), 300), (QStringList{"Q-1", "Q-2", "Q-3"}));
+        const QString pdf = test::awaitCupsPdf(queue, out, before);
+        QVERIFY(!pdf.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(test::pdfPageSizesMm(pdf).size(), 3, 10000);
+        QCOMPARE(decodedPages(pdf, 300), (QStringList{"Q-1", "Q-2", "Q-3"}));
     }
 };
 
