@@ -1,6 +1,7 @@
 #include "label/ElementPainter.h"
 
 #include "barcode/Code39Drawing.h"
+#include "barcode/SymbolPainter.h"
 #include "label/ObjectLook.h"
 
 #include <QPainter>
@@ -87,6 +88,16 @@ void ElementPainter::paintPicture(const LabelElement &e, const QRectF &box, bool
 void ElementPainter::paintBarcode(const LabelElement &e, const QRectF &box) const
 {
     m_painter.fillRect(box, colourFromValue(e.record.oBackC));
+    if (e.symbol) {
+        SymbolLook look;
+        look.dark = colourFromValue(e.record.oForeC);
+        look.light = colourFromValue(e.record.oBackC);
+        look.textColour = look.dark;
+        look.humanReadable = e.record.oHumanRead != 0;
+        look.font = objectFont(e.record);
+        paintSymbolTurned(m_painter, box.toAlignedRect(), e.record.oRotation, m_dpi, *e.symbol, look);
+        return;
+    }
     if (e.barcode) // bars at the device's own resolution, whole pixels per module
         paintCode39(m_painter, box.toAlignedRect(), *e.barcode);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "barcode/Code39Drawing.h"
+#include "barcode/EncodedSymbol.h"
 #include "label/LabelRecord.h"
 
 #include <QImage>
@@ -26,6 +27,10 @@ struct LabelElement {
     // For a barcode: what its picture shows, so that it can be painted again
     // at a printer's resolution.
     std::optional<Code39Drawing> barcode;
+    // For a barcode of a type chosen in oReserved (anything but a Code 39 as
+    // labels always stored it): the encoded symbol, painted at any device's
+    // own resolution and turned by oRotation.
+    std::optional<EncodedSymbol> symbol;
 };
 
 // The kinds of element pools and their ranges.

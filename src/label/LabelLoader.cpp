@@ -1,5 +1,6 @@
 #include "label/LabelLoader.h"
 
+#include "barcode/SymbolEncoder.h"
 #include "label/BarCode39.h"
 #include "label/ElementRotation.h"
 
@@ -87,6 +88,8 @@ std::optional<ElementRef> LabelLoader::take(PoolKind kind, PoolRange range, cons
     e.visible = true;
     e.text.clear();
     e.picture = QImage();
+    e.barcode.reset();
+    e.symbol.reset();
     m_current = ref;
     return ref;
 }
@@ -154,6 +157,15 @@ void LabelLoader::createPicture(const LabelObjectRecord &row)
 
 void LabelLoader::createBarcode(const LabelObjectRecord &row)
 {
+    const Result<SymbolSpec> spec = SymbolSpec::fromText(row.oReserved);
+    if (!spec) {
+        reportUnplaced(spec.errorMessage());
+        return;
+    }
+    if (*spec != SymbolSpec::storedBeforeTypes()) {
+        createSymbol(row, *spec);
+        return;
+    }
     std::optional<ElementRef> ref = take(PoolKind::BarCode, Pools::BarCodes, row);
     if (!ref)
         return;
@@ -171,6 +183,30 @@ void LabelLoader::createBarcode(const LabelObjectRecord &row)
             reportUnplaced(drawn.errorMessage());
     }
     turn(*ref, Pools::BarCodes, e.record.oRotation, false);
+}
+
+// A barcode of a chosen type keeps its stored box (the turned one when it is
+// turned) and is encoded here, so that a value the type cannot encode is
+// known before anything prints.
+void LabelLoader::createSymbol(const LabelObjectRecord &row, const SymbolSpec &spec)
+{
+    const std::optional<ElementRef> ref = take(PoolKind::BarCode, Pools::BarCodes, row);
+    if (!ref)
+        return;
+    LabelElement &e = m_pools.element(*ref);
+    copyCommon(e, row);
+    m_lastBarcode = std::make_pair(row.oValue, row.oHumanRead != 0);
+    m_pools.bringToFront(*ref);
+    e.text = objectValue(row).value_or(QString());
+    if (e.text.isEmpty())
+        return; // no value: a box without bars, as for any barcode
+    Result<EncodedSymbol> encoded = encodeSymbol(spec, e.text);
+    if (!encoded) {
+        reportUnplaced(QStringLiteral("the value \"%1\" cannot be a %2: %3")
+                           .arg(e.text.left(40), symbologyName(spec.symbology), encoded.errorMessage()));
+        return;
+    }
+    e.symbol = std::move(*encoded);
 }
 
 // Turns the current object clockwise `turns` times; every turn moves it to a

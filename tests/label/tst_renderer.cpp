@@ -187,6 +187,58 @@ private Q_SLOTS:
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
+    // Barcode types chosen in the spare column print with each record's value,
+    // turned or not; a value the type cannot encode is an error, never a wrong symbol.
+    void barcodeTypesPrintBoundValues_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QString>("decoded"); // empty: refused
+        QTest::newRow("Code 128") << "code128" << "Lot-42/b" << 0 << "CODE-128:Lot-42/b";
+        QTest::newRow("EAN-13 turned") << "ean13" << "9501101530003" << 1 << "EAN-13:9501101530003";
+        QTest::newRow("UPC-A") << "upca" << "03600029145" << 2 << "UPC-A:036000291452";
+        QTest::newRow("QR Code") << "qr;ec=H" << "https://example.org/p?id=7" << 3 << "QR-Code:https://example.org/p?id=7";
+        QTest::newRow("Data Matrix") << "datamatrix" << "PART-0042" << 0 << "DataMatrix:PART-0042";
+        QTest::newRow("Code 39 with check") << "code39;check" << "ABC-1" << 0 << "CODE-39:ABC-1R"; // zbar shows the check character
+        QTest::newRow("EAN-13 wrong check digit") << "ean13" << "9501101530004" << 0 << QString();
+        QTest::newRow("Code 39 star inside") << "code39" << "AB*C" << 0 << QString();
+    }
+    void barcodeTypesPrintBoundValues()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(int, rotation);
+        QFETCH(QString, decoded);
+        LabelObjectRecord bar = test::objectRow("BarCode", 0, 0, "stored", 15, 15, 50, 50);
+        bar.oReserved = type;
+        bar.oRotation = rotation;
+        bar.oHumanRead = 1;
+        bar.oDataField = QStringLiteral("payload");
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("Types"), ScaleMode::Millimetres, 80, 80);
+        document.objects << bar;
+        const LabelRenderer renderer(document, ProgramFolder::picturesDir());
+        const LabelRenderer::FieldLookup record = [&value](const QString &) { return std::optional<QString>(value); };
+        Status status;
+        const QImage page = render(renderer, LabelRenderer::Values::Bound, &record, &status);
+        if (decoded.isEmpty()) {
+            QVERIFY(!status.ok());
+            QVERIFY2(status.errorMessage().contains(value), qPrintable(status.errorMessage()));
+            return;
+        }
+        QVERIFY2(status.ok(), qPrintable(status.errorMessage()));
+        if (type == QLatin1String("datamatrix")) {
+            if (!test::hasTool(QStringLiteral("dmtxread")))
+                QSKIP("dmtxread (dmtx-utils) is not installed");
+            QCOMPARE(QStringLiteral("DataMatrix:") + test::decodeDataMatrix(page), decoded);
+        } else {
+            if (!test::hasTool(QStringLiteral("zbarimg")))
+                QSKIP("zbarimg (zbar-tools) is not installed");
+            QCOMPARE(test::decodeTypedBarcodes(page), QStringList{decoded});
+        }
+    }
+
     // A bound object whose column the record lacks prints without a value.
     void missingColumnLeavesTheObjectEmpty()
     {
