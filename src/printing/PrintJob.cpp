@@ -50,6 +50,20 @@ QString uniquePdfPath(const QString &labelName)
     return path;
 }
 
+// A file the built-in printer was asked to write: not a folder, in a
+// folder that exists and may be written, known before any page is painted.
+Status checkOutputFile(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.isDir())
+        return makeError(QStringLiteral("Cannot write %1: it is a folder.").arg(QDir::toNativeSeparators(file)));
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return makeError(QStringLiteral("Cannot write %1: the folder %2 does not exist or cannot be written.")
+                             .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder.filePath())));
+    return {};
+}
+
 } // namespace
 
 bool isInstalledPrinter(const QString &name)
@@ -110,6 +124,10 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     if (job->m_pdf) {
         if (settings.outputFile.isEmpty() && !QDir().mkpath(ProgramFolder::outputDir()))
             return makeTransientError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir())));
+        if (!settings.outputFile.isEmpty()) {
+            if (Status s = checkOutputFile(settings.outputFile); !s)
+                return s.error();
+        }
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
         job->m_printer->setResolution(pdfResolution(settings.pdfResolution));

@@ -191,6 +191,8 @@ private Q_SLOTS:
         QTest::newRow("usage error") << QStringList{"--export", kLabel, "--data", "rows.csv"} << 2 << "Usage: Tavrin";
         QTest::newRow("missing data file") << QStringList{"--export", kLabel, "--data", "/nonexistent/rows.csv", "--out", "x.pdf"} << 1
                                            << "Cannot read /nonexistent/rows.csv";
+        QTest::newRow("output folder missing") << QStringList{"--export", kLabel, "--data", "rows.csv", "--out", "/nonexistent/x.pdf"} << 1
+                                               << "Cannot write /nonexistent/x.pdf: the folder /nonexistent does not exist";
         QTest::newRow("printer not installed") << QStringList{"--export", kLabel, "--data", "rows.csv", "--printer", "No Such Queue"} << 1
                                                << "The printer \"No Such Queue\" is not installed.";
     }
