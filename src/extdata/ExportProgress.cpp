@@ -38,8 +38,9 @@ void ExportProgress::rowDone(int rows, double share)
 {
     if (!m_live)
         return;
+    // The first line comes after a quarter of a second too, when the rate means something.
     const qint64 now = m_clock.elapsed();
-    if (m_lastDrawn >= 0 && now - m_lastDrawn < kRedrawMs)
+    if (now - m_lastDrawn < kRedrawMs)
         return;
     m_lastDrawn = now;
     // Back to the line's start, the text, then erase what an older, longer text left.

@@ -38,7 +38,7 @@ private:
     bool m_live;
     bool m_lineShown = false;
     QElapsedTimer m_clock;
-    qint64 m_lastDrawn = -1;
+    qint64 m_lastDrawn = 0;
 };
 
 } // namespace tavrin

@@ -48,7 +48,6 @@ private:
     explicit CsvRows(std::unique_ptr<CsvReader> reader) : m_reader(std::move(reader)) {}
 
     std::unique_ptr<CsvReader> m_reader;
-    QString m_path;
     QHash<QString, int> m_columnOf;
 };
 

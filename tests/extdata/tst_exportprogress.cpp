@@ -35,19 +35,20 @@ private:
 class TestExportProgress : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // On a terminal the line is redrawn at most a few times a second, and
-    // erased before the summary.
+    // On a terminal the line is drawn at most a few times a second (the first
+    // time after a quarter of a second), and erased before the summary.
     void liveLineIsThrottledAndErased()
     {
         MemoryStream stream;
         ExportProgress progress(stream.file(), true);
         for (int row = 1; row <= 1000; ++row)
             progress.rowDone(row, row / 10000.0);
-        QCOMPARE(stream.text().count(QLatin1Char('\r')), 1);
+        QCOMPARE(stream.text().count(QLatin1Char('\r')), 0);
         QTest::qWait(300);
-        progress.rowDone(1001, 0.5);
-        QCOMPARE(stream.text().count(QLatin1Char('\r')), 2);
-        QVERIFY(stream.text().contains(QStringLiteral("1001 rows, ")));
+        for (int row = 1001; row <= 2000; ++row)
+            progress.rowDone(row, row / 10000.0);
+        QCOMPARE(stream.text().count(QLatin1Char('\r')), 1);
+        QVERIFY(stream.text().startsWith(QStringLiteral("\r1001 rows, ")));
         ExportReport report;
         report.rows = report.labels = 10000;
         progress.finished(report, QStringLiteral("written to out.pdf"));
