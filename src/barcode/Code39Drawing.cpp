@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace tavrin {
@@ -23,14 +24,20 @@ void paintUpright(QPainter &painter, const QSize &frame, const Code39Drawing &d)
     if (barRows > 0) {
         const QByteArray &m = d.symbol.modules;
         painter.fillRect(QRect(0, 0, int(m.size()) * narrow, barRows), Qt::white);
+        // All bars in one call: a PDF page then gets one fill state for the
+        // symbol instead of one per bar.
+        QVarLengthArray<QRect, 128> bars;
         for (qsizetype i = 0; i < m.size();) {
             qsizetype end = i;
             while (end < m.size() && m[end] == m[i])
                 ++end;
             if (m[i] == '1')
-                painter.fillRect(QRect(int(i) * narrow, 0, int(end - i) * narrow, barRows), Qt::black);
+                bars.append(QRect(int(i) * narrow, 0, int(end - i) * narrow, barRows));
             i = end;
         }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRects(bars.constData(), int(bars.size()));
     }
     if (d.humanReadable) {
         // Centred under the symbol as painted, a quarter of the measured text

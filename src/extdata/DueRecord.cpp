@@ -2,7 +2,6 @@
 
 #include <QVariant>
 
-
 namespace tavrin {
 
 std::optional<QString> DueRecord::boundValue(const QString &dataField) const
@@ -22,6 +21,16 @@ std::optional<QString> DueRecord::boundValue(const QString &dataField) const
     if (v.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray()).trimmed();
     return v.toString().trimmed();
+}
+
+QString describeRecord(const QSqlRecord &values, const QStringList &primaryKey, int position)
+{
+    if (primaryKey.isEmpty())
+        return QStringLiteral("#%1").arg(position);
+    QStringList parts;
+    for (const QString &column : primaryKey)
+        parts << column + QLatin1Char('=') + logSafe(values.value(column).toString());
+    return parts.join(QStringLiteral(", "));
 }
 
 QString logSafe(const QString &text, int limit)

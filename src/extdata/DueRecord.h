@@ -43,6 +43,10 @@ using DueRecords = QList<DueRecord>;
 // what was printed; the others stay due.
 using PrintStep = std::function<Status(DueRecords &records)>;
 
+// A short, log-safe name of a record: its primary-key values ("id=7"), or
+// its position counted from 1 ("#7") when the table has no primary key.
+QString describeRecord(const QSqlRecord &values, const QStringList &primaryKey, int position);
+
 // A value made fit for one log line: control characters shown as '?',
 // cut to `limit` characters.
 QString logSafe(const QString &text, int limit = 40);

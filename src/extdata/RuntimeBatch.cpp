@@ -352,12 +352,7 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
 
 QString RuntimeBatch::describe(const DueRecords &records, int position) const
 {
-    if (!m_table || m_table->primaryKey.isEmpty())
-        return QStringLiteral("#%1").arg(position + 1);
-    QStringList parts;
-    for (const QString &column : m_table->primaryKey)
-        parts << column + QLatin1Char('=') + logSafe(records[position].values().value(column).toString());
-    return parts.join(QStringLiteral(", "));
+    return describeRecord(records[position].values(), m_table ? m_table->primaryKey : QStringList(), position + 1);
 }
 
 } // namespace tavrin

@@ -43,7 +43,7 @@ QImage screenImage(const QSize &size, double dpi)
 }
 
 Status DrawBarcode39(const QString &text, LabelElement &box, const Code39TextLine &line, bool humanReadable,
-                     const PixelScale &scale)
+                     const PixelScale &scale, BarcodeBitmap bitmap)
 {
     if (text.isEmpty())
         return {};
@@ -72,11 +72,13 @@ Status DrawBarcode39(const QString &text, LabelElement &box, const Code39TextLin
     d.font = objectFont(record);
     d.textColour = colourFromValue(record.oForeC);
 
-    QImage image = screenImage(QSize(int(d.width()), d.height), scale.dpi);
-    QPainter painter(&image);
-    paintCode39(painter, image.rect(), d);
-    painter.end();
-    box.picture = image;
+    if (bitmap == BarcodeBitmap::Screen) {
+        QImage image = screenImage(QSize(int(d.width()), d.height), scale.dpi);
+        QPainter painter(&image);
+        paintCode39(painter, image.rect(), d);
+        painter.end();
+        box.picture = image;
+    }
     box.barcode = d;
     return {};
 }

@@ -31,8 +31,11 @@ struct Code39TextLine {
 // A symbol wider than kMaxBoxPixels, or an element whose height is not 1 to
 // kMaxBoxPixels pixels, is an error; the element then has no picture, and its
 // width and text line settings are unchanged.
+// With BarcodeBitmap::None the element keeps only the drawing (what a printer
+// paints at its own resolution) and gets no screen picture.
+enum class BarcodeBitmap { Screen, None };
 Status DrawBarcode39(const QString &text, LabelElement &box, const Code39TextLine &line, bool humanReadable,
-                     const PixelScale &scale);
+                     const PixelScale &scale, BarcodeBitmap bitmap = BarcodeBitmap::Screen);
 
 // A 32-bit image of the given size whose resolution is the given dots per inch,
 // so that fonts given in points come out at their size.

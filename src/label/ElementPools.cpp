@@ -57,11 +57,19 @@ ElementPool::ElementPool(PoolKind kind) : m_kind(kind) { reset(); }
 
 void ElementPool::reset()
 {
-    m_elements.clear();
     const int n = Pools::size(m_kind);
-    m_elements.reserve(n);
-    for (int i = 0; i < n; ++i)
-        m_elements.append(initialElement(m_kind, i));
+    if (m_elements.size() != n) {
+        m_elements.clear();
+        m_elements.reserve(n);
+        for (int i = 0; i < n; ++i)
+            m_elements.append(initialElement(m_kind, i));
+        m_touched = 0;
+        return;
+    }
+    // A page of a print renews the few elements its objects used, not all 331.
+    for (int i = 0; i < m_touched; ++i)
+        m_elements[i] = initialElement(m_kind, i);
+    m_touched = 0;
 }
 
 std::optional<int> ElementPool::FindFreeIndex(int first, int last) const

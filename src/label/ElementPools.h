@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 namespace tavrin {
@@ -68,7 +69,13 @@ public:
     int size() const { return int(m_elements.size()); }
     bool contains(int index) const { return index >= 0 && index < size(); }
 
-    LabelElement &at(int index) { return m_elements[index]; }
+    // Writing access marks the element, so that reset() renews only what
+    // may have changed.
+    LabelElement &at(int index)
+    {
+        m_touched = std::max(m_touched, index + 1);
+        return m_elements[index];
+    }
     const LabelElement &at(int index) const { return m_elements[index]; }
 
     // The lowest index in [first, last] whose element is hidden; nothing when
@@ -76,11 +83,14 @@ public:
     std::optional<int> FindFreeIndex(int first, int last) const;
     std::optional<int> FindFreeIndex(PoolRange range) const { return FindFreeIndex(range.first, range.last); }
 
+    // Every element back to its initial state (hidden).
     void reset();
 
 private:
     PoolKind m_kind;
     QList<LabelElement> m_elements;
+    // Elements from this index on have not been written since the last reset.
+    int m_touched = 0;
 };
 
 // Names one element: pool kind and index.

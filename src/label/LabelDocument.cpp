@@ -27,6 +27,16 @@ LabelBinding LabelDocument::binding() const
     return {label.Database, label.Table, label.prnFlag, label.prnLabelName, label.prnExecute, label.prnCompleted};
 }
 
+QStringList LabelDocument::boundFields() const
+{
+    QStringList fields;
+    for (const LabelObjectRecord &object : objects) {
+        if (!object.oDataField.isEmpty() && !fields.contains(object.oDataField))
+            fields << object.oDataField;
+    }
+    return fields;
+}
+
 Status LabelDocument::checkPrintable() const
 {
     const double toMm = unit() == ScaleMode::Inches ? 25.4 : 1.0;

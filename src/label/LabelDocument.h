@@ -30,6 +30,8 @@ struct LabelDocument {
     // of that table instead of once with its stored values.
     bool isBound() const { return !label.Database.isEmpty() && !label.Table.isEmpty(); }
     LabelBinding binding() const;
+    // The fields the objects are bound to, each once, bottom object first.
+    QStringList boundFields() const;
     // A size that can be printed: both sides finite and above 0, and within
     // kMaxLabelSide millimetres.
     Status checkPrintable() const;

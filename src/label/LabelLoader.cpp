@@ -179,7 +179,7 @@ void LabelLoader::createBarcode(const LabelObjectRecord &row)
     const std::optional<QString> value = objectValue(row);
     if (value) {
         const Code39TextLine line{row.oTextFont, e.record.oTextSize, row.oTextBold, row.oTextItalic, row.oForeC};
-        if (Status drawn = DrawBarcode39(*value, e, line, row.oHumanRead != 0, m_scale); !drawn.ok())
+        if (Status drawn = DrawBarcode39(*value, e, line, row.oHumanRead != 0, m_scale, m_barcodeBitmap); !drawn.ok())
             reportUnplaced(drawn.errorMessage());
     }
     turn(*ref, Pools::BarCodes, e.record.oRotation, false);

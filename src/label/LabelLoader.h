@@ -3,6 +3,7 @@
 #include "barcode/PixelScale.h"
 #include "barcode/SymbolSpec.h"
 #include "core/Result.h"
+#include "label/BarCode39.h"
 #include "label/ElementPools.h"
 
 #include <functional>
@@ -31,6 +32,10 @@ public:
 
     LabelLoader(ElementPools &pools, PixelScale scale, QString picturesDir);
     LabelLoader(ElementPools &pools, PixelScale scale, PictureSource pictures);
+
+    // Whether barcodes also get a screen picture (the default), or only the
+    // drawing a printer paints at its own resolution.
+    void setBarcodeBitmap(BarcodeBitmap bitmap) { m_barcodeBitmap = bitmap; }
 
     // Loads the rows. With Values::Bound, `record` looks values up in the
     // current external record, or is null when there is none. Every row and
@@ -69,6 +74,7 @@ private:
     void reportUnplaced(const QString &reason);
 
     PixelScale m_scale;
+    BarcodeBitmap m_barcodeBitmap = BarcodeBitmap::Screen;
     PictureSource m_pictures;
     Values m_values = Values::Stored;
     const BoundLookup *m_record = nullptr;

@@ -34,6 +34,8 @@ Result<const ElementPools *> LabelRenderer::layOut(Values values, const FieldLoo
     m_pools.reset();
     LabelLoader loader(m_pools, PixelScale{m_document.unit(), kDesignDpi},
                        [this](const QString &fileName) { return picture(fileName); });
+    // Every device paints a barcode from its drawing: a screen picture per page would be wasted.
+    loader.setBarcodeBitmap(BarcodeBitmap::None);
     loader.load(m_document.objects, values, record);
     if (!loader.unplaced().isEmpty())
         return Error{QStringLiteral("The label \"%1\" cannot be printed: %2")

@@ -43,7 +43,8 @@ public:
     // turn that fails) is an error, since the label would print without it.
     Status paint(QPainter &painter, double dpi, Values values, const FieldLookup *record, bool asIs) const;
 
-    // The objects of one page as the design surface would hold them.
+    // The objects of one page as the design surface would hold them, except
+    // that barcodes keep only their drawing (no screen picture).
     Result<const ElementPools *> layOut(Values values, const FieldLookup *record) const;
 
 private:

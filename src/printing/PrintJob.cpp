@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <filesystem>
+
 namespace tavrin {
 
 QString plainFileName(const QString &name)
@@ -46,6 +48,20 @@ QString uniquePdfPath(const QString &labelName)
     for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".part")); ++n)
         path = dir.filePath(QStringLiteral("%1-%2.pdf").arg(stem).arg(n));
     return path;
+}
+
+// A file the built-in printer was asked to write: not a folder, in a
+// folder that exists and may be written, known before any page is painted.
+Status checkOutputFile(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.isDir())
+        return makeError(QStringLiteral("Cannot write %1: it is a folder.").arg(QDir::toNativeSeparators(file)));
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return makeError(QStringLiteral("Cannot write %1: the folder %2 does not exist or cannot be written.")
+                             .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder.filePath())));
+    return {};
 }
 
 } // namespace
@@ -106,12 +122,16 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     std::unique_ptr<PrintJob> job(new PrintJob(settings));
     job->m_pdf = settings.printerName == kBuiltinPdfPrinter;
     if (job->m_pdf) {
-        if (!QDir().mkpath(ProgramFolder::outputDir()))
+        if (settings.outputFile.isEmpty() && !QDir().mkpath(ProgramFolder::outputDir()))
             return makeTransientError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir())));
+        if (!settings.outputFile.isEmpty()) {
+            if (Status s = checkOutputFile(settings.outputFile); !s)
+                return s.error();
+        }
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
         job->m_printer->setResolution(pdfResolution(settings.pdfResolution));
-        job->m_outputFile = uniquePdfPath(settings.documentName);
+        job->m_outputFile = settings.outputFile.isEmpty() ? uniquePdfPath(settings.documentName) : settings.outputFile;
         job->m_partFile = job->m_outputFile + QStringLiteral(".part");
         job->m_printer->setOutputFileName(job->m_partFile);
     } else {
@@ -204,9 +224,13 @@ Status PrintJob::finish()
     }
     if (!m_pdf)
         return submitToQueue();
-    if (!QFile::rename(m_partFile, m_outputFile)) {
+    // rename(2) replaces an older file of that name in one step.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(m_partFile).toStdString(), QFile::encodeName(m_outputFile).toStdString(), error);
+    if (error) {
         QFile::remove(m_partFile);
-        return makeTransientError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_outputFile)));
+        return makeTransientError(QStringLiteral("Cannot write %1: %2")
+                                      .arg(QDir::toNativeSeparators(m_outputFile), QString::fromLocal8Bit(error.message())));
     }
     return {};
 }

@@ -23,6 +23,7 @@ struct PrintSettings {
     QString documentName;    // the label's name: job title and PDF file name
     int pdfResolution = 0;   // dots per inch the built-in PDF printer lays pages out for; 0: kPdfResolution
     bool asIs = false;       // "Print as is": rulers and margin printed too, the page grows by the margin
+    QString outputFile = {}; // the file the built-in PDF printer writes; empty: Output/<label>-<date-time>.pdf
 };
 
 // One print document: pages are added one label at a time and the document
@@ -30,7 +31,9 @@ struct PrintSettings {
 // On every printer a page has the label's size (the queue gets it as custom
 // media) with the label's corner at the paper's corner; "Landscape" turns the
 // label a quarter turn clockwise on a page of the swapped size. The built-in
-// PDF printer writes Output/<label>-<date-time>.pdf in the program folder.
+// PDF printer writes Output/<label>-<date-time>.pdf in the program folder, or
+// the file the settings name; it writes FILE.part and renames it to FILE
+// (replacing an older FILE) only when the document is complete.
 class PrintJob {
 public:
     ~PrintJob();

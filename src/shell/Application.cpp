@@ -4,6 +4,7 @@
 #include "label/LabelDatabase.h"
 #include "publish/LabelFolderReplace.h"
 #include "shell/CommandLine.h"
+#include "shell/ExportCommand.h"
 #include "shell/FrmToolbox.h"
 #include "shell/MessageBoxPrompter.h"
 #include "shell/ServiceSignals.h"
@@ -43,6 +44,13 @@ void write(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+void nameApplication(bool runtimeEdition)
+{
+    QCoreApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
+    QCoreApplication::setApplicationVersion(programVersion());
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavrin"));
 }
 
 void printOut(const QString &text) { write(stdout, text); }
@@ -119,6 +127,28 @@ void useOwnerOnlyRuntimeFolder()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
 
+namespace {
+
+// An export runs before, and instead of, any window: a GUI application
+// without widgets, on the offscreen platform when there is no display.
+int runExport(int argc, char **argv, bool runtimeEdition, const CommandLine &commandLine, const QString &programName)
+{
+    const Result<ExportRequest> request = ExportCommand::parse(commandLine.arguments());
+    if (!request) {
+        printError(programName + QStringLiteral(": ") + request.errorMessage() + QStringLiteral("\n\n")
+                            + CommandLine::usage(programName));
+        return ExitUsage;
+    }
+    choosePlatform(true, programName);
+    g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
+    QGuiApplication app(argc, argv);
+    nameApplication(runtimeEdition);
+    prepareProgramFolder();
+    return ExportCommand::execute(*request);
+}
+
+} // namespace
+
 int runApplication(int argc, char **argv, bool runtimeEdition)
 {
     QStringList args;
@@ -151,15 +181,16 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         return runPublishedSetOption(command, programName);
     }
 
+    if (commandLine.form() == CommandLine::Form::Export)
+        return runExport(argc, argv, runtimeEdition, commandLine, programName);
+
     const bool unattended = runtimeEdition || commandLine.form() != CommandLine::Form::Empty;
     if (!choosePlatform(unattended, programName))
         return 1;
     useOwnerOnlyRuntimeFolder();
     g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
-    QApplication::setApplicationVersion(programVersion());
-    QApplication::setOrganizationName(QStringLiteral("Tavrin"));
+    nameApplication(runtimeEdition);
     // The desktop entry (tavrin.desktop or tavrin_rt.desktop) names the icon.
     QGuiApplication::setDesktopFileName(runtimeEdition ? QStringLiteral("tavrin_rt") : QStringLiteral("tavrin"));
     QApplication::setWindowIcon(programIcon());

@@ -1,10 +1,14 @@
 #include "shell/CommandLine.h"
 
+#include "shell/ExportCommand.h"
+
 namespace tavrin {
 
 CommandLine CommandLine::fromArguments(const QStringList &argumentsWithoutProgram)
 {
-    return CommandLine(argumentsWithoutProgram.join(QLatin1Char(' ')));
+    CommandLine commandLine(argumentsWithoutProgram.join(QLatin1Char(' ')));
+    commandLine.m_arguments = argumentsWithoutProgram;
+    return commandLine;
 }
 
 CommandLine::CommandLine(QString text) : m_text(std::move(text)) {}
@@ -13,6 +17,8 @@ CommandLine::Form CommandLine::form() const
 {
     if (m_text.isEmpty())
         return Form::Empty;
+    if (ExportCommand::isExport(m_arguments))
+        return Form::Export;
     if (m_text.startsWith(QLatin1Char('-')))
         return Form::Options;
     return Form::LabelName;
@@ -37,7 +43,8 @@ CommandLine::PublishedSetCommand CommandLine::publishedSetCommand() const
 const QStringList &CommandLine::longOptions()
 {
     static const QStringList options = {QStringLiteral("--help"), QStringLiteral("--version"),
-                                        QStringLiteral("--merge-published"), QStringLiteral("--replace-published")};
+                                        QStringLiteral("--merge-published"), QStringLiteral("--replace-published"),
+                                        QStringLiteral("--export")};
     return options;
 }
 
@@ -94,18 +101,19 @@ QString CommandLine::runtimeUsage()
 QString CommandLine::designerUsage()
 {
     return QStringLiteral(
-               "Usage: %1 [-OPTIONS | LABEL NAME]\n"
+               "Usage: %1 [-OPTIONS | LABEL NAME | --export \"LABEL NAME\" OPTIONS]\n"
                "\n"
                "Without arguments the label designer starts (it needs a display).\n"
                "  LABEL NAME   print the stored label of that name and exit\n"
                "               (all words after the program name form the name)\n"
                "  -r           runtime mode: print unattended from the external database\n")
+           + ExportCommand::usage(QStringLiteral("%1"))
            + publishedSetOptions()
            + QStringLiteral("  --help       show this text and exit\n"
                             "  --version    show the version and exit\n"
                             "\n")
            + programFolderNote()
-           + QStringLiteral("Exit status: 0 on success, 1 when a print, the runtime, a merge or a\n"
+           + QStringLiteral("Exit status: 0 on success, 1 when a print, an export, the runtime, a merge or a\n"
                             "replace ends on an error or the program folder cannot be written, 2 when\n"
                             "the label named on the command line does not exist or for an unknown option.\n");
 }

@@ -345,6 +345,7 @@ void FrmToolbox::actOnCommandLine()
 {
     switch (m_commandLine.form()) {
     case CommandLine::Form::Empty:
+    case CommandLine::Form::Export: // runs before any window (runApplication)
         return;
     case CommandLine::Form::Options:
         for (int i = 0; i < m_commandLine.runtimeOptionCount(); ++i) {

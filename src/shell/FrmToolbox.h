@@ -34,9 +34,6 @@ class RuntimeCycle;
 class SingleInstance;
 class ToolRow;
 
-// Exit statuses of the program.
-enum ExitStatus { ExitOk = 0, ExitError = 1, ExitLabelNotFound = 2 };
-
 // What opening a label does with it.
 enum class OpenMode {
     Edit,  // its objects are placed on the design surface

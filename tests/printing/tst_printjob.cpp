@@ -322,22 +322,12 @@ private Q_SLOTS:
         QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
         QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
         QVERIFY((*job)->finish().ok());
-        // cups-pdf writes the file before it is complete: wait for the queue to empty.
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() > before.size(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            QProcess p;
-            p.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-            p.waitForFinished();
-            return p.readAllStandardOutput().trimmed().isEmpty();
-        }(), 20000);
-        QStringList now = QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        for (const QString &b : before)
-            now.removeAll(b);
-        QCOMPARE(now.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(test::pdfPageSizesMm(QDir(out).filePath(now.first())).size(), 2, 10000);
+        const QString pdf = test::awaitCupsPdf(queue, out, before);
+        QVERIFY(!pdf.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(test::pdfPageSizesMm(pdf).size(), 2, 10000);
         // The queue gets the label's size as its media (given upright, as
         // media are), not a sheet of paper.
-        for (const QSizeF &page : test::pdfPageSizesMm(QDir(out).filePath(now.first()))) {
+        for (const QSizeF &page : test::pdfPageSizesMm(pdf)) {
             const double shortSide = std::min(page.width(), page.height()), longSide = std::max(page.width(), page.height());
             QVERIFY2(qAbs(longSide - 50) < 1 && qAbs(shortSide - 30) < 1,
                      qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));

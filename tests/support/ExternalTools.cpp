@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace tavrin::test {
 
@@ -110,6 +111,22 @@ QString decodeDataMatrix(const QImage &image)
 QString pdfText(const QString &pdf)
 {
     return QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+}
+
+QString awaitCupsPdf(const QString &queue, const QString &outDir, const QStringList &before, int timeoutMs)
+{
+    const QDir out(outDir);
+    const auto newFiles = [&] {
+        QStringList now = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QString &b : before)
+            now.removeAll(b);
+        return now;
+    };
+    const auto queueEmpty = [&] { return run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}).trimmed().isEmpty(); };
+    if (!QTest::qWaitFor([&] { return !newFiles().isEmpty() && queueEmpty(); }, timeoutMs))
+        return {};
+    const QStringList files = newFiles();
+    return files.size() == 1 ? out.filePath(files.first()) : QString();
 }
 
 QPoint firstDarkPixel(const QImage &image, int threshold)

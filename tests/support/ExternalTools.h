@@ -30,6 +30,12 @@ QString decodeDataMatrix(const QImage &image);
 // The text pdftotext finds on the pages of a PDF.
 QString pdfText(const QString &pdf);
 
+// The PDF a cups-pdf queue writes into `outDir` for the next job, once the
+// queue has finished it (cups-pdf creates the file before it is complete):
+// waits up to `timeoutMs` for one PDF that is not in `before` and for the
+// queue to hold no job. Empty when none came, or more than one.
+QString awaitCupsPdf(const QString &queue, const QString &outDir, const QStringList &before, int timeoutMs = 20000);
+
 // The first row and column (from the top-left) that hold a dark pixel, or -1.
 QPoint firstDarkPixel(const QImage &image, int threshold = 128);
 

@@ -1,0 +1,137 @@
+#include "extdata/ExportRows.h"
+
+#include <QSqlError>
+
+namespace tavrin {
+
+namespace {
+
+QString databaseError(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("The external database reported an unknown error.") : text;
+}
+
+} // namespace
+
+// --- CsvRows
+
+Result<std::unique_ptr<CsvRows>> CsvRows::open(const QString &path, char delimiter)
+{
+    Result<std::unique_ptr<CsvReader>> reader = CsvReader::open(path, delimiter);
+    if (!reader)
+        return reader.error();
+    return std::unique_ptr<CsvRows>(new CsvRows(std::move(*reader)));
+}
+
+Status CsvRows::bindFields(const QStringList &fields)
+{
+    const QStringList &header = m_reader->header();
+    for (const QString &field : fields) {
+        const std::optional<QString> name = findName(header, field);
+        if (!name)
+            return makeError(QStringLiteral("%1 (the header): no column \"%2\", which the label's objects are bound to. "
+                                            "The columns are: %3.")
+                                 .arg(m_reader->headerPosition(), field, header.join(QStringLiteral(", "))));
+        m_columnOf.insert(field, int(header.indexOf(*name)));
+    }
+    return {};
+}
+
+std::optional<QString> CsvRows::value(const QString &field) const
+{
+    const int column = m_columnOf.value(field, -1);
+    if (column < 0)
+        return std::nullopt;
+    return m_reader->fields().at(column).trimmed();
+}
+
+QString CsvRows::where() const { return m_reader->position(); }
+
+// --- RecordRows
+
+RecordRows::RecordRows(QString tableName, QSqlRecord columns, QStringList primaryKey)
+    : m_tableName(std::move(tableName)), m_columns(std::move(columns)), m_primaryKey(std::move(primaryKey))
+{
+}
+
+Status RecordRows::bindFields(const QStringList &fields)
+{
+    const DueRecord columns(m_columns);
+    for (const QString &field : fields) {
+        if (!columns.boundValue(field))
+            return makeError(QStringLiteral("The table \"%1\" has no column \"%2\", which the label's objects are bound to.")
+                                 .arg(m_tableName, field));
+    }
+    return {};
+}
+
+std::optional<QString> RecordRows::value(const QString &field) const { return current().boundValue(field); }
+
+QString RecordRows::where() const
+{
+    return QStringLiteral("record %1 of table \"%2\"")
+        .arg(describeRecord(current().values(), m_primaryKey, m_position), m_tableName);
+}
+
+// --- TableRows
+
+Result<std::unique_ptr<TableRows>> TableRows::open(const QString &connection, const QString &table)
+{
+    auto external = std::make_unique<ExternalConnection>(connection);
+    if (Status s = external->open(); !s)
+        return s.error();
+    const Result<ConnectionString> parsed = ConnectionString::parse(connection);
+    const Result<ExternalTable> resolved = external->resolveTable(table, parsed ? parsed->libraryList() : QString());
+    if (!resolved)
+        return resolved.error();
+    QSqlQuery count(external->database());
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(resolved->sqlName)) || !count.next())
+        return makeError(databaseError(count.lastError()));
+    const qint64 rows = count.value(0).toLongLong();
+    count.finish();
+    std::unique_ptr<TableRows> result(new TableRows(std::move(external), *resolved, rows));
+    result->m_query.setForwardOnly(true);
+    if (!result->m_query.exec(QStringLiteral("SELECT * FROM %1").arg(resolved->sqlName)))
+        return makeError(databaseError(result->m_query.lastError()));
+    return result;
+}
+
+TableRows::TableRows(std::unique_ptr<ExternalConnection> connection, const ExternalTable &table, qint64 count)
+    : RecordRows(table.name, table.columns, table.primaryKey), m_connection(std::move(connection)),
+      m_query(m_connection->database()), m_count(count)
+{
+}
+
+Result<bool> TableRows::next()
+{
+    if (!m_query.next()) {
+        if (m_query.lastError().isValid())
+            return makeError(databaseError(m_query.lastError()));
+        return false;
+    }
+    m_current = DueRecord(m_query.record());
+    advance();
+    return true;
+}
+
+double TableRows::progress() const { return m_count > 0 ? std::min(1.0, double(position()) / double(m_count)) : 1.0; }
+
+// --- DueRows
+
+DueRows::DueRows(const DueRecords &records, const ExternalTable &table)
+    : RecordRows(table.name, table.columns, table.primaryKey), m_records(records)
+{
+}
+
+Result<bool> DueRows::next()
+{
+    if (position() >= m_records.size())
+        return false;
+    advance();
+    return true;
+}
+
+double DueRows::progress() const { return m_records.isEmpty() ? 1.0 : double(position()) / double(m_records.size()); }
+
+} // namespace tavrin

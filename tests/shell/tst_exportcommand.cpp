@@ -1,0 +1,104 @@
+#include "shell/CommandLine.h"
+#include "shell/ExportCommand.h"
+
+#include <QtTest>
+
+using namespace tavrin;
+
+class ExportCommandTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void form_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("isExport");
+        QTest::newRow("--export first") << QStringList{"--export", "A", "--data", "x.csv", "--out", "x.pdf"} << true;
+        QTest::newRow("--export later") << QStringList{"--data", "x.csv", "--export=A"} << true;
+        QTest::newRow("export option without --export") << QStringList{"--printer", "Q"} << true;
+        QTest::newRow("--where-flag first") << QStringList{"--where-flag"} << true;
+        QTest::newRow("runtime option") << QStringList{"-r"} << false;
+        QTest::newRow("unknown long option") << QStringList{"--xyz"} << false;
+        QTest::newRow("label name") << QStringList{"My", "Label"} << false;
+        QTest::newRow("label name with an option word later") << QStringList{"My", "--data"} << false;
+    }
+    void form()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, isExport);
+        QCOMPARE(CommandLine::fromArguments(args).form() == CommandLine::Form::Export, isExport);
+    }
+
+    void parses()
+    {
+        const Result<ExportRequest> csv = ExportCommand::parse(
+            {"--export", "Box 10", "--data", "rows.csv", "--delimiter", ";", "--out=out.pdf", "--copies", "3"});
+        QVERIFY2(csv, qPrintable(csv.errorMessage()));
+        QCOMPARE(csv->labelName, QStringLiteral("Box 10"));
+        QCOMPARE(csv->csvFile, QStringLiteral("rows.csv"));
+        QCOMPARE(csv->delimiter, ';');
+        QCOMPARE(csv->outputFile, QStringLiteral("out.pdf"));
+        QCOMPARE(csv->copies, 3);
+        QVERIFY(csv->printer.isEmpty() && csv->connection.isEmpty() && !csv->dueOnly);
+
+        const Result<ExportRequest> db = ExportCommand::parse({"--printer", "Q1", "--where-flag", "--table", "jobs", "--db",
+                                                               "Provider=SQLite;Data Source=/tmp/j.db", "--export", "B"});
+        QVERIFY2(db, qPrintable(db.errorMessage()));
+        QCOMPARE(db->connection, QStringLiteral("Provider=SQLite;Data Source=/tmp/j.db"));
+        QCOMPARE(db->table, QStringLiteral("jobs"));
+        QCOMPARE(db->printer, QStringLiteral("Q1"));
+        QVERIFY(db->dueOnly);
+        QCOMPARE(db->copies, 1);
+        QCOMPARE(db->delimiter, ',');
+
+        QCOMPARE(ExportCommand::parse({"--export", "A", "--data", "x", "--out", "y", "--delimiter", "tab"})->delimiter, '\t');
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QStringList out{"--out", "x.pdf"};
+        const QStringList data{"--data", "x.csv"};
+        QTest::newRow("no label") << QStringList{"--data", "x.csv", "--out", "x.pdf"} << "--export needs the name";
+        QTest::newRow("empty label") << QStringList{"--export", " "} + data + out << "--export needs the name";
+        QTest::newRow("unquoted two-word name") << QStringList{"--export", "My", "Label"} + data + out << "Unexpected argument \"Label\"";
+        QTest::newRow("no rows") << QStringList{"--export", "A"} + out << "the rows with either --data or --db";
+        QTest::newRow("two row sources") << QStringList{"--export", "A", "--db", "c", "--table", "t"} + data + out
+                                         << "the rows with either --data or --db";
+        QTest::newRow("no output") << QStringList{"--export", "A"} + data << "the output with either --out or --printer";
+        QTest::newRow("two outputs") << QStringList{"--export", "A", "--printer", "Q"} + data + out << "either --out or --printer";
+        QTest::newRow("db without table") << QStringList{"--export", "A", "--db", "c"} + out << "--db goes only with --table";
+        QTest::newRow("table without db") << QStringList{"--export", "A", "--table", "t"} + data + out << "--table goes only with --db";
+        QTest::newRow("where-flag with a file") << QStringList{"--export", "A", "--where-flag"} + data + out
+                                                << "--where-flag goes only with --db";
+        QTest::newRow("delimiter with a table") << QStringList{"--export", "A", "--db", "c", "--table", "t", "--delimiter", ";"} + out
+                                                << "--delimiter goes only with --data";
+        QTest::newRow("two characters") << QStringList{"--export", "A", "--delimiter", ";;"} + data + out << "--delimiter takes one";
+        QTest::newRow("quote delimiter") << QStringList{"--export", "A", "--delimiter", "\""} + data + out << "--delimiter takes one";
+        QTest::newRow("copies 0") << QStringList{"--export", "A", "--copies", "0"} + data + out << "--copies takes a whole number";
+        QTest::newRow("copies text") << QStringList{"--export", "A", "--copies", "two"} + data + out << "--copies takes a whole number";
+        QTest::newRow("copies too many") << QStringList{"--export", "A", "--copies", "10000"} + data + out << "from 1 to 9999";
+        QTest::newRow("option twice") << QStringList{"--export", "A", "--out", "y.pdf"} + data + out << "--out is given more than once";
+        QTest::newRow("empty file name") << QStringList{"--export", "A", "--data", ""} + out << "--data needs a value";
+        QTest::newRow("unknown option") << QStringList{"--export", "A", "--colour"} + data + out << "Unknown option";
+        QTest::newRow("missing value") << QStringList{"--export", "A"} + data + QStringList{"--out"} << "Missing value";
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Result<ExportRequest> request = ExportCommand::parse(args);
+        QVERIFY(!request);
+        QVERIFY2(request.errorMessage().contains(message), qPrintable(request.errorMessage()));
+    }
+
+    void helpDocumentsTheExport()
+    {
+        const QString usage = CommandLine::usage(QStringLiteral("Tavrin"));
+        for (const char *option : {"--export", "--data", "--delimiter", "--db", "--table", "--where-flag", "--out", "--printer", "--copies"})
+            QVERIFY2(usage.contains(QLatin1String(option)), option);
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportCommandTest)
+#include "tst_exportcommand.moc"
