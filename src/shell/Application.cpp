@@ -136,7 +136,7 @@ int runExport(int argc, char **argv, bool runtimeEdition, const CommandLine &com
     const Result<ExportRequest> request = ExportCommand::parse(commandLine.arguments());
     if (!request) {
         printError(programName + QStringLiteral(": ") + request.errorMessage() + QStringLiteral("\n\n")
-                            + CommandLine::usage(programName));
+                            + CommandLine::usage(programName, runtimeEdition));
         return ExitUsage;
     }
     choosePlatform(true, programName);

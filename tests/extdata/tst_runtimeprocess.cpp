@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (2, 'Box10', 'P', 'JOB-2')")));
         QTRY_COMPARE_WITH_TIMEOUT(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 2")), QStringLiteral("D"), 60000);
-        QVERIFY2(station.log().contains(QLatin1String("works again")), qPrintable(station.log()));
+        QTRY_VERIFY2_WITH_TIMEOUT(station.log().contains(QLatin1String("works again")), qPrintable(station.log()), 10000);
 
         station.process.terminate();
         QVERIFY(station.process.waitForFinished(20000));

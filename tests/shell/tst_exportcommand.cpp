@@ -94,7 +94,7 @@ private Q_SLOTS:
 
     void helpDocumentsTheExport()
     {
-        const QString usage = CommandLine::usage(QStringLiteral("Tavrin"));
+        const QString usage = CommandLine::usage(QStringLiteral("Tavrin"), false);
         for (const char *option : {"--export", "--data", "--delimiter", "--db", "--table", "--where-flag", "--out", "--printer", "--copies"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
     }
