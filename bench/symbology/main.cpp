@@ -18,7 +18,7 @@ namespace {
 constexpr int kDpi = 300;
 
 struct Case {
-    const char *spec;
+    const char *choice;
     const char *value;
 };
 
@@ -49,26 +49,26 @@ int main(int argc, char **argv)
 
     std::printf("%-38s %10s %14s  %s\n", "type", "encode", "encode+paint", "image at 300 dpi");
     for (const Case &c : kCases) {
-        const SymbolSpec spec = *SymbolSpec::fromText(QLatin1String(c.spec));
+        const SymbolChoice choice = *SymbolChoice::fromText(QLatin1String(c.choice));
         const QString value = QString::fromLatin1(c.value);
-        const Result<EncodedSymbol> symbol = encodeSymbol(spec, value);
+        const Result<EncodedSymbol> symbol = encodeSymbol(choice, value);
         if (!symbol.ok()) {
-            std::printf("%-38s %s\n", c.spec, qPrintable(symbol.errorMessage()));
+            std::printf("%-38s %s\n", c.choice, qPrintable(symbol.errorMessage()));
             return 1;
         }
-        const QSize natural = naturalSize(*symbol, spec.xDimensionMm, kDpi).withQuietZoneDots;
+        const QSize natural = naturalSize(*symbol, choice.xDimensionMm, kDpi).withQuietZoneDots;
         const QSize box(natural.width(), symbol->isLinear() ? 180 : natural.height()); // linear: 15 mm high
         QImage image(box, QImage::Format_RGB32);
         image.setDotsPerMeterX(qRound(kDpi / 0.0254));
         image.setDotsPerMeterY(qRound(kDpi / 0.0254));
 
-        const double encode = medianMicroseconds(iterations, [&] { (void)encodeSymbol(spec, value); });
+        const double encode = medianMicroseconds(iterations, [&] { (void)encodeSymbol(choice, value); });
         const double both = medianMicroseconds(iterations, [&] {
-            const Result<EncodedSymbol> s = encodeSymbol(spec, value);
+            const Result<EncodedSymbol> s = encodeSymbol(choice, value);
             QPainter painter(&image);
             paintSymbol(painter, QRectF(QPointF(0, 0), box), kDpi, *s, look);
         });
-        std::printf("%-38s %7.1f us %11.1f us  %d x %d\n", c.spec, encode, both, box.width(), box.height());
+        std::printf("%-38s %7.1f us %11.1f us  %d x %d\n", c.choice, encode, both, box.width(), box.height());
     }
     std::printf("(medians of %d runs)\n", iterations);
     return 0;

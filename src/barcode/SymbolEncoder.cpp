@@ -10,13 +10,13 @@ namespace {
 // Code 39 asks for ten modules of light space on each side.
 constexpr int kCode39QuietZone = 10;
 
-Status checkCode39Characters(const SymbolSpec &spec, const QString &upper)
+Status checkCode39Characters(const SymbolChoice &choice, const QString &upper)
 {
     if (const qsizetype star = upper.indexOf(QLatin1Char('*')); star >= 0)
         return Error{QStringLiteral("Code 39 cannot encode \"*\" (character %1 of the value): it marks the start and "
                                     "the end of the symbol.")
                          .arg(star + 1)};
-    if (spec.skipUnencodable)
+    if (choice.skipUnencodable)
         return {};
     for (qsizetype i = 0; i < upper.size(); ++i) {
         if (!code39::isDataCharacter(upper.at(i)))
@@ -27,15 +27,15 @@ Status checkCode39Characters(const SymbolSpec &spec, const QString &upper)
     return {};
 }
 
-Result<EncodedSymbol> encodeCode39(const SymbolSpec &spec, const QString &value)
+Result<EncodedSymbol> encodeCode39(const SymbolChoice &choice, const QString &value)
 {
     const QString upper = value.toUpper();
-    if (Status s = checkCode39Characters(spec, upper); !s.ok())
+    if (Status s = checkCode39Characters(choice, upper); !s.ok())
         return s.error();
     EncodedSymbol out;
     out.symbology = Symbology::Code39;
-    out.xDimensionMm = spec.xDimensionMm;
-    out.keepsTextBand = spec.skipUnencodable;
+    out.xDimensionMm = choice.xDimensionMm;
+    out.keepsTextBand = choice.skipUnencodable;
     if (upper.isEmpty())
         return out;
 
@@ -43,7 +43,7 @@ Result<EncodedSymbol> encodeCode39(const SymbolSpec &spec, const QString &value)
     for (QChar c : upper)
         if (code39::isDataCharacter(c))
             data += c;
-    if (spec.checkCharacter)
+    if (choice.checkCharacter)
         data += code39::checkCharacter(data);
     // Tavrin's modules open with the gap in front of the start character and
     // close with a narrow space; the quiet zones take their place here.
@@ -59,13 +59,13 @@ Result<EncodedSymbol> encodeCode39(const SymbolSpec &spec, const QString &value)
 
 } // namespace
 
-Result<EncodedSymbol> encodeSymbol(const SymbolSpec &spec, const QString &value)
+Result<EncodedSymbol> encodeSymbol(const SymbolChoice &choice, const QString &value)
 {
-    if (value.isEmpty() && !(spec.symbology == Symbology::Code39 && spec.skipUnencodable))
-        return Error{QStringLiteral("%1: the barcode has no value.").arg(symbologyName(spec.symbology))};
-    if (spec.symbology == Symbology::Code39)
-        return encodeCode39(spec, value);
-    return encodeWithZint(spec, value);
+    if (value.isEmpty() && !(choice.symbology == Symbology::Code39 && choice.skipUnencodable))
+        return Error{QStringLiteral("%1: the barcode has no value.").arg(symbologyName(choice.symbology))};
+    if (choice.symbology == Symbology::Code39)
+        return encodeCode39(choice, value);
+    return encodeWithZint(choice, value);
 }
 
 } // namespace tavrin

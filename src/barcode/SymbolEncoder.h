@@ -1,12 +1,12 @@
 #pragma once
 
 #include "barcode/EncodedSymbol.h"
-#include "barcode/SymbolSpec.h"
+#include "barcode/SymbolChoice.h"
 #include "core/Result.h"
 
 namespace tavrin {
 
-// Encodes a value as the symbol the spec describes. The value is taken as it
+// Encodes a value as the symbol the choice describes. The value is taken as it
 // stands (callers trim bound values as they always did). Code 39 is drawn by
 // Tavrin's own encoder, every other type by libzint.
 //
@@ -14,7 +14,7 @@ namespace tavrin {
 // - it is empty (except for a Code 39 label stored before types could be
 //   chosen, which gives an empty symbol that paints nothing, as before);
 // - Code 39: it holds a "*" (the start and stop character), or a character
-//   outside the Code 39 set unless spec.skipUnencodable; lower-case letters
+//   outside the Code 39 set unless choice.skipUnencodable; lower-case letters
 //   are encoded and shown as capitals, as Tavrin always did;
 // - Code 128: it holds a character outside ISO 8859-1;
 // - GS1-128: the application identifiers are not in brackets ("[01]..." or
@@ -27,7 +27,7 @@ namespace tavrin {
 // The symbol carries the module rows, the type's quiet zones, the
 // human-readable line (Code 39: the value in capitals, without the check
 // character; the others as libzint writes it, e.g. "(01)09501101530003" for
-// GS1-128 and the check digit for EAN/UPC), and spec.xDimensionMm.
-Result<EncodedSymbol> encodeSymbol(const SymbolSpec &spec, const QString &value);
+// GS1-128 and the check digit for EAN/UPC), and choice.xDimensionMm.
+Result<EncodedSymbol> encodeSymbol(const SymbolChoice &choice, const QString &value);
 
 } // namespace tavrin

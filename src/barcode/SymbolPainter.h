@@ -24,7 +24,7 @@ struct SymbolLook {
 
 // Where a symbol lands in a box, in device dots.
 //
-// The module width is spec.xDimensionMm rounded to whole dots (at least one);
+// The module width is choice.xDimensionMm rounded to whole dots (at least one);
 // with no X-dimension it is the largest whole number of dots with which the
 // modules fit the box (width, and height for two-dimensional symbols), at
 // least one. The symbol and its quiet zones are centred in the box when they

@@ -64,19 +64,19 @@ Status checkDigitCount(Symbology type, const QString &value)
     return {};
 }
 
-void setOptions(zint_symbol &symbol, const SymbolSpec &spec, const QString &value)
+void setOptions(zint_symbol &symbol, const SymbolChoice &choice, const QString &value)
 {
-    const int digits = digitsWithoutCheck(spec.symbology);
-    symbol.symbology = zintType(spec.symbology, digits > 0 && value.size() == digits + 1);
+    const int digits = digitsWithoutCheck(choice.symbology);
+    symbol.symbology = zintType(choice.symbology, digits > 0 && value.size() == digits + 1);
     symbol.input_mode = UNICODE_MODE;
-    if (spec.symbology == Symbology::Gs1_128) {
+    if (choice.symbology == Symbology::Gs1_128) {
         symbol.input_mode = GS1_MODE;
         if (value.startsWith(QLatin1Char('(')))
             symbol.input_mode |= GS1PARENS_MODE;
     }
-    if (spec.symbology == Symbology::QrCode)
-        symbol.option_1 = int(spec.qrLevel) + 1;
-    if (spec.symbology == Symbology::DataMatrix)
+    if (choice.symbology == Symbology::QrCode)
+        symbol.option_1 = int(choice.qrLevel) + 1;
+    if (choice.symbology == Symbology::DataMatrix)
         symbol.option_3 = DM_SQUARE;
     // Quiet zones in the vector layout tell how wide each type needs them;
     // a scale of 0.5 makes one vector unit one module.
@@ -191,23 +191,23 @@ void readText(const zint_symbol &symbol, const QPointF &origin, EncodedSymbol &o
 
 } // namespace
 
-Result<EncodedSymbol> encodeWithZint(const SymbolSpec &spec, const QString &value)
+Result<EncodedSymbol> encodeWithZint(const SymbolChoice &choice, const QString &value)
 {
-    if (Status s = checkDigitCount(spec.symbology, value); !s.ok())
+    if (Status s = checkDigitCount(choice.symbology, value); !s.ok())
         return s.error();
     ZintSymbol symbol(ZBarcode_Create(), &ZBarcode_Delete);
     if (!symbol)
-        return Error{QStringLiteral("%1: out of memory.").arg(symbologyName(spec.symbology))};
-    setOptions(*symbol, spec, value);
+        return Error{QStringLiteral("%1: out of memory.").arg(symbologyName(choice.symbology))};
+    setOptions(*symbol, choice, value);
     const QByteArray data = value.toUtf8();
     if (refused(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()))))
-        return zintError(spec.symbology, *symbol);
+        return zintError(choice.symbology, *symbol);
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
-        return zintError(spec.symbology, *symbol);
+        return zintError(choice.symbology, *symbol);
 
     EncodedSymbol out;
-    out.symbology = spec.symbology;
-    out.xDimensionMm = spec.xDimensionMm;
+    out.symbology = choice.symbology;
+    out.xDimensionMm = choice.xDimensionMm;
     readModules(*symbol, out);
     const QPointF origin = symbolOrigin(*symbol->vector);
     readQuietZone(*symbol->vector, origin, out);

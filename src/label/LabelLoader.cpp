@@ -157,13 +157,13 @@ void LabelLoader::createPicture(const LabelObjectRecord &row)
 
 void LabelLoader::createBarcode(const LabelObjectRecord &row)
 {
-    const Result<SymbolSpec> spec = SymbolSpec::fromText(row.oReserved);
-    if (!spec) {
-        reportUnplaced(spec.errorMessage());
+    const Result<SymbolChoice> choice = SymbolChoice::fromText(row.oReserved);
+    if (!choice) {
+        reportUnplaced(choice.errorMessage());
         return;
     }
-    if (*spec != SymbolSpec::storedBeforeTypes()) {
-        createSymbol(row, *spec);
+    if (*choice != SymbolChoice::storedBeforeTypes()) {
+        createSymbol(row, *choice);
         return;
     }
     std::optional<ElementRef> ref = take(PoolKind::BarCode, Pools::BarCodes, row);
@@ -188,7 +188,7 @@ void LabelLoader::createBarcode(const LabelObjectRecord &row)
 // A barcode of a chosen type keeps its stored box (the turned one when it is
 // turned) and is encoded here, so that a value the type cannot encode is
 // known before anything prints.
-void LabelLoader::createSymbol(const LabelObjectRecord &row, const SymbolSpec &spec)
+void LabelLoader::createSymbol(const LabelObjectRecord &row, const SymbolChoice &choice)
 {
     const std::optional<ElementRef> ref = take(PoolKind::BarCode, Pools::BarCodes, row);
     if (!ref)
@@ -200,10 +200,10 @@ void LabelLoader::createSymbol(const LabelObjectRecord &row, const SymbolSpec &s
     e.text = objectValue(row).value_or(QString());
     if (e.text.isEmpty())
         return; // no value: a box without bars, as for any barcode
-    Result<EncodedSymbol> encoded = encodeSymbol(spec, e.text);
+    Result<EncodedSymbol> encoded = encodeSymbol(choice, e.text);
     if (!encoded) {
         reportUnplaced(QStringLiteral("the value \"%1\" cannot be a %2: %3")
-                           .arg(e.text.left(40), symbologyName(spec.symbology), encoded.errorMessage()));
+                           .arg(e.text.left(40), symbologyName(choice.symbology), encoded.errorMessage()));
         return;
     }
     e.symbol = std::move(*encoded);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "barcode/PixelScale.h"
-#include "barcode/SymbolSpec.h"
+#include "barcode/SymbolChoice.h"
 #include "core/Result.h"
 #include "label/BarCode39.h"
 #include "label/ElementPools.h"
@@ -64,7 +64,7 @@ private:
     void createImage(const LabelObjectRecord &row);
     void createPicture(const LabelObjectRecord &row);
     void createBarcode(const LabelObjectRecord &row);
-    void createSymbol(const LabelObjectRecord &row, const SymbolSpec &spec);
+    void createSymbol(const LabelObjectRecord &row, const SymbolChoice &choice);
     std::optional<ElementRef> take(PoolKind kind, PoolRange range, const LabelObjectRecord &row);
     void copyCommon(LabelElement &e, const LabelObjectRecord &row);
     QImage pictureFor(const LabelObjectRecord &row) const;

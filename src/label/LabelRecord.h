@@ -75,7 +75,7 @@ struct LabelObjectRecord {
     int oRotation = 0;
     QString oDataField;
     // "BarCode": the barcode type and its options in their stored form
-    // (SymbolSpec::toText); empty for every other kind and for barcodes of
+    // (SymbolChoice::toText); empty for every other kind and for barcodes of
     // labels stored before types could be chosen, which are Code 39. Written
     // as NULL when empty.
     QString oReserved;

@@ -6,7 +6,7 @@
 #include "barcode/Rotation.h"
 #include "barcode/SymbolEncoder.h"
 #include "barcode/SymbolPainter.h"
-#include "barcode/SymbolSpec.h"
+#include "barcode/SymbolChoice.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -122,10 +122,10 @@ bool quietZonesAreLight(const QImage &image, const SymbolLayout &layout)
 
 EncodedSymbol encoded(const QString &specText, const QString &value)
 {
-    const Result<SymbolSpec> spec = SymbolSpec::fromText(specText);
-    if (!spec.ok())
-        qFatal("bad spec text %s: %s", qPrintable(specText), qPrintable(spec.errorMessage()));
-    Result<EncodedSymbol> symbol = encodeSymbol(*spec, value);
+    const Result<SymbolChoice> choice = SymbolChoice::fromText(specText);
+    if (!choice.ok())
+        qFatal("bad choice text %s: %s", qPrintable(specText), qPrintable(choice.errorMessage()));
+    Result<EncodedSymbol> symbol = encodeSymbol(*choice, value);
     if (!symbol.ok())
         qFatal("cannot encode %s: %s", qPrintable(value), qPrintable(symbol.errorMessage()));
     return *symbol;
@@ -195,7 +195,7 @@ void SymbologiesTest::storedForm_data()
     QTest::newRow("QR level L") << "qr;ec=l" << "qr;ec=L" << int(Symbology::QrCode) << false << false << int(QrErrorCorrection::L) << 0.0;
     QTest::newRow("GS1-128") << "gs1-128;x=0.25" << "gs1-128;x=0.25" << int(Symbology::Gs1_128) << false << false << M << 0.25;
     for (const char *name : {"code128", "ean13", "ean8", "upca", "datamatrix", "pdf417"}) {
-        const Symbology type = SymbolSpec::fromText(QLatin1String(name))->symbology;
+        const Symbology type = SymbolChoice::fromText(QLatin1String(name))->symbology;
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(name) << int(type) << false << false << M << 0.0;
     }
 }
@@ -204,15 +204,15 @@ void SymbologiesTest::storedForm()
 {
     QFETCH(QString, text);
     QFETCH(QString, canonical);
-    const Result<SymbolSpec> spec = SymbolSpec::fromText(text);
-    QVERIFY2(spec.ok(), qPrintable(spec.errorMessage()));
-    QTEST(int(spec->symbology), "type");
-    QTEST(spec->checkCharacter, "check");
-    QTEST(spec->skipUnencodable, "skip");
-    QTEST(int(spec->qrLevel), "level");
-    QTEST(spec->xDimensionMm, "x");
-    QCOMPARE(spec->toText(), canonical);
-    QCOMPARE(*SymbolSpec::fromText(canonical), *spec);
+    const Result<SymbolChoice> choice = SymbolChoice::fromText(text);
+    QVERIFY2(choice.ok(), qPrintable(choice.errorMessage()));
+    QTEST(int(choice->symbology), "type");
+    QTEST(choice->checkCharacter, "check");
+    QTEST(choice->skipUnencodable, "skip");
+    QTEST(int(choice->qrLevel), "level");
+    QTEST(choice->xDimensionMm, "x");
+    QCOMPARE(choice->toText(), canonical);
+    QCOMPARE(*SymbolChoice::fromText(canonical), *choice);
 }
 
 void SymbologiesTest::refusedStoredForm_data()
@@ -236,21 +236,21 @@ void SymbologiesTest::refusedStoredForm()
 {
     QFETCH(QString, text);
     QFETCH(QString, fragment);
-    const Result<SymbolSpec> spec = SymbolSpec::fromText(text);
-    QVERIFY(!spec.ok());
-    QVERIFY2(spec.errorMessage().contains(fragment), qPrintable(spec.errorMessage()));
+    const Result<SymbolChoice> choice = SymbolChoice::fromText(text);
+    QVERIFY(!choice.ok());
+    QVERIFY2(choice.errorMessage().contains(fragment), qPrintable(choice.errorMessage()));
 }
 
 void SymbologiesTest::printedSymbolsRead_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected"); // "TYPE:data" as zbarimg reports it; dmtxread's data; empty: PDF417
     QTest::addColumn<int>("dpi");
 
     struct Case {
         const char *name;
-        const char *spec;
+        const char *choice;
         QString value;
         QString expected;
     };
@@ -282,7 +282,7 @@ void SymbologiesTest::printedSymbolsRead_data()
     };
     for (const Case &c : cases)
         for (int dpi : {203, 300, 600})
-            QTest::addRow("%s at %d dpi", c.name, dpi) << QString::fromLatin1(c.spec) << c.value << c.expected << dpi;
+            QTest::addRow("%s at %d dpi", c.name, dpi) << QString::fromLatin1(c.choice) << c.value << c.expected << dpi;
 }
 
 // Printed to PDF at the printer's resolution, rasterised at that resolution
@@ -290,11 +290,11 @@ void SymbologiesTest::printedSymbolsRead_data()
 // in Debian 12's barcode tools), so PDF417 is checked module by module only.
 void SymbologiesTest::printedSymbolsRead()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, choice);
     QFETCH(QString, value);
     QFETCH(QString, expected);
     QFETCH(int, dpi);
-    const EncodedSymbol symbol = encoded(spec, value);
+    const EncodedSymbol symbol = encoded(choice, value);
     const SymbolLook look = testLook(true);
     const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
     const QRect box = printToPdf(pdf, symbol, dpi, look);
@@ -313,7 +313,7 @@ void SymbologiesTest::printedSymbolsRead()
 
 void SymbologiesTest::refusedValues_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("fragment");
     QTest::newRow("Code 39 star") << "code39" << "AB*C" << "Code 39 cannot encode \"*\" (character 3";
@@ -343,10 +343,10 @@ void SymbologiesTest::refusedValues_data()
 
 void SymbologiesTest::refusedValues()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, choice);
     QFETCH(QString, value);
     QFETCH(QString, fragment);
-    const Result<EncodedSymbol> symbol = encodeSymbol(*SymbolSpec::fromText(spec), value);
+    const Result<EncodedSymbol> symbol = encodeSymbol(*SymbolChoice::fromText(choice), value);
     QVERIFY(!symbol.ok());
     QVERIFY2(symbol.errorMessage().contains(fragment), qPrintable(symbol.errorMessage()));
     // libzint's own wording follows the type's name, without its error number.
@@ -370,7 +370,7 @@ void SymbologiesTest::oldCode39Labels()
     }
     QCOMPARE(decodeTypedBarcodes(image), QStringList{QStringLiteral("CODE-39:ABC1")});
 
-    const Result<EncodedSymbol> empty = encodeSymbol(SymbolSpec::storedBeforeTypes(), QString());
+    const Result<EncodedSymbol> empty = encodeSymbol(SymbolChoice::storedBeforeTypes(), QString());
     QVERIFY(empty.ok());
     QVERIFY(empty->isEmpty());
     QImage blank = whiteImage(QSize(200, 100), dpi);
@@ -386,11 +386,11 @@ void SymbologiesTest::oldCode39Labels()
 
 void SymbologiesTest::turnedModulesAreWholeDots_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("turns");
     const struct {
-        const char *spec;
+        const char *choice;
         const char *value;
     } cases[] = {
         {"code39;x=0.3", "WHOLE-DOTS"},   {"code128;x=0.3", "Whole dots 128"},
@@ -401,7 +401,7 @@ void SymbologiesTest::turnedModulesAreWholeDots_data()
     };
     for (const auto &c : cases)
         for (int turns = 0; turns < 4; ++turns)
-            QTest::addRow("%s, %d quarter turns", c.spec, turns) << QString::fromLatin1(c.spec) << QString::fromLatin1(c.value) << turns;
+            QTest::addRow("%s, %d quarter turns", c.choice, turns) << QString::fromLatin1(c.choice) << QString::fromLatin1(c.value) << turns;
 }
 
 // At 600 dpi, turned by quarter turns: every module covers exactly its
@@ -409,11 +409,11 @@ void SymbologiesTest::turnedModulesAreWholeDots_data()
 // chosen that are not whole dots (0.3 mm is 7.09 dots).
 void SymbologiesTest::turnedModulesAreWholeDots()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, choice);
     QFETCH(QString, value);
     QFETCH(int, turns);
     const int dpi = 600;
-    const EncodedSymbol symbol = encoded(spec, value);
+    const EncodedSymbol symbol = encoded(choice, value);
     SymbolLook look = testLook(true);
     look.background = QColor(0, 0, 160); // dark: the quiet zones must be painted light over it
     const QSize upright = boxFor(symbol, dpi);
@@ -439,7 +439,7 @@ void SymbologiesTest::turnedModulesAreWholeDots()
 
 void SymbologiesTest::humanReadableLineIsText_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("humanReadable");
     QTest::addColumn<QString>("text");
@@ -455,12 +455,12 @@ void SymbologiesTest::humanReadableLineIsText_data()
 // The line is real text in the PDF (not pixels), in the look's font.
 void SymbologiesTest::humanReadableLineIsText()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, choice);
     QFETCH(QString, value);
     QFETCH(bool, humanReadable);
     QFETCH(QString, text);
     const QString pdf = m_dir.filePath(QStringLiteral("text.pdf"));
-    printToPdf(pdf, encoded(spec, value), 1200, testLook(humanReadable));
+    printToPdf(pdf, encoded(choice, value), 1200, testLook(humanReadable));
     QCOMPARE(simplified(pdfText(pdf)), text);
 }
 
@@ -492,7 +492,7 @@ void SymbologiesTest::eanGuardBarsReachIntoTheLine()
 
 void SymbologiesTest::naturalSizes_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("value");
     QTest::addColumn<double>("x");
     QTest::addColumn<int>("dpi");
@@ -517,13 +517,13 @@ void SymbologiesTest::naturalSizes_data()
 
 void SymbologiesTest::naturalSizes()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, choice);
     QFETCH(QString, value);
     QFETCH(int, dpi);
     QFETCH(QSize, symbol);
     QFETCH(QSize, withQuietZone);
     QFETCH(double, x);
-    const SymbolSize size = naturalSize(encoded(spec, value), x, dpi);
+    const SymbolSize size = naturalSize(encoded(choice, value), x, dpi);
     QTEST(size.moduleDots, "moduleDots");
     QCOMPARE(size.symbolDots, symbol);
     QCOMPARE(size.withQuietZoneDots, withQuietZone);

@@ -1,4 +1,4 @@
-#include "barcode/SymbolSpec.h"
+#include "barcode/SymbolChoice.h"
 
 #include <QStringList>
 #include <cmath>
@@ -42,17 +42,17 @@ Error badOption(const QString &option, Symbology type)
     return Error{QStringLiteral("The barcode option \"%1\" is not known for %2.").arg(option, symbologyName(type))};
 }
 
-Status readLevel(const QString &value, SymbolSpec &spec)
+Status readLevel(const QString &value, SymbolChoice &choice)
 {
     const QString upper = value.toUpper();
     const int index = upper.size() == 1 ? int(QByteArray(kLevels).indexOf(upper.at(0).toLatin1())) : -1;
     if (index < 0)
         return Error{QStringLiteral("The QR Code error-correction level must be L, M, Q or H, not \"%1\".").arg(value)};
-    spec.qrLevel = QrErrorCorrection(index);
+    choice.qrLevel = QrErrorCorrection(index);
     return {};
 }
 
-Status readXDimension(const QString &value, SymbolSpec &spec)
+Status readXDimension(const QString &value, SymbolChoice &choice)
 {
     bool ok = false;
     const double mm = value.toDouble(&ok); // C locale: '.' as decimal point
@@ -61,39 +61,39 @@ Status readXDimension(const QString &value, SymbolSpec &spec)
                          .arg(kMinXDimensionMm)
                          .arg(kMaxXDimensionMm)
                          .arg(value)};
-    spec.xDimensionMm = mm;
+    choice.xDimensionMm = mm;
     return {};
 }
 
-Status readOption(const QString &option, SymbolSpec &spec)
+Status readOption(const QString &option, SymbolChoice &choice)
 {
     const qsizetype equals = option.indexOf(QLatin1Char('='));
     const QString key = option.left(equals).trimmed().toLower();
     const QString value = equals < 0 ? QString() : option.mid(equals + 1).trimmed();
-    const bool code39 = spec.symbology == Symbology::Code39;
+    const bool code39 = choice.symbology == Symbology::Code39;
     if (key == QLatin1String("check") && equals < 0 && code39)
-        spec.checkCharacter = true;
+        choice.checkCharacter = true;
     else if (key == QLatin1String("skip") && equals < 0 && code39)
-        spec.skipUnencodable = true;
-    else if (key == QLatin1String("ec") && equals >= 0 && spec.symbology == Symbology::QrCode)
-        return readLevel(value, spec);
+        choice.skipUnencodable = true;
+    else if (key == QLatin1String("ec") && equals >= 0 && choice.symbology == Symbology::QrCode)
+        return readLevel(value, choice);
     else if (key == QLatin1String("x") && equals >= 0)
-        return readXDimension(value, spec);
+        return readXDimension(value, choice);
     else
-        return badOption(option.trimmed(), spec.symbology);
+        return badOption(option.trimmed(), choice.symbology);
     return {};
 }
 
 } // namespace
 
-SymbolSpec SymbolSpec::storedBeforeTypes()
+SymbolChoice SymbolChoice::storedBeforeTypes()
 {
-    SymbolSpec spec;
-    spec.skipUnencodable = true;
-    return spec;
+    SymbolChoice choice;
+    choice.skipUnencodable = true;
+    return choice;
 }
 
-QString SymbolSpec::toText() const
+QString SymbolChoice::toText() const
 {
     if (*this == storedBeforeTypes())
         return {};
@@ -109,7 +109,7 @@ QString SymbolSpec::toText() const
     return parts.join(QLatin1Char(';'));
 }
 
-Result<SymbolSpec> SymbolSpec::fromText(const QString &text)
+Result<SymbolChoice> SymbolChoice::fromText(const QString &text)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char(';'));
     if (parts.first().isEmpty() && parts.size() == 1)
@@ -117,15 +117,15 @@ Result<SymbolSpec> SymbolSpec::fromText(const QString &text)
     const std::optional<Symbology> type = typeNamed(parts.first().trimmed());
     if (!type)
         return Error{QStringLiteral("The barcode type \"%1\" is not known.").arg(parts.first().trimmed())};
-    SymbolSpec spec;
-    spec.symbology = *type;
+    SymbolChoice choice;
+    choice.symbology = *type;
     for (const QString &option : parts.mid(1)) {
         if (option.trimmed().isEmpty())
             continue;
-        if (Status s = readOption(option, spec); !s.ok())
+        if (Status s = readOption(option, choice); !s.ok())
             return s.error();
     }
-    return spec;
+    return choice;
 }
 
 } // namespace tavrin

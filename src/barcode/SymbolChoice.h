@@ -16,7 +16,7 @@ enum class QrErrorCorrection { L, M, Q, H };
 // Stored as a short text (see toText) in the spare column of the object's row.
 // An object stored before types could be chosen has no such text; it reads as
 // fromText("") = storedBeforeTypes(): Code 39 as it always was drawn.
-struct SymbolSpec {
+struct SymbolChoice {
     Symbology symbology = Symbology::Code39;
 
     // Code 39: append the modulo-43 check character.
@@ -35,7 +35,7 @@ struct SymbolSpec {
     double xDimensionMm = 0;
 
     // Code 39 as a label stored before types could be chosen draws it.
-    static SymbolSpec storedBeforeTypes();
+    static SymbolChoice storedBeforeTypes();
 
     // The stored form: the type name, then options separated by ";":
     //   code39 | code128 | gs1-128 | ean13 | ean8 | upca | qr | datamatrix | pdf417
@@ -52,9 +52,9 @@ struct SymbolSpec {
     // text is storedBeforeTypes(). An unknown type or option, an option that
     // does not belong to the type, or a bad value is an error naming it, so
     // that a label written by a newer version is not printed wrongly.
-    static Result<SymbolSpec> fromText(const QString &text);
+    static Result<SymbolChoice> fromText(const QString &text);
 
-    bool operator==(const SymbolSpec &) const = default;
+    bool operator==(const SymbolChoice &) const = default;
 };
 
 // The X-dimension limits fromText accepts, in millimetres.
