@@ -95,9 +95,9 @@ ObjectPanel::ObjectPanel(QWidget *parent)
       m_sendToBack(linkButton(WidgetName::sendToBack, QStringLiteral("SendToBack"), this)),
       m_clearContainer(linkButton(WidgetName::clearContainer, QStringLiteral("Clear Container"), this)),
       m_dragObject(linkButton(WidgetName::dragObject, QStringLiteral("Drag Object"), this)),
-      m_rotateClockwise(toolButton(WidgetName::rotateClockwiseTool, QStringLiteral("Rotate CW"), QStringLiteral("↻"), this)),
+      m_rotateClockwise(toolButton(WidgetName::rotateClockwiseTool, QStringLiteral("Rotate CW"), QStringLiteral("↻"), this, "rotatecw")),
       m_rotateCounterClockwise(
-          toolButton(WidgetName::rotateCounterClockwiseTool, QStringLiteral("Rotate CCW"), QStringLiteral("↺"), this))
+          toolButton(WidgetName::rotateCounterClockwiseTool, QStringLiteral("Rotate CCW"), QStringLiteral("↺"), this, "rotateccw"))
 {
     setObjectName(WidgetName::objectFrame);
     buildFrame();
