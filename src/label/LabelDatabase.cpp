@@ -301,13 +301,35 @@ Result<std::optional<LabelRecord>> LabelDatabase::findLabel(const QString &name)
 {
     if (Status s = open(); !s.ok())
         return s.error();
+    const Result<QList<int>> lids = lidsNamed(name);
+    if (!lids.ok())
+        return lids.error();
+    if (lids->isEmpty())
+        return std::optional<LabelRecord>();
     QSqlQuery q(connection());
-    if (Status s = exec(q, QStringLiteral("SELECT * FROM \"Labels\" WHERE \"lName\" = ? ORDER BY \"LID\" DESC"), {name});
-        !s.ok())
+    if (Status s = exec(q, QStringLiteral("SELECT * FROM \"Labels\" WHERE \"LID\" = ?"), {lids->first()}); !s.ok())
         return s.error();
     if (!q.next())
         return std::optional<LabelRecord>();
     return std::optional<LabelRecord>(labelFromRow(q.record()));
+}
+
+// SQLite's NOCASE folds ASCII letters only, so names are matched here with
+// Unicode case folding. A label database holds few enough labels to read
+// all names.
+Result<QList<int>> LabelDatabase::lidsNamed(const QString &name)
+{
+    if (Status s = open(); !s.ok())
+        return s.error();
+    QSqlQuery q(connection());
+    if (Status s = exec(q, QStringLiteral("SELECT \"LID\", \"lName\" FROM \"Labels\" ORDER BY \"LID\" DESC"), {}); !s.ok())
+        return s.error();
+    QList<int> lids;
+    while (q.next()) {
+        if (q.value(1).toString().compare(name, Qt::CaseInsensitive) == 0)
+            lids << q.value(0).toInt();
+    }
+    return lids;
 }
 
 Result<QList<LabelRecord>> LabelDatabase::labels()
@@ -393,15 +415,10 @@ Result<int> LabelDatabase::saveLabel(const LabelRecord &label, const QList<Label
         if (!next.ok())
             return next.error();
         lid = *next;
-        QSqlQuery q(connection());
-        if (Status found = exec(q, QStringLiteral("SELECT \"LID\" FROM \"Labels\" WHERE \"lName\" = ?"), {label.lName});
-            !found.ok())
-            return found;
-        QList<int> old;
-        while (q.next())
-            old << q.value(0).toInt();
-        q.finish();
-        for (int oldLid : old) {
+        const Result<QList<int>> old = lidsNamed(label.lName);
+        if (!old.ok())
+            return old.error();
+        for (int oldLid : *old) {
             if (Status d = deleteLabelRows(oldLid); !d.ok())
                 return d;
         }
@@ -424,14 +441,10 @@ Result<int> LabelDatabase::saveLabel(const LabelRecord &label, const QList<Label
 Status LabelDatabase::deleteLabel(const QString &name)
 {
     return inTransaction([&]() -> Status {
-        QSqlQuery q(connection());
-        if (Status found = exec(q, QStringLiteral("SELECT \"LID\" FROM \"Labels\" WHERE \"lName\" = ?"), {name}); !found.ok())
-            return found;
-        QList<int> lids;
-        while (q.next())
-            lids << q.value(0).toInt();
-        q.finish();
-        for (int lid : lids) {
+        const Result<QList<int>> lids = lidsNamed(name);
+        if (!lids.ok())
+            return lids.error();
+        for (int lid : *lids) {
             if (Status d = deleteLabelRows(lid); !d.ok())
                 return d;
         }

@@ -38,7 +38,11 @@ public:
     void close();
     QSqlDatabase connection() const;
 
+    // Label names are compared without regard to case, beyond ASCII too
+    // ("Étiquette" and "étiquette" are one label); the stored spelling is kept.
     Result<std::optional<LabelRecord>> findLabel(const QString &name);
+    // The LIDs of the rows stored under that name, highest first.
+    Result<QList<int>> lidsNamed(const QString &name);
     Result<QList<LabelRecord>> labels();
     // The objects of a label in ascending stacking order.
     Result<QList<LabelObjectRecord>> objects(int lid);

@@ -34,9 +34,13 @@ QString insertStatement(const QString &table, const QStringList &columns)
 // The LID and row id of the local label of that name, if there is one.
 Result<std::optional<std::pair<int, qint64>>> findLocal(LabelDatabase &db, const QString &name)
 {
+    const Result<QList<int>> lids = db.lidsNamed(name);
+    if (!lids.ok())
+        return lids.error();
+    if (lids->isEmpty())
+        return std::optional<std::pair<int, qint64>>();
     QSqlQuery q(db.connection());
-    if (Status s = db.exec(q, QStringLiteral("SELECT \"LID\", rowid FROM \"Labels\" WHERE \"lName\" = ? ORDER BY \"LID\" DESC LIMIT 1"),
-                           {name});
+    if (Status s = db.exec(q, QStringLiteral("SELECT \"LID\", rowid FROM \"Labels\" WHERE \"LID\" = ? LIMIT 1"), {lids->first()});
         !s.ok())
         return s.error();
     if (!q.next())

@@ -204,16 +204,39 @@ private Q_SLOTS:
         QCOMPARE(db.labels()->size(), 1);
     }
 
+    void namesCompareWithoutCase_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("ascii") << "Box10" << "BOX10" << true;
+        QTest::newRow("accented capital") << "Étiquette" << "étiquette" << true;
+        QTest::newRow("cyrillic") << "Ярлык" << "ЯРЛЫК" << true;
+        QTest::newRow("greek") << "Ετικέτα" << "ετικέτα" << true;
+        QTest::newRow("accent is not case") << "Ecole" << "École" << false;
+        QTest::newRow("different name") << "Box10" << "Box1" << false;
+    }
+    // Saving, finding and deleting treat names that differ only in case as one
+    // label, with the case folding of every script, not ASCII alone.
     void namesCompareWithoutCase()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        QFETCH(bool, same);
         test::ProgramFolderFixture folder;
         const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
         QVERIFY(LabelDatabase::createFile(data).ok());
         LabelDatabase db(data);
-        QVERIFY(db.saveLabel(label(QStringLiteral("Box10")), {}).ok());
-        QVERIFY(db.findLabel(QStringLiteral("BOX10"))->has_value());
-        QVERIFY(db.saveLabel(label(QStringLiteral("box10")), {}).ok());
-        QCOMPARE(db.labels()->size(), 1);
+        QVERIFY(db.saveLabel(label(stored), {object("Text1", 0, 0, "first")}).ok());
+        QCOMPARE(db.findLabel(asked)->has_value(), same);
+
+        QVERIFY(db.saveLabel(label(asked), {object("Text1", 0, 0, "second")}).ok());
+        QCOMPARE(db.labels()->size(), same ? 1 : 2);
+        const auto found = db.findLabel(stored);
+        QCOMPARE(db.objects((*found)->LID)->first().oValue, same ? QStringLiteral("second") : QStringLiteral("first"));
+
+        QVERIFY(db.deleteLabel(asked).ok());
+        QCOMPARE(db.findLabel(stored)->has_value(), !same);
     }
 
     void roundTripAllFields()
