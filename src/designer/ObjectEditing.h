@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode/SymbolChoice.h"
 #include "label/BarCode39.h"
 #include "barcode/PixelScale.h"
 #include "core/Result.h"
@@ -42,6 +43,8 @@ struct NewObjectSettings {
     QString barcodeText;        // "Value"
     Code39TextLine line;        // font and colour of a barcode's text line
     bool humanReadable = true;  // "HumanReadable"
+    // The barcode's type and options; by default Code 39 as Tavrin always drew it.
+    SymbolChoice choice = SymbolChoice::storedBeforeTypes();
 };
 
 // Takes the first hidden element of the tool's range, gives an element that

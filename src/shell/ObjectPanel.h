@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace tavrin {
 
+class BarcodeOptions;
 class ColourSwatch;
 class FrmLayout;
 
@@ -102,6 +103,10 @@ private:
                               const QString &secondCaption, QLineEdit *second, QScrollBar *secondBar, QWidget *parent);
     void connectControls();
     void barcodeSettingsChanged();
+    void barcodeOptionsChanged();
+    void redrawSelectedBarcode(LabelElement &element);
+    void showBarcodeOf(const LabelElement &element);
+    void keepNewBarcodeClear(LabelElement &element);
     void fontNameChosen();
     void geometryBoxChanged(Geometry field, QLineEdit *box);
     void scrollBarChanged(int value, QLineEdit *box);
@@ -129,6 +134,7 @@ private:
     QLineEdit *m_left;
     QLineEdit *m_barcodeText;
     QCheckBox *m_humanReadable;
+    BarcodeOptions *m_barcodeOptions;
     QCheckBox *m_autoSize;
     QCheckBox *m_border;
     QCheckBox *m_bold;
