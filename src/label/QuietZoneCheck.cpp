@@ -9,8 +9,8 @@ namespace tavrin {
 
 namespace {
 
-// Fine enough that whole-dot modules match the object's size to 0.01 mm.
-constexpr double kCheckDpi = 2540;
+// One dot per micrometre: module widths given to the micrometre stay exact.
+constexpr double kCheckDpi = 25400;
 // Rounding of sizes given in the label's unit.
 constexpr double kTolerance = 1e-6;
 // Code 39 as labels always stored it: ten narrow modules each side.

@@ -7,6 +7,7 @@
 #include "DesignerFixture.h"
 #include "ExternalTools.h"
 #include "barcode/SymbolEncoder.h"
+#include "core/UnitText.h"
 #include "label/ElementPainter.h"
 #include "label/LabelSaving.h"
 

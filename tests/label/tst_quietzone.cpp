@@ -57,7 +57,7 @@ void addText(ElementPools &pools, int index, const QRectF &box)
 
 void compareRects(const QRectF &actual, const QRectF &expected)
 {
-    const auto near = [](double a, double b) { return qAbs(a - b) < 0.011; };
+    const auto near = [](double a, double b) { return qAbs(a - b) < 0.002; };
     QVERIFY2(near(actual.left(), expected.left()) && near(actual.top(), expected.top())
                  && near(actual.right(), expected.right()) && near(actual.bottom(), expected.bottom()),
              qPrintable(QStringLiteral("(%1, %2, %3 x %4)")
