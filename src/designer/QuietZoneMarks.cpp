@@ -41,7 +41,7 @@ void QuietZoneMarks::refresh()
             check && !check->clear()) {
             m_marks << Mark{toPixels(check->area), false};
             why = check->reason();
-        } else if (!hasBars(e) && !e.record.oValue.isEmpty()) {
+        } else if (!hasBars(e)) {
             why = barcodeProblem(e.record);
             if (!why.isEmpty())
                 m_marks << Mark{toPixels(QRectF(e.record.oLeft, e.record.oTop, e.record.oWidth, e.record.oHeight)), true};

@@ -270,7 +270,6 @@ void ObjectPanel::connectControls()
 void ObjectPanel::attach(FrmLayout *surface)
 {
     m_surface = surface;
-    m_barcodeOptions->setUnit(surface->unit());
     connect(surface, &FrmLayout::objectPressed, this, &ObjectPanel::select);
     connect(surface, &FrmLayout::objectDoubleClicked, this, &ObjectPanel::objectDoubleClicked);
     connect(surface, &FrmLayout::escapePressed, this, &ObjectPanel::clearSelection);
@@ -278,6 +277,8 @@ void ObjectPanel::attach(FrmLayout *surface)
     connect(surface, &FrmLayout::surfacePressed, this, &ObjectPanel::surfacePressed);
     connect(surface, &FrmLayout::pointerMoved, this, &ObjectPanel::pointerMoved);
 }
+
+void ObjectPanel::setLabelUnit(ScaleMode unit) { m_barcodeOptions->setUnit(unit); }
 
 // ---------------------------------------------------------------- state
 

@@ -37,6 +37,8 @@ public:
 
     // Listens to a newly built design surface.
     void attach(FrmLayout *surface);
+    // The unit of the label on the surface: widths are typed in it.
+    void setLabelUnit(ScaleMode unit);
     // Fills the font and alignment lists; from then on the panel acts on
     // the selected object.
     void start();

@@ -7,6 +7,7 @@
 #include "DesignerFixture.h"
 #include "ExternalTools.h"
 #include "barcode/SymbolEncoder.h"
+#include "barcode/SymbolPainter.h"
 #include "core/UnitText.h"
 #include "label/ElementPainter.h"
 #include "label/LabelSaving.h"
@@ -32,14 +33,30 @@ void choose(QComboBox *list, const QString &text)
     Q_EMIT list->activated(index);
 }
 
-// The barcode tool, then a drop where the tool put it.
+// Typed into the Value box and left; keys that QTest cannot type are pasted.
+void enterValue(const Designer &d, const QString &value)
+{
+    auto *box = d.find<QLineEdit>(QStringLiteral("bcText"));
+    const bool typeable = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 128; });
+    if (typeable) {
+        Designer::type(box, value);
+        return;
+    }
+    box->setFocus();
+    box->setText(value);
+    box->setModified(true);
+    Q_EMIT box->editingFinished();
+}
+
+// The barcode tool, then a drop where the tool put it: a click on the left
+// ruler, with no pointer move over the surface.
 ElementRef placeBarcode(Designer &d, const QString &value)
 {
-    Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), value);
+    enterValue(d, value);
     d.tool(4);
     const ElementRef ref = *d.surface()->OBJEKT;
-    const LabelObjectRecord &r = d.element(ref).record;
-    d.clickSurface(QPointF(r.oLeft - 1, r.oTop - 1)); // no pointer move: the object stays
+    const SurfaceGeometry &g = d.surface()->surfaceGeometry();
+    d.clickSurface(QPointF(g.margin() / 2, g.labelRect().center().y()));
     d.clickObject(ref);
     return ref;
 }
@@ -118,8 +135,9 @@ private Q_SLOTS:
         QVERIFY(e.symbol);
         QVERIFY(problemLine(d)->isHidden());
         QVERIFY(d.prompter.messages().isEmpty());
-        // The box is the symbol: nothing of it is cut off on the surface.
-        QCOMPARE(d.view(ref)->width(), qRound(d.surface()->surfaceGeometry().toPixels(e.record.oWidth)));
+        // The box is fitted to the symbol: nothing of it is cut off on the surface.
+        const double dpi = d.surface()->surfaceGeometry().dpi();
+        QVERIFY(layoutSymbol(*e.symbol, ElementPainter::deviceRect(e.record, d.unit(), dpi), dpi, SymbolLook{}).fitsBox());
         if (expected.isEmpty()) {
             const Result<EncodedSymbol> again = encodeSymbol(*SymbolChoice::fromText(stored), value);
             QCOMPARE(e.symbol->rows, again->rows);
@@ -145,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(readBack(e, d.unit(), QStringLiteral("Code 39")), QStringLiteral("CODE-39:ABCX"));
 
         // QR Code: only its level is offered; a higher level makes a larger symbol.
-        Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("https://example.org/tavrin?id=42"));
+        enterValue(d, QStringLiteral("https://example.org/tavrin?id=42"));
         choose(typeList(d), QStringLiteral("QR Code"));
         auto *level = d.find<QComboBox>(QStringLiteral("qrLevel"));
         QVERIFY(level->isVisible());
@@ -177,12 +195,14 @@ private Q_SLOTS:
         const LabelElement &e = d.element(ref);
         auto *x = d.find<QLineEdit>(QStringLiteral("xDimension"));
         Designer::type(x, QStringLiteral("0.015"));
+        QVERIFY2(problemLine(d)->isHidden(), qPrintable(problemLine(d)->text()));
         QCOMPARE(e.record.oReserved, QStringLiteral("code128;x=0.381"));
         QVERIFY(qAbs(e.record.oWidth - 0.015 * e.symbol->columns) < 1e-9);
         const double width = e.record.oWidth;
         // The height does not change the module width ...
         d.typeBox(3, QStringLiteral("0.8"));
         QVERIFY(qAbs(e.record.oWidth - width) < 1e-9);
+        // At 300 dpi 0.381 mm is 4.5 dots, painted as 5: wider than the box, and not cut.
         QCOMPARE(readBack(e, d.unit(), QStringLiteral("Code 128")), QStringLiteral("CODE-128:TAVRIN"));
         // ... and a width that is no width is refused and named.
         for (const QString &bad : {QStringLiteral("wide"), QStringLiteral("0.0001"), QStringLiteral("2")}) {
@@ -226,7 +246,7 @@ private Q_SLOTS:
         const LabelElement &e = d.element(ref);
         QVERIFY(e.symbol);
 
-        Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), bad);
+        enterValue(d, bad);
         QLabel *problem = problemLine(d);
         QVERIFY(problem->isVisible());
         QVERIFY2(problem->text().contains(fault), qPrintable(problem->text()));
@@ -244,7 +264,7 @@ private Q_SLOTS:
         d.clickObject(ref);
         QVERIFY2(problem->text().contains(fault), qPrintable(problem->text()));
 
-        Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), good);
+        enterValue(d, good);
         QVERIFY(problem->isHidden());
         QVERIFY(e.symbol);
         QCOMPARE(d.view(ref)->toolTip(), QString());
@@ -274,12 +294,13 @@ private Q_SLOTS:
         Designer::type(d.find<QLineEdit>(QStringLiteral("xDimension")), QStringLiteral("0.6"));
         const ElementRef qr = placeBarcode(d, QStringLiteral("TAVRIN-QR"));
         d.typeBox(6, QStringLiteral("60"));
+        d.doubleClickSurface(QPointF(3, 40)); // the next type is for the next barcode
         choose(typeList(d), QStringLiteral("Code 39"));
         QTest::mouseClick(d.find<QCheckBox>(QStringLiteral("barcodeCheck")), Qt::LeftButton, {}, QPoint(5, 5));
         Designer::type(d.find<QLineEdit>(QStringLiteral("xDimension")), QString());
         const ElementRef code39 = placeBarcode(d, QStringLiteral("SAVED"));
         QCOMPARE(d.element(qr).record.oReserved, QStringLiteral("qr;ec=Q;x=0.6"));
-        QCOMPARE(d.element(code39).record.oReserved, QStringLiteral("code39;check"));
+        QCOMPARE(d.element(code39).record.oReserved, QStringLiteral("code39;check")); // S+A+V+E+D = 96: "A"
         const QList<LabelObjectRecord> before = objectRows(d.pools());
         const QList<QByteArray> qrRows = d.element(qr).symbol->rows;
 
@@ -307,7 +328,7 @@ private Q_SLOTS:
             } else {
                 QVERIFY(d.find<QCheckBox>(QStringLiteral("barcodeCheck"))->isChecked());
                 QCOMPARE(d.find<QLineEdit>(QStringLiteral("xDimension"))->text(), QString());
-                QCOMPARE(readBack(e, d.unit(), QStringLiteral("Code 39")), QStringLiteral("CODE-39:SAVEDM"));
+                QCOMPARE(readBack(e, d.unit(), QStringLiteral("Code 39")), QStringLiteral("CODE-39:SAVEDA"));
             }
         }
     }
