@@ -56,8 +56,8 @@ Result<ElementRef> takeNewElement(ElementPools &pools, ObjectTool tool, ScaleMod
 
 // Fills a new element as its tool does and gives it the next front stacking
 // key: the texts' placeholders and the multi-line size (50 x 20 mm, converted
-// in inches), the default picture, a picture box's autosize, a barcode's value
-// and bars. A default picture that cannot be read is an error that leaves the
+// in inches), the default picture, a picture box's autosize, a barcode's value,
+// type and bars. A default picture that cannot be read is an error that leaves the
 // element placed without picture and without key.
 Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const NewObjectSettings &settings,
                      const PixelScale &scale);
