@@ -1,6 +1,7 @@
 #include "designer/FrmLayout.h"
 
 #include "designer/ElementView.h"
+#include "designer/QuietZoneMarks.h"
 #include "label/SurfacePainter.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent)
     m_zeroPoint->setGeometry(0, 0, side, side);
     m_zeroPoint->setFocusPolicy(Qt::ClickFocus);
     m_hIdentifyX = m_vIdentifyY = m_geometry.twipsToPixels(kMarkerStartTwips);
+    m_marks = new QuietZoneMarks(this);
 
     // Loading the surface disarms follow mode.
     Selektovan2Move = false;
@@ -78,15 +80,18 @@ void FrmLayout::syncElements()
         if (!shown.contains(v))
             v->hide();
     }
+    m_marks->refresh();
     m_zeroPoint->raise();
 }
 
 void FrmLayout::refreshElement(ElementRef ref)
 {
-    if (ElementView *v = view(ref); v && v->isVisible() == m_pools.element(ref).visible)
+    if (ElementView *v = view(ref); v && v->isVisible() == m_pools.element(ref).visible) {
         v->refresh();
-    else
+        m_marks->refresh();
+    } else {
         syncElements();
+    }
 }
 
 void FrmLayout::setFollowMode(bool on)
@@ -120,6 +125,7 @@ bool FrmLayout::CreateMeter(double width, double height, ScaleMode unit)
         return true;
     m_geometry = std::move(geometry);
     resize(m_geometry.windowPixels());
+    m_marks->refresh();
     update();
     return false;
 }

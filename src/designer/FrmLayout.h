@@ -10,6 +10,7 @@
 namespace tavrin {
 
 class ElementView;
+class QuietZoneMarks;
 
 // The design surface: the label at real size between the rulers, shown in the
 // main window, and the element pools of the label's objects. The rulers, the
@@ -90,6 +91,7 @@ private:
     QHash<QString, ElementView *> m_views;
     SurfaceGeometry m_geometry;
     QWidget *m_zeroPoint = nullptr;
+    QuietZoneMarks *m_marks = nullptr;
     double m_hIdentifyX = 0;
     double m_vIdentifyY = 0;
 };

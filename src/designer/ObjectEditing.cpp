@@ -1,5 +1,6 @@
 #include "designer/ObjectEditing.h"
 
+#include "designer/BarcodeObject.h"
 #include "label/LabelLoader.h"
 
 #include <QDir>
@@ -102,8 +103,7 @@ Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const
     pools.bringToFront(ref);
     if (tool != ObjectTool::Barcode)
         return {};
-    e.record.oValue = settings.barcodeText;
-    return DrawBarcode39(settings.barcodeText, e, settings.line, settings.humanReadable, scale);
+    return drawBarcodeObject(e, settings.choice, settings.barcodeText, settings.line, settings.humanReadable, scale);
 }
 
 void deleteObject(LabelElement &element)
@@ -111,6 +111,7 @@ void deleteObject(LabelElement &element)
     if (element.record.oName == Pools::BarCodeName) {
         element.picture = QImage();
         element.barcode.reset();
+        element.symbol.reset();
     }
     element.text.clear();
     element.visible = false;

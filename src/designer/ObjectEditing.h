@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode/SymbolChoice.h"
 #include "label/BarCode39.h"
 #include "barcode/PixelScale.h"
 #include "core/Result.h"
@@ -42,6 +43,8 @@ struct NewObjectSettings {
     QString barcodeText;        // "Value"
     Code39TextLine line;        // font and colour of a barcode's text line
     bool humanReadable = true;  // "HumanReadable"
+    // The barcode's type and options; by default Code 39 as Tavrin always drew it.
+    SymbolChoice choice = SymbolChoice::storedBeforeTypes();
 };
 
 // Takes the first hidden element of the tool's range, gives an element that
@@ -53,8 +56,8 @@ Result<ElementRef> takeNewElement(ElementPools &pools, ObjectTool tool, ScaleMod
 
 // Fills a new element as its tool does and gives it the next front stacking
 // key: the texts' placeholders and the multi-line size (50 x 20 mm, converted
-// in inches), the default picture, a picture box's autosize, a barcode's value
-// and bars. A default picture that cannot be read is an error that leaves the
+// in inches), the default picture, a picture box's autosize, a barcode's value,
+// type and bars. A default picture that cannot be read is an error that leaves the
 // element placed without picture and without key.
 Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const NewObjectSettings &settings,
                      const PixelScale &scale);

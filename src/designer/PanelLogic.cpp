@@ -1,6 +1,7 @@
 #include "designer/PanelLogic.h"
 
 #include "core/Numbers.h"
+#include "designer/BarcodeObject.h"
 #include "designer/ObjectEditing.h"
 #include "core/UnitText.h"
 
@@ -69,9 +70,8 @@ void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScal
 
 Status redrawBarcode(LabelElement &element, const PanelValues &panel, const PixelScale &scale)
 {
-    element.record.oValue = panel.barcodeText;
-    const Status drawn =
-        DrawBarcode39(panel.barcodeText, element, barcodeLine(panel, element.record.oTextSize), panel.humanReadable, scale);
+    const Status drawn = drawBarcodeObject(element, panel.symbolChoice, panel.barcodeText,
+                                           barcodeLine(panel, element.record.oTextSize), panel.humanReadable, scale);
     // The new drawing is not turned.
     element.record.oRotation = 0;
     return drawn;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode/SymbolChoice.h"
 #include "label/BarCode39.h"
 #include "barcode/PixelScale.h"
 #include "core/Result.h"
@@ -28,6 +29,9 @@ struct PanelValues {
     bool autoSize = true;               // CheckBox1(0)
     QString barcodeText;                // bcText
     bool humanReadable = true;          // hrBC
+    // The barcode frame's type and options. Left at its default, a barcode is
+    // drawn as Tavrin always drew Code 39.
+    SymbolChoice symbolChoice = SymbolChoice::storedBeforeTypes();
 };
 
 // The largest font size the panel accepts, in points.
@@ -52,8 +56,9 @@ Code39TextLine barcodeLine(const PanelValues &panel, double currentSize);
 void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScale &scale);
 
 // The barcode settings rule on a barcode: its value becomes the panel's text,
-// it is drawn anew with the panel's font, size, style, colour and
-// human-readable state, and it is no longer turned.
+// its type and options the panel's, it is drawn anew with the panel's font,
+// size, style, colour and human-readable state, and it is no longer turned.
+// A value the type cannot encode is an error, and the barcode shows no bars.
 Status redrawBarcode(LabelElement &element, const PanelValues &panel, const PixelScale &scale);
 
 // What selecting an object copies into the panel; items without a value are

@@ -43,7 +43,10 @@ void ElementPainter::paint(const LabelElement &e) const
     if (box.width() <= 0 || box.height() <= 0)
         return;
     m_painter.save();
-    m_painter.setClipRect(box, Qt::IntersectClip);
+    // A symbol is painted whole: modules of whole device dots may make it a
+    // little wider than its box, and a cut symbol does not read.
+    if (!e.symbol)
+        m_painter.setClipRect(box, Qt::IntersectClip);
     switch (Pools::kindFromName(e.record.oName).value_or(PoolKind::Text)) {
     case PoolKind::Text: paintText(e, box); break;
     case PoolKind::Image: paintPicture(e, box, e.record.oStretch); break;

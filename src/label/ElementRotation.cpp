@@ -39,6 +39,7 @@ Status RotatePicture(const LabelElement &source, LabelElement &target, Turn turn
     target.record.oHeight = scale.toUnits(turned->height());
     target.picture = *turned;
     target.barcode = source.barcode;
+    target.symbol = source.symbol; // painted turned by the record's rotation
     if (target.barcode)
         target.barcode->quarterTurns = (target.barcode->quarterTurns + (turn == Turn::Clockwise ? 1 : 3)) % 4;
     return {};
@@ -71,6 +72,7 @@ Result<ElementRef> rotateSelectedObject(ElementPools &pools, ElementRef selected
     turned.record.oRotation = turnedRotationCount(old.record.oRotation, turn);
     turned.record.oHumanRead = old.record.oHumanRead;
     turned.record.oValue = old.record.oValue;
+    turned.record.oReserved = old.record.oReserved; // the barcode's type and options
     turned.record.oLeft = old.record.oLeft;
     turned.record.oTop = old.record.oTop;
 

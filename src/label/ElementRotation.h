@@ -29,7 +29,8 @@ inline Status RotatePictureCCW(const LabelElement &source, LabelElement &target,
 // The "Rotate CW" / "Rotate CCW" tools on the selected object. A visible
 // barcode or picture box moves, turned, to the first free element of its range
 // (a picture box without border); the new element takes the object's rotation
-// count (counted on), human-readable flag, stored value, left and top, and the
+// count (counted on), human-readable flag, stored value, barcode type and
+// options, left and top, and the
 // next front stacking key; it keeps its own colours, font and bound field. The
 // old element is hidden. Gives the element that is now the selected object:
 // the same one when the selection is of another kind or not visible. A full

@@ -54,6 +54,7 @@ bool FrmToolbox::tryRebuildSurface()
     if (m_surface->CreateMeter(size->width(), size->height(), m_labelFrame->unit()))
         return refuseSize(kLabelTooLong);
     m_labelFrame->acceptSize(*size);
+    m_objectPanel->setLabelUnit(m_labelFrame->unit());
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ObjectPanel.h"
 
 #include "core/Prompter.h"
+#include "designer/BarcodeObject.h"
 #include "designer/BoxGuard.h"
 #include "designer/ColourSwatch.h"
 #include "designer/ElementView.h"
@@ -11,6 +12,8 @@
 #include "core/Named.h"
 #include "core/ProgramFolder.h"
 #include "label/ElementRotation.h"
+#include "label/QuietZoneCheck.h"
+#include "shell/BarcodeOptions.h"
 #include "shell/PanelWidgets.h"
 #include "shell/WidgetNames.h"
 
@@ -79,6 +82,7 @@ ObjectPanel::ObjectPanel(QWidget *parent)
       m_left(numberBox(WidgetName::objectLeft, QStringLiteral("0"), this)),
       m_barcodeText(numberBox(WidgetName::barcodeValue, QStringLiteral("VALUE"), this)),
       m_humanReadable(checkBox(WidgetName::humanReadable, QStringLiteral("HumanReadable"), true, this)),
+      m_barcodeOptions(new BarcodeOptions(this)),
       m_autoSize(checkBox(WidgetName::autoSize, QStringLiteral("Autosize"), true, this)),
       m_border(checkBox(WidgetName::border, QStringLiteral("Border"), false, this)),
       m_bold(checkBox(WidgetName::bold, QStringLiteral("Bold"), false, this)),
@@ -187,13 +191,16 @@ void ObjectPanel::buildFrame()
     outer->addLayout(placement);
 
     auto *barcode = named<QGroupBox>(WidgetName::barcodeFrame, QStringLiteral("Barcode"), this);
-    auto *bcRow = new QHBoxLayout(barcode);
-    compact(bcRow);
+    auto *bcColumn = new QVBoxLayout(barcode);
+    compact(bcColumn);
+    auto *bcRow = new QHBoxLayout;
     bcRow->addWidget(new QLabel(QStringLiteral("Value:"), barcode));
     bcRow->addWidget(m_barcodeText, 1);
     bcRow->addWidget(m_humanReadable);
     bcRow->addWidget(m_rotateClockwise);
     bcRow->addWidget(m_rotateCounterClockwise);
+    bcColumn->addLayout(bcRow);
+    bcColumn->addWidget(m_barcodeOptions);
     outer->addWidget(barcode);
 }
 
@@ -224,6 +231,7 @@ void ObjectPanel::connectControls()
     for (QCheckBox *box : {m_autoSize, m_border, m_bold, m_italic, m_correctDrop, m_stretch, m_humanReadable})
         connect(box, &QCheckBox::toggled, this, &ObjectPanel::barcodeSettingsChanged);
     connect(m_barcodeText, &QLineEdit::editingFinished, this, &ObjectPanel::barcodeSettingsChanged);
+    connect(m_barcodeOptions, &BarcodeOptions::changed, this, &ObjectPanel::barcodeOptionsChanged);
     connect(m_alignment, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             applyToSelected();
@@ -269,6 +277,8 @@ void ObjectPanel::attach(FrmLayout *surface)
     connect(surface, &FrmLayout::surfacePressed, this, &ObjectPanel::surfacePressed);
     connect(surface, &FrmLayout::pointerMoved, this, &ObjectPanel::pointerMoved);
 }
+
+void ObjectPanel::setLabelUnit(ScaleMode unit) { m_barcodeOptions->setUnit(unit); }
 
 // ---------------------------------------------------------------- state
 
@@ -317,6 +327,7 @@ PanelValues ObjectPanel::values() const
     v.autoSize = m_autoSize->isChecked();
     v.barcodeText = m_barcodeText->text();
     v.humanReadable = m_humanReadable->isChecked();
+    v.symbolChoice = m_barcodeOptions->choice();
     return v;
 }
 
@@ -344,11 +355,20 @@ void ObjectPanel::place(ObjectTool tool)
     s->OBJEKT = *ref;
     s->setFollowMode(true);
     const PanelValues panel = values();
-    const NewObjectSettings settings{ProgramFolder::path(), panel.autoSize, panel.barcodeText,
-                                     barcodeLine(panel, s->pools().element(*ref).record.oTextSize), panel.humanReadable};
+    NewObjectSettings settings{ProgramFolder::path(), panel.autoSize, panel.barcodeText,
+                               barcodeLine(panel, s->pools().element(*ref).record.oTextSize), panel.humanReadable,
+                               panel.symbolChoice};
+    // A new barcode is never drawn the old way, which skips what Code 39 cannot encode.
+    settings.choice.skipUnencodable = false;
     const Status filled = fillNewObject(s->pools(), *ref, tool, settings, sc);
     if (filled && (tool == ObjectTool::MultiLineText || tool == ObjectTool::Image || tool == ObjectTool::PictureBox))
         applyToSelected();
+    if (tool == ObjectTool::Barcode) {
+        keepNewBarcodeClear(s->pools().element(*ref));
+        m_barcodeOptions->showProblem(filled.ok() ? QString() : filled.errorMessage());
+        s->syncElements();
+        return; // the frame shows what is wrong with the value
+    }
     s->syncElements();
     showError(filled);
 }
@@ -421,6 +441,8 @@ void ObjectPanel::select(ElementRef ref)
     s->OBJEKT = ref;
     const PanelCopy copy = panelCopyOf(s->pools().element(ref), s->unit());
     writePanel(copy);
+    if (ref.kind == PoolKind::BarCode)
+        showBarcodeOf(s->pools().element(ref));
     if (ElementView *view = s->view(ref); view && copy.takesFocus)
         view->setFocus(Qt::MouseFocusReason);
     describeSelection();
@@ -573,12 +595,50 @@ void ObjectPanel::barcodeSettingsChanged()
         return;
     LabelElement *e = selectedElement();
     if (e && m_surface->OBJEKT->kind == PoolKind::BarCode) {
-        // A value the symbol cannot carry leaves the barcode without bars, as drawn.
-        (void)redrawBarcode(*e, values(), scale());
-        refreshSelected();
+        redrawSelectedBarcode(*e);
         return;
     }
     applyToSelected();
+}
+
+// A new type or option changes only a selected barcode; otherwise it waits
+// for the next barcode placed.
+void ObjectPanel::barcodeOptionsChanged()
+{
+    if (silenced())
+        return;
+    if (LabelElement *e = selectedElement(); e && m_surface->OBJEKT->kind == PoolKind::BarCode)
+        redrawSelectedBarcode(*e);
+}
+
+// A value the type cannot carry leaves the barcode without bars; the frame
+// says why.
+void ObjectPanel::redrawSelectedBarcode(LabelElement &element)
+{
+    const Status drawn = redrawBarcode(element, values(), scale());
+    m_barcodeOptions->showProblem(drawn.ok() ? QString() : drawn.errorMessage());
+    refreshSelected();
+}
+
+// The barcode frame shows a selected barcode's type, options and fault.
+void ObjectPanel::showBarcodeOf(const LabelElement &element)
+{
+    const Result<SymbolChoice> choice = barcodeChoiceOf(element.record);
+    if (choice)
+        m_barcodeOptions->setChoice(*choice);
+    m_barcodeOptions->showProblem(barcodeProblem(element.record));
+}
+
+// The tool puts a new object at a fixed corner; a barcode whose quiet zone
+// would begin before the label's edge there is moved onto the label.
+void ObjectPanel::keepNewBarcodeClear(LabelElement &element)
+{
+    const std::optional<QRectF> zone = quietZoneArea(element, m_surface->unit());
+    if (!zone)
+        return;
+    const QRectF label = m_surface->surfaceGeometry().labelRect();
+    element.record.oLeft += std::max(0.0, label.left() - zone->left());
+    element.record.oTop += std::max(0.0, label.top() - zone->top());
 }
 
 void ObjectPanel::fontNameChosen()
@@ -604,8 +664,10 @@ void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
     if (!value)
         return; // the object keeps its value; leaving the box restores the text
     tavrin::setGeometry(e->record, field, *value);
-    if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width))
-        (void)redrawBarcode(*e, values(), scale());
+    if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width)) {
+        redrawSelectedBarcode(*e);
+        return;
+    }
     refreshSelected();
 }
 

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace tavrin {
 
+class BarcodeOptions;
 class ColourSwatch;
 class FrmLayout;
 
@@ -36,6 +37,8 @@ public:
 
     // Listens to a newly built design surface.
     void attach(FrmLayout *surface);
+    // The unit of the label on the surface: widths are typed in it.
+    void setLabelUnit(ScaleMode unit);
     // Fills the font and alignment lists; from then on the panel acts on
     // the selected object.
     void start();
@@ -102,6 +105,10 @@ private:
                               const QString &secondCaption, QLineEdit *second, QScrollBar *secondBar, QWidget *parent);
     void connectControls();
     void barcodeSettingsChanged();
+    void barcodeOptionsChanged();
+    void redrawSelectedBarcode(LabelElement &element);
+    void showBarcodeOf(const LabelElement &element);
+    void keepNewBarcodeClear(LabelElement &element);
     void fontNameChosen();
     void geometryBoxChanged(Geometry field, QLineEdit *box);
     void scrollBarChanged(int value, QLineEdit *box);
@@ -129,6 +136,7 @@ private:
     QLineEdit *m_left;
     QLineEdit *m_barcodeText;
     QCheckBox *m_humanReadable;
+    BarcodeOptions *m_barcodeOptions;
     QCheckBox *m_autoSize;
     QCheckBox *m_border;
     QCheckBox *m_bold;
