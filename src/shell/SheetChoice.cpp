@@ -5,6 +5,8 @@
 #include "label/SheetCatalogue.h"
 #include "shell/SheetDialog.h"
 
+#include <algorithm>
+
 namespace tavrin {
 
 SheetChoice::SheetChoice(std::function<QSizeF()> labelMm, QWidget *parent)
