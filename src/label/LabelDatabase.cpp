@@ -2,6 +2,7 @@
 
 #include "core/OwnerOnly.h"
 #include "label/LabelSchema.h"
+#include "core/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@ QString insertStatement(const QString &table, const QList<ColumnDef> &columns)
 }
 
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
+QVariant textOrNull(const QString &text) { return text.isEmpty() ? nullText() : QVariant(text); }
 qint32 colourToStored(quint32 c) { return qint32(c); }
 
 // Reads one row leniently: a missing, null or unusable value is recorded in
@@ -117,6 +119,7 @@ LabelRecord labelFromRow(const QSqlRecord &row)
     in.text("prnCompleted", r.prnCompleted);
     in.text("prnLabelName", r.prnLabelName);
     in.flag("prnAsIs", r.prnAsIs);
+    in.text("lSheet", r.lSheet);
     r.hasFlagFields = !r.nullFields.contains(QStringLiteral("prnFlag"));
     return r;
 }
@@ -148,6 +151,7 @@ LabelObjectRecord objectFromRow(const QSqlRecord &row)
     in.number("oRotation", o.oRotation);
     in.text("oDataField", o.oDataField);
     in.text("oReserved", o.oReserved);
+    in.flag("oDropEmptyLines", o.oDropEmptyLines);
     return o;
 }
 
@@ -156,7 +160,7 @@ QVariantList labelValues(const LabelRecord &r)
     const auto flagField = [&r](const QString &v) { return r.hasFlagFields ? QVariant(v) : nullText(); };
     return {r.LID, r.lName, r.lWidth, r.lHeight, int(r.frmScaleMode), r.lPrinter, r.printerOrientation,
             r.printerCopies, r.Database, r.Table, flagField(r.prnFlag), flagField(r.prnExecute),
-            flagField(r.prnCompleted), flagField(r.prnLabelName), int(r.prnAsIs)};
+            flagField(r.prnCompleted), flagField(r.prnLabelName), int(r.prnAsIs), textOrNull(r.lSheet)};
 }
 
 QVariantList objectValues(const LabelObjectRecord &o)
@@ -165,7 +169,7 @@ QVariantList objectValues(const LabelObjectRecord &o)
             colourToStored(o.oBackC), colourToStored(o.oForeC), o.oBorder, o.oTextFont,
             int(o.oTextBold), int(o.oTextItalic), o.oTextSize, o.oTextAlign, int(o.oStretch),
             int(o.oAutoSize), o.oWidth, o.oHeight, o.oHumanRead, o.oRotation, o.oDataField,
-            o.oReserved.isEmpty() ? nullText() : QVariant(o.oReserved)};
+            textOrNull(o.oReserved), int(o.oDropEmptyLines)};
 }
 
 } // namespace
@@ -268,7 +272,29 @@ Status LabelDatabase::open()
         db.close();
         return e;
     }
+    addMissingColumns();
     return {};
+}
+
+void LabelDatabase::addMissingColumns()
+{
+    QSqlDatabase db = connection();
+    for (const QString &table : {LabelSchema::LabelsTable, LabelSchema::DetailsTable}) {
+        const QSqlRecord record = db.record(table);
+        if (record.isEmpty())
+            continue; // not a label database: whoever reads it finds out
+        QStringList present;
+        for (int i = 1; i < record.count(); ++i)
+            present << record.fieldName(i);
+        QSqlQuery q(db);
+        for (const QString &statement : LabelSchema::addMissingColumns(table, present)) {
+            // A read-only file stays as it is: it still opens and prints.
+            if (!q.exec(statement)) {
+                logLine(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_filePath), q.lastError().text()));
+                return;
+            }
+        }
+    }
 }
 
 bool LabelDatabase::isOpen() const

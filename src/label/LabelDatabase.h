@@ -68,6 +68,9 @@ public:
     Status exec(QSqlQuery &q, const QString &statement, const QVariantList &values) const;
 
 private:
+    // Brings a file written before the sheet and empty-line settings up to
+    // the current columns (ALTER TABLE ... ADD COLUMN, appended in order).
+    void addMissingColumns();
     // A statement error, naming the database file.
     Error failure(const QSqlError &e) const;
 

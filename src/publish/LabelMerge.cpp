@@ -48,7 +48,8 @@ Result<std::optional<std::pair<int, qint64>>> findLocal(LabelDatabase &db, const
     return std::optional(std::pair(q.value(0).toInt(), q.value(1).toLongLong()));
 }
 
-// Positions 2 to 15 of the published label row go to the local row as they are.
+// Positions 2 and up of the published label row (to 16, the sheet) go to the
+// local row as they are; a column an older published file lacks becomes NULL.
 Result<int> writeLabelRow(LabelDatabase &db, const QSqlRecord &published)
 {
     const QStringList columns = columnNames(db, LabelSchema::LabelsTable);

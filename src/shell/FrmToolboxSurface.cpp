@@ -5,6 +5,7 @@
 #include "designer/FrmLayout.h"
 #include "label/SurfaceGeometry.h"
 #include "shell/DatabasePanel.h"
+#include "shell/EmptyLinesOption.h"
 #include "shell/FilePanel.h"
 #include "shell/FrmToolbox.h"
 #include "shell/LabelFrame.h"
@@ -70,6 +71,7 @@ void FrmToolbox::recreateSurface()
     m_surfaceArea->setWidget(surface);
     m_surface = surface;
     m_objectPanel->attach(m_surface);
+    m_emptyLines->attach(m_surface);
     connect(m_surface.data(), &FrmLayout::readoutChanged, m_pointerReadout, &QLabel::setText);
 }
 
