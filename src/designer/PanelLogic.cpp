@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "designer/ObjectEditing.h"
 #include "core/UnitText.h"
+#include "label/ElementRotation.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -70,11 +71,11 @@ void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScal
 Status redrawBarcode(LabelElement &element, const PanelValues &panel, const PixelScale &scale)
 {
     element.record.oValue = panel.barcodeText;
-    const Status drawn =
-        DrawBarcode39(panel.barcodeText, element, barcodeLine(panel, element.record.oTextSize), panel.humanReadable, scale);
-    // The new drawing is not turned.
-    element.record.oRotation = 0;
-    return drawn;
+    if (panel.barcodeText.isEmpty())
+        return {}; // nothing to draw: the bars stay as they are
+    return redrawInTurn(element, scale, [&panel, &scale](LabelElement &upright) {
+        return DrawBarcode39(panel.barcodeText, upright, barcodeLine(panel, upright.record.oTextSize), panel.humanReadable, scale);
+    });
 }
 
 PanelCopy panelCopyOf(const LabelElement &element, ScaleMode unit)
