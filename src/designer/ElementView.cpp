@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace tavrin {
 
@@ -143,7 +144,8 @@ void ElementView::paintEvent(QPaintEvent *)
 void ElementView::mousePressEvent(QMouseEvent *event)
 {
     event->accept(); // the bare surface must not see it
-    const bool wasEditing = isEditing();
+    // A text that had the keyboard before this press is being typed into.
+    const bool wasEditing = isEditing() && !std::exchange(m_focusedByPress, false);
     Q_EMIT m_surface->objectPressed(m_ref);
     if (event->button() != Qt::LeftButton)
         return;
@@ -155,9 +157,9 @@ void ElementView::mousePressEvent(QMouseEvent *event)
         m_selectingText = true;
         return;
     }
+    // The press grabs the pointer: the moves of a fast drag come here even
+    // when the pointer has left the object.
     m_surface->beginObjectDrag(m_ref, event->globalPosition());
-    if (m_surface->isDraggingObject())
-        grabMouse(); // a fast pointer keeps the object moving
 }
 
 void ElementView::mouseMoveEvent(QMouseEvent *event)
@@ -178,10 +180,7 @@ void ElementView::mouseMoveEvent(QMouseEvent *event)
 void ElementView::mouseReleaseEvent(QMouseEvent *)
 {
     m_selectingText = false;
-    if (m_surface->isDraggingObject()) {
-        releaseMouse();
-        m_surface->endObjectDrag();
-    }
+    m_surface->endObjectDrag();
 }
 
 void ElementView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -285,6 +284,8 @@ bool ElementView::useClipboard(QKeyEvent *event, EditableText &text) const
 void ElementView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    // Qt gives the focus to a clicked widget just before the press reaches it.
+    m_focusedByPress = event->reason() == Qt::MouseFocusReason;
     update();
 }
 

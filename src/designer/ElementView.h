@@ -64,6 +64,7 @@ private:
     int m_caret = 0;
     int m_anchor = 0;
     bool m_selectingText = false;
+    bool m_focusedByPress = false;
 };
 
 } // namespace tavrin

@@ -56,7 +56,7 @@ FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent)
     const int side = qRound(m_geometry.twipsToPixels(kZeroPointTwips));
     m_zeroPoint->setGeometry(0, 0, side, side);
     m_zeroPoint->setFocusPolicy(Qt::ClickFocus);
-    // A click on the bare surface gives it the keyboard, for the arrows and Delete.
+    // A click on the bare surface gives it the keyboard (see mousePressEvent).
     setFocusPolicy(Qt::ClickFocus);
     m_hIdentifyX = m_vIdentifyY = m_geometry.twipsToPixels(kMarkerStartTwips);
 
@@ -154,17 +154,17 @@ void FrmLayout::paintSelectionFrame(QPainter &painter) const
     const QRect frame = selectionFrame();
     if (frame.isNull())
         return;
-    // A stroked rectangle covers one pixel more than its size.
-    const QRect outline = frame.adjusted(0, 0, -1, -1);
+    // A stroked rectangle covers one pixel more than its size: the lines
+    // run along the frame's outermost pixels.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(linePen(selectionFrameColour(), Qt::DashLine));
-    painter.drawRect(outline);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
     painter.setPen(linePen(selectionFrameColour()));
     painter.setBrush(Qt::white);
-    const QPoint centre = outline.center();
-    const QPoint handles[] = {outline.topLeft(),    {centre.x(), outline.top()},    outline.topRight(),
-                              {outline.left(), centre.y()},                         {outline.right(), centre.y()},
-                              outline.bottomLeft(), {centre.x(), outline.bottom()}, outline.bottomRight()};
+    const QPoint centre = frame.center();
+    const QPoint handles[] = {frame.topLeft(),    {centre.x(), frame.top()},    frame.topRight(),
+                              {frame.left(), centre.y()},                       {frame.right(), centre.y()},
+                              frame.bottomLeft(), {centre.x(), frame.bottom()}, frame.bottomRight()};
     for (const QPoint &h : handles)
         painter.drawRect(QRect(h - QPoint(kHandleHalf, kHandleHalf), QSize(2 * kHandleHalf, 2 * kHandleHalf)));
 }
@@ -255,8 +255,10 @@ void FrmLayout::pointerMovedTo(QPointF pixels)
 
 void FrmLayout::mousePressEvent(QMouseEvent *event)
 {
-    // The selection frame is a handle to move the object by, also a text
-    // being typed into (a drag inside it selects letters).
+    setFocus(Qt::MouseFocusReason);
+    // The keys go to the surface now: the arrows and Delete act on the
+    // selected object. The selection frame is a handle to move the object
+    // by, also a text being typed into (a drag inside it selects letters).
     if (!Selektovan2Move && event->button() == Qt::LeftButton && onSelectionFrame(event->position().toPoint())) {
         beginObjectDrag(*OBJEKT, event->globalPosition());
         return;

@@ -426,11 +426,12 @@ void ObjectPanel::select(ElementRef ref)
     const PanelCopy copy = panelCopyOf(s->pools().element(ref), s->unit());
     writePanel(copy);
     // A text is typed into; with any other kind the surface takes the keys
-    // (arrows nudge, Delete deletes).
+    // (arrows nudge, Delete deletes). The focus is the program's doing, not
+    // the click's: a text tells the two apart.
     if (ElementView *view = s->view(ref); view && copy.takesFocus)
-        view->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::OtherFocusReason);
     else
-        s->setFocus(Qt::MouseFocusReason);
+        s->setFocus(Qt::OtherFocusReason);
     describeSelection();
 }
 
@@ -581,7 +582,7 @@ void ObjectPanel::surfacePressed()
     dropObject(*e, m_correctDrop->isChecked(), s->unit());
     refreshSelected();
     if (ElementView *view = s->view(*s->OBJEKT); view && view->focusPolicy() != Qt::NoFocus)
-        view->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void ObjectPanel::objectDoubleClicked(ElementRef ref)

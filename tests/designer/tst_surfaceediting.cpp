@@ -3,6 +3,8 @@
 // the selection frame, and a turned barcode that keeps its turn and size.
 
 #include "DesignerFixture.h"
+#include "core/UnitText.h"
+#include "designer/ObjectEditing.h"
 #include "designer/PanelLogic.h"
 #include "label/ElementPainter.h"
 #include "label/TextBoxLayout.h"
@@ -311,7 +313,8 @@ private Q_SLOTS:
         const ElementRef image = placeAt(d, 2, {60, 70});
 
         // While a text is typed into, Delete edits it.
-        d.clickObject(text);
+        d.clickObject(text); // it shows the placeholder since it was left empty
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focused(), QStringLiteral("abc"));
         QTest::keyClick(focused(), Qt::Key_Home);
         QTest::keyClick(focused(), Qt::Key_Delete);
@@ -353,21 +356,21 @@ private Q_SLOTS:
         QVERIFY(frame.contains(object) && frame != object);
 
         const QImage shot = d.surface()->grab().toImage();
-        const QRect outline = frame.adjusted(0, 0, -1, -1);
         // Dashed: about half of each side, around the object but not on it.
-        QVERIFY(framePixels(shot, outline.topLeft(), outline.topRight()) > outline.width() / 4);
-        QVERIFY(framePixels(shot, outline.topLeft(), outline.bottomLeft()) > outline.height() / 4);
-        QVERIFY(framePixels(shot, outline.bottomLeft(), outline.bottomRight()) > outline.width() / 4);
+        QVERIFY(framePixels(shot, frame.topLeft(), frame.topRight()) > frame.width() / 4);
+        QVERIFY(framePixels(shot, frame.topLeft(), frame.bottomLeft()) > frame.height() / 4);
+        QVERIFY(framePixels(shot, frame.bottomLeft(), frame.bottomRight()) > frame.width() / 4);
+        QVERIFY(framePixels(shot, frame.topRight(), frame.bottomRight()) > frame.height() / 4);
         QCOMPARE(framePixels(shot, object.topLeft(), object.topRight()), 0);
         // A handle at the corner: an outlined white square.
-        QCOMPARE(shot.pixelColor(outline.topLeft() - QPoint(2, 2)), FrmLayout::selectionFrameColour());
-        QCOMPARE(shot.pixelColor(outline.bottomRight() + QPoint(2, 2)), FrmLayout::selectionFrameColour());
-        QCOMPARE(shot.pixelColor(outline.topLeft() - QPoint(1, 1)), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(frame.topLeft() - QPoint(2, 2)), FrmLayout::selectionFrameColour());
+        QCOMPARE(shot.pixelColor(frame.bottomRight() + QPoint(2, 2)), FrmLayout::selectionFrameColour());
+        QCOMPARE(shot.pixelColor(frame.topLeft() - QPoint(1, 1)), QColor(Qt::white));
 
         // Gone once the selection is cleared.
         d.doubleClickSurface(kBareMm);
         const QImage cleared = d.surface()->grab().toImage();
-        QCOMPARE(framePixels(cleared, outline.topLeft(), outline.topRight()), 0);
+        QCOMPARE(framePixels(cleared, frame.topLeft(), frame.topRight()), 0);
     }
 
     // ---------------------------------------------------------------- turned barcode
@@ -421,7 +424,8 @@ private Q_SLOTS:
         QCOMPARE(e.barcode->quarterTurns, turns);
         if (change == QLatin1String("value"))
             QCOMPARE(e.barcode->symbol.text, QStringLiteral("TURN2"));
-        QCOMPARE(d.view(ref)->size(), e.picture.size());
+        const QSize shown = d.view(ref)->size() - e.picture.size(); // the widget covers whole pixels
+        QVERIFY(shown.width() >= 0 && shown.width() <= 1 && shown.height() >= 0 && shown.height() <= 1);
     }
 };
 

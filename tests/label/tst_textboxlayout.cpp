@@ -105,7 +105,8 @@ private Q_SLOTS:
         QVERIFY(inkRight > inkLeft);
         const int end = int(e.text.size());
         QVERIFY2(qAbs(layout.caretRect(0).left() - inkLeft) <= 2, qPrintable(QString::number(layout.caretRect(0).left())));
-        QVERIFY2(qAbs(layout.caretRect(end).left() - inkRight) <= 2, qPrintable(QString::number(layout.caretRect(end).left())));
+        // The last letter's ink ends a little before its advance.
+        QVERIFY2(qAbs(layout.caretRect(end).left() - inkRight) <= 3, qPrintable(QStringLiteral("%1 %2 %3").arg(layout.caretRect(end).left()).arg(inkLeft).arg(inkRight)));
         for (int i = 0; i <= end; ++i) {
             const QRectF caret = layout.caretRect(i);
             if (i > 0)
