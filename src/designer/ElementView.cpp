@@ -145,7 +145,8 @@ void ElementView::mousePressEvent(QMouseEvent *event)
 {
     event->accept(); // the bare surface must not see it
     // A text that had the keyboard before this press is being typed into.
-    const bool wasEditing = isEditing() && !std::exchange(m_focusedByPress, false);
+    const bool focusedByThisPress = std::exchange(m_focusedByPress, false);
+    const bool wasEditing = isEditing() && !focusedByThisPress;
     Q_EMIT m_surface->objectPressed(m_ref);
     if (event->button() != Qt::LeftButton)
         return;
