@@ -183,30 +183,6 @@ Result<QString> copyPictureInto(const QString &sourcePath, const QString &pictur
     return name;
 }
 
-std::optional<QString> textAfterKey(const QString &text, int key, const QString &typed, bool multiLine)
-{
-    switch (key) {
-    case Qt::Key_Backspace:
-        if (text.endsWith(QLatin1String("\r\n")))
-            return text.chopped(2);
-        return text.isEmpty() ? text : text.chopped(1);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!multiLine)
-            return std::nullopt;
-        return text + QStringLiteral("\r\n");
-    default:
-        break;
-    }
-    if (typed.isEmpty())
-        return std::nullopt;
-    for (const QChar c : typed) {
-        if (!c.isPrint())
-            return std::nullopt;
-    }
-    return text + typed;
-}
-
 QString textAfterLeaving(const QString &text) { return text.trimmed().isEmpty() ? kTextPlaceholder : text; }
 
 } // namespace tavrin

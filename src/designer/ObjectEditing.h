@@ -86,11 +86,6 @@ void fitToPicture(LabelElement &element, const PixelScale &scale);
 // folder is not copied onto itself.
 Result<QString> copyPictureInto(const QString &sourcePath, const QString &picturesDir);
 
-// Typing into a text object: the text after the key, or nothing when the key
-// does not edit. Characters are added at the end; Backspace takes the last one
-// (a line break as a whole); Return starts a new line (CR LF) in a multi-line
-// text only.
-std::optional<QString> textAfterKey(const QString &text, int key, const QString &typed, bool multiLine);
 // A text left empty or blank shows the placeholder.
 QString textAfterLeaving(const QString &text);
 

@@ -45,6 +45,25 @@ Status RotatePicture(const LabelElement &source, LabelElement &target, Turn turn
     return {};
 }
 
+Status redrawInTurn(LabelElement &element, const PixelScale &scale, const std::function<Status(LabelElement &)> &drawUpright)
+{
+    const int turns = ((element.record.oRotation % 4) + 4) % 4;
+    const bool sideways = turns % 2 == 1;
+    if (sideways)
+        std::swap(element.record.oWidth, element.record.oHeight);
+    if (Status drawn = drawUpright(element); !drawn) {
+        if (sideways)
+            std::swap(element.record.oWidth, element.record.oHeight);
+        return drawn;
+    }
+    for (int i = 0; i < turns; ++i) {
+        const LabelElement upright = element;
+        if (Status turned = RotatePictureCW(upright, element, scale); !turned)
+            return turned;
+    }
+    return {};
+}
+
 Result<ElementRef> rotateSelectedObject(ElementPools &pools, ElementRef selected, Turn turn, const PixelScale &scale)
 {
     if (selected.kind != PoolKind::BarCode && selected.kind != PoolKind::Picture)

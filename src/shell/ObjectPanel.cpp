@@ -276,6 +276,10 @@ void ObjectPanel::attach(FrmLayout *surface)
     connect(surface, &FrmLayout::surfaceDoubleClicked, this, &ObjectPanel::clearSelection);
     connect(surface, &FrmLayout::surfacePressed, this, &ObjectPanel::surfacePressed);
     connect(surface, &FrmLayout::pointerMoved, this, &ObjectPanel::pointerMoved);
+    connect(surface, &FrmLayout::textChangeRequested, this, &ObjectPanel::changeText);
+    connect(surface, &FrmLayout::moveRequested, this, &ObjectPanel::moveObject);
+    connect(surface, &FrmLayout::nudgeRequested, this, &ObjectPanel::nudgeSelected);
+    connect(surface, &FrmLayout::deleteRequested, this, &ObjectPanel::deleteObject);
 }
 
 void ObjectPanel::setLabelUnit(ScaleMode unit) { m_barcodeOptions->setUnit(unit); }
@@ -437,14 +441,19 @@ void ObjectPanel::select(ElementRef ref)
     if (!s)
         return;
     m_filling = true;
-    s->markSelection(true);
     s->OBJEKT = ref;
+    s->markSelection(true);
     const PanelCopy copy = panelCopyOf(s->pools().element(ref), s->unit());
     writePanel(copy);
     if (ref.kind == PoolKind::BarCode)
         showBarcodeOf(s->pools().element(ref));
+    // A text is typed into; with any other kind the surface takes the keys
+    // (arrows nudge, Delete deletes). The focus is the program's doing, not
+    // the click's: a text tells the two apart.
     if (ElementView *view = s->view(ref); view && copy.takesFocus)
-        view->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::OtherFocusReason);
+    else
+        s->setFocus(Qt::OtherFocusReason);
     describeSelection();
 }
 
@@ -517,6 +526,44 @@ void ObjectPanel::clearSelection()
     Q_EMIT boundFieldShown(QString());
 }
 
+// ---------------------------------------------------------------- edits on the surface
+
+void ObjectPanel::changeText(ElementRef ref, const QString &text)
+{
+    if (!m_surface)
+        return;
+    m_surface->pools().element(ref).text = text;
+    m_surface->refreshElement(ref);
+}
+
+void ObjectPanel::moveObject(ElementRef ref, const QPointF &topLeft)
+{
+    if (!m_surface)
+        return;
+    LabelObjectRecord &r = m_surface->pools().element(ref).record;
+    r.oLeft = topLeft.x();
+    r.oTop = topLeft.y();
+    m_surface->refreshElement(ref);
+    if (m_surface->OBJEKT == ref)
+        writePosition();
+}
+
+void ObjectPanel::nudgeSelected(int stepsRight, int stepsDown)
+{
+    const LabelElement *e = selectedElement();
+    if (!e)
+        return;
+    const ScaleMode unit = scale().unit;
+    // On whole scroll steps, as a click on the scroll bars would put it.
+    const auto nudged = [unit](double position, int steps) {
+        const std::optional<int> at = scrollValue(position, unit);
+        if (!at || steps == 0)
+            return position;
+        return std::clamp(*at + steps, 0, kScrollMax) / scrollStep(unit);
+    };
+    moveObject(*m_surface->OBJEKT, {nudged(e->record.oLeft, stepsRight), nudged(e->record.oTop, stepsDown)});
+}
+
 // ---------------------------------------------------------------- follow mode
 
 void ObjectPanel::pointerMoved(const QPointF &point)
@@ -557,7 +604,7 @@ void ObjectPanel::surfacePressed()
     dropObject(*e, m_correctDrop->isChecked(), s->unit());
     refreshSelected();
     if (ElementView *view = s->view(*s->OBJEKT); view && view->focusPolicy() != Qt::NoFocus)
-        view->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void ObjectPanel::objectDoubleClicked(ElementRef ref)

@@ -69,6 +69,14 @@ public:
     // A column of the external table becomes the selected object's value field.
     void bindSelected(const QString &fieldName);
 
+    // Edits made on the design surface, each carried out here: a text
+    // object's new text; an object's new top-left corner (every step of a
+    // drag, every nudge), which the position boxes then show; the selected
+    // object nudged by scroll steps of the position boxes (never below 0).
+    void changeText(ElementRef ref, const QString &text);
+    void moveObject(ElementRef ref, const QPointF &topLeft);
+    void nudgeSelected(int stepsRight, int stepsDown);
+
     PanelValues values() const;
     // The barcode boxes show a stored barcode's value and human-readable
     // flag; no object changes (used while a label is opened).
