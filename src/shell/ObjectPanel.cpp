@@ -665,6 +665,24 @@ void ObjectPanel::redrawSelectedBarcode(LabelElement &element)
     const Status drawn = redrawBarcode(element, values(), scale());
     m_barcodeOptions->showProblem(drawn.ok() ? QString() : drawn.errorMessage());
     refreshSelected();
+    showSizeOf(element);
+}
+
+// A redrawn barcode is fitted to its symbol: the size boxes show its new
+// size, except the one being typed into.
+void ObjectPanel::showSizeOf(const LabelElement &element)
+{
+    const PanelCopy copy = panelCopyOf(element, m_surface->unit());
+    const bool filling = std::exchange(m_filling, true);
+    if (copy.heightText && !m_height->hasFocus()) {
+        m_height->setText(*copy.heightText);
+        setScroll(m_scH, copy.scHeight);
+    }
+    if (copy.widthText && !m_width->hasFocus()) {
+        m_width->setText(*copy.widthText);
+        setScroll(m_scW, copy.scWidth);
+    }
+    m_filling = filling;
 }
 
 // The barcode frame shows a selected barcode's type, options and fault.

@@ -115,6 +115,7 @@ private:
     void barcodeSettingsChanged();
     void barcodeOptionsChanged();
     void redrawSelectedBarcode(LabelElement &element);
+    void showSizeOf(const LabelElement &element);
     void showBarcodeOf(const LabelElement &element);
     void keepNewBarcodeClear(LabelElement &element);
     void fontNameChosen();
