@@ -23,6 +23,9 @@ QString ElementView::objectNameFor(ElementRef ref) { return QStringLiteral("%1(%
 
 LabelElement &ElementView::element() const { return m_surface->pools().element(m_ref); }
 
+// The characters typed into one text object, one after the other, are one edit.
+QString ElementView::typingGesture() const { return QStringLiteral("type ") + objectName(); }
+
 void ElementView::refresh()
 {
     const LabelElement &e = element();
@@ -75,6 +78,7 @@ void ElementView::keyPressEvent(QKeyEvent *event)
     if (const std::optional<QString> edited = textAfterKey(e.text, event->key(), event->text(), multiLine)) {
         e.text = *edited;
         update();
+        Q_EMIT m_surface->edited(typingGesture());
         return;
     }
     QWidget::keyPressEvent(event);
@@ -89,8 +93,11 @@ void ElementView::focusInEvent(QFocusEvent *event)
 void ElementView::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    if (isText())
+    if (isText()) {
         element().text = textAfterLeaving(element().text);
+        Q_EMIT m_surface->edited(typingGesture());
+        Q_EMIT m_surface->editGestureEnded();
+    }
     update();
 }
 

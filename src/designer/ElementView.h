@@ -34,6 +34,7 @@ protected:
 private:
     bool isText() const { return m_ref.kind == PoolKind::Text; }
     LabelElement &element() const;
+    QString typingGesture() const;
 
     FrmLayout *m_surface;
     ElementRef m_ref;

@@ -270,6 +270,29 @@ void ObjectPanel::attach(FrmLayout *surface)
     connect(surface, &FrmLayout::pointerMoved, this, &ObjectPanel::pointerMoved);
 }
 
+// ---------------------------------------------------------------- edits
+
+ObjectPanel::EditScope::EditScope(ObjectPanel &panel, QString gesture, bool reports)
+    : m_panel(panel), m_gesture(std::move(gesture)), m_reports(reports)
+{
+    if (m_panel.m_editDepth++ == 0)
+        m_panel.m_editReports = m_reports;
+}
+
+ObjectPanel::EditScope::~EditScope()
+{
+    if (--m_panel.m_editDepth == 0 && m_panel.m_editReports)
+        Q_EMIT m_panel.edited(m_gesture);
+}
+
+// A gesture's name: what it does and to which object.
+QString ObjectPanel::gestureOn(const QString &what) const
+{
+    if (!m_surface || !m_surface->OBJEKT)
+        return {};
+    return QStringLiteral("%1 %2").arg(what, ElementView::objectNameFor(*m_surface->OBJEKT));
+}
+
 // ---------------------------------------------------------------- state
 
 FrmLayout *ObjectPanel::surface() const { return m_surface; }
@@ -285,7 +308,7 @@ PixelScale ObjectPanel::scale() const
 {
     if (!m_surface)
         return {ScaleMode::Millimetres, 96.0};
-    return {m_surface->unit(), m_surface->surfaceGeometry().dpi()};
+    return {m_surface->unit(), m_surface->designDpi()};
 }
 
 bool ObjectPanel::silenced() const { return m_filling || !m_started; }
@@ -342,6 +365,9 @@ void ObjectPanel::place(ObjectTool tool)
         return;
     }
     s->OBJEKT = *ref;
+    // Placing and the drop that ends the follow mode are one step.
+    Q_EMIT editGestureEnded();
+    EditScope edit(*this, gestureOn(QStringLiteral("move")));
     s->setFollowMode(true);
     const PanelValues panel = values();
     const NewObjectSettings settings{ProgramFolder::path(), panel.autoSize, panel.barcodeText,
@@ -355,6 +381,7 @@ void ObjectPanel::place(ObjectTool tool)
 
 void ObjectPanel::rotateSelected(Turn turn)
 {
+    EditScope edit(*this, QString());
     // The turn starts by clearing "Border", which acts on the selected object
     // like any change of that box.
     m_border->setChecked(false);
@@ -372,6 +399,7 @@ void ObjectPanel::rotateSelected(Turn turn)
 void ObjectPanel::deleteObject()
 {
     if (LabelElement *e = selectedElement()) {
+        EditScope edit(*this, QString());
         tavrin::deleteObject(*e);
         m_surface->syncElements();
     }
@@ -387,6 +415,7 @@ void ObjectPanel::bringToFront()
 {
     if (!selectedElement())
         return;
+    EditScope edit(*this, QString());
     m_surface->pools().bringToFront(*m_surface->OBJEKT);
     m_surface->syncElements();
 }
@@ -395,6 +424,7 @@ void ObjectPanel::sendToBack()
 {
     if (!selectedElement())
         return;
+    EditScope edit(*this, QString());
     m_surface->pools().sendToBack(*m_surface->OBJEKT);
     m_surface->syncElements();
 }
@@ -404,6 +434,7 @@ void ObjectPanel::clearContainer()
     LabelElement *e = selectedElement();
     if (!e || m_surface->OBJEKT->kind != PoolKind::Picture)
         return;
+    EditScope edit(*this, QString());
     e->picture = QImage();
     e->record.oValue = kNoPicture;
     refreshSelected();
@@ -416,6 +447,7 @@ void ObjectPanel::select(ElementRef ref)
     FrmLayout *s = surface();
     if (!s)
         return;
+    Q_EMIT editGestureEnded();
     m_filling = true;
     s->markSelection(true);
     s->OBJEKT = ref;
@@ -477,12 +509,15 @@ void ObjectPanel::describeSelection()
 
 void ObjectPanel::bindSelected(const QString &fieldName)
 {
-    if (LabelElement *e = selectedElement())
+    if (LabelElement *e = selectedElement()) {
+        EditScope edit(*this, QString());
         e->record.oDataField = fieldName;
+    }
 }
 
 void ObjectPanel::clearSelection()
 {
+    Q_EMIT editGestureEnded();
     describeSelection();
     m_backColour->setColour(Qt::white);
     if (FrmLayout *s = surface()) {
@@ -502,6 +537,8 @@ void ObjectPanel::pointerMoved(const QPointF &point)
     LabelElement *e = selectedElement();
     if (!e)
         return;
+    // Following the pointer is no edit of its own: the drop reports the move.
+    EditScope quiet(*this, QString(), false);
     if (m_surface->Selektovan2Move) {
         followPointer(e->record, point, m_surface->unit());
         refreshSelected();
@@ -532,8 +569,12 @@ void ObjectPanel::surfacePressed()
     LabelElement *e = selectedElement();
     if (!e)
         return;
-    dropObject(*e, m_correctDrop->isChecked(), s->unit());
-    refreshSelected();
+    {
+        EditScope edit(*this, gestureOn(QStringLiteral("move")));
+        dropObject(*e, m_correctDrop->isChecked(), s->unit());
+        refreshSelected();
+    }
+    Q_EMIT editGestureEnded();
     if (ElementView *view = s->view(*s->OBJEKT); view && view->focusPolicy() != Qt::NoFocus)
         view->setFocus(Qt::MouseFocusReason);
 }
@@ -553,6 +594,7 @@ void ObjectPanel::applyToSelected()
     LabelElement *e = selectedElement();
     if (!e || m_surface->OBJEKT->kind == PoolKind::BarCode)
         return;
+    EditScope edit(*this, QString());
     const PixelScale sc = scale();
     applyPanel(*e, values(), sc);
     refreshSelected();
@@ -571,6 +613,7 @@ void ObjectPanel::barcodeSettingsChanged()
 {
     if (silenced())
         return;
+    EditScope edit(*this, QString());
     LabelElement *e = selectedElement();
     if (e && m_surface->OBJEKT->kind == PoolKind::BarCode) {
         // A value the symbol cannot carry leaves the barcode without bars, as drawn.
@@ -603,6 +646,7 @@ void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
     const Result<double> value = readGeometry(box->text(), field, scale().unit);
     if (!value)
         return; // the object keeps its value; leaving the box restores the text
+    EditScope edit(*this, QString());
     tavrin::setGeometry(e->record, field, *value);
     if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width))
         (void)redrawBarcode(*e, values(), scale());
@@ -613,6 +657,8 @@ void ObjectPanel::scrollBarChanged(int value, QLineEdit *box)
 {
     if (m_filling)
         return;
+    // Steps of one scroll bar on one object, one after the other, are one edit.
+    EditScope edit(*this, gestureOn(QStringLiteral("scroll ") + box->objectName()));
     box->setText(scrollBoxText(value, scale().unit));
 }
 
@@ -645,6 +691,7 @@ void ObjectPanel::choosePicture()
     LabelElement *e = selectedElement();
     if (!e)
         return;
+    EditScope edit(*this, QString());
     // A file that is no picture still names the object's value; the old picture stays.
     givePicture(*e, LabelLoader::loadPicture(pictures, *name), *name, scale());
     refreshSelected();

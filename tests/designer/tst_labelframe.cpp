@@ -300,7 +300,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        // Ten metres fit on no screen.
+        // Ten metres are more than any label can be.
         d.type(1, QStringLiteral("10000"));
         d.click(2);
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Label too long!")});
@@ -370,8 +370,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        d.type(1, QStringLiteral("5000"));
-        d.click(1); // 5000 mm become 196.85 inches, which do not fit
+        d.type(1, QStringLiteral("6000"));
+        d.click(1); // 6000 mm become 236.22 inches, more than any label can be
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Label too long!")});
         QCOMPARE(d.button(1)->text(), QStringLiteral("inch"));
         QCOMPARE(d.box(1)->text(), QStringLiteral("4"));
