@@ -6,17 +6,20 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 namespace tavrin {
 
 // What an edit of the label can change, as one value: every element of the
 // pools with all it holds (hidden ones too, so that an undone delete brings an
 // object back whole) and the stacking counters, and the label's size and unit
-// as the design surface shows them.
+// as the design surface shows them. The object that was selected goes with
+// it, so that the edited object is selected again when the state is shown.
 struct DesignState {
     ElementPools pools;
     QSizeF labelSize;
     ScaleMode unit = ScaleMode::Millimetres;
+    std::optional<ElementRef> selected;
 
     // Whether saving either would store the same label: the same size and
     // unit and the same object rows.

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tavrin {
 
@@ -88,7 +89,15 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     connectPanels();
 }
 
-FrmToolbox::~FrmToolbox() = default;
+FrmToolbox::~FrmToolbox()
+{
+    // The panels and the surface outlive this window's members while the
+    // widgets are taken down, and a text object that loses the focus then
+    // still reports an edit: nothing may reach the history once it is gone.
+    m_objectPanel->disconnect(this);
+    if (m_surface)
+        m_surface->disconnect(this);
+}
 
 // ---------------------------------------------------------------- UI
 

@@ -17,7 +17,8 @@ DesignState FrmToolbox::designState() const
 {
     if (!m_surface)
         return {};
-    return {m_surface->pools(), QSizeF(m_surface->labelWidth(), m_surface->labelHeight()), m_surface->unit()};
+    return {m_surface->pools(), QSizeF(m_surface->labelWidth(), m_surface->labelHeight()), m_surface->unit(),
+            m_surface->OBJEKT};
 }
 
 // The label on the surface was just opened or created.
@@ -47,8 +48,8 @@ void FrmToolbox::redoEdit()
     showEditState();
 }
 
-// The surface shows the state's objects; the selected object stays selected
-// while it is still there, and the panel shows it again.
+// The surface shows the state's objects, with the object that was selected
+// in it selected again (while it is there) and shown in the panel.
 void FrmToolbox::showDesign(const DesignState &state)
 {
     if (!m_surface)
@@ -56,9 +57,8 @@ void FrmToolbox::showDesign(const DesignState &state)
     m_surface->setFollowMode(false);
     m_surface->pools() = state.pools;
     m_surface->syncElements();
-    const std::optional<ElementRef> selected = m_surface->OBJEKT;
-    if (selected && m_surface->pools().element(*selected).visible)
-        m_objectPanel->select(*selected);
+    if (state.selected && m_surface->pools().element(*state.selected).visible)
+        m_objectPanel->select(*state.selected);
     else
         m_objectPanel->clearSelection();
 }

@@ -119,11 +119,14 @@ void FrmToolbox::setZoom(double zoom)
         m_surface->setZoom(m_zoom);
 }
 
-// The zoom at which the whole label shows in the surface area.
+// The zoom at which the whole label shows in the surface area. The area is
+// taken a pixel smaller: the window's size at the new zoom is rounded anew.
 void FrmToolbox::zoomToFit()
 {
-    if (m_surface)
-        setZoom(SurfaceZoom::toFit(QSizeF(m_surface->realSizePixels()), QSizeF(m_surfaceArea->viewport()->size())));
+    if (!m_surface)
+        return;
+    const QSizeF room = QSizeF(m_surfaceArea->viewport()->size()) - QSizeF(1, 1);
+    setZoom(SurfaceZoom::toFit(QSizeF(m_surface->realSizePixels()), room));
 }
 
 } // namespace tavrin

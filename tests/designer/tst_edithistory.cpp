@@ -36,7 +36,7 @@ struct Label {
         element(text).text = QStringLiteral("Hello");
     }
     LabelElement &element(ElementRef ref) { return pools.element(ref); }
-    DesignState state() const { return {pools, QSizeF(100, 50), kScale.unit}; }
+    DesignState state() const { return {pools, QSizeF(100, 50), kScale.unit, text}; }
 };
 
 using Edit = std::function<void(Label &)>;
