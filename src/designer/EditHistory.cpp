@@ -9,12 +9,19 @@ bool DesignState::sameDesign(const DesignState &other) const
     return labelSize == other.labelSize && unit == other.unit && objectRows(pools) == objectRows(other.pools);
 }
 
+DesignState EditHistory::kept(const DesignState &state)
+{
+    DesignState copy = state;
+    copy.pools.detach();
+    return copy;
+}
+
 void EditHistory::start(const DesignState &state)
 {
-    m_steps = {state};
+    m_steps = {kept(state)};
     m_current = 0;
     m_openGesture.clear();
-    m_saved = state;
+    m_saved = m_steps.first();
 }
 
 bool EditHistory::record(const DesignState &state, const QString &gesture)
@@ -35,9 +42,9 @@ bool EditHistory::record(const DesignState &state, const QString &gesture)
         return true;
     }
     if (continues) {
-        m_steps[m_current] = state;
+        m_steps[m_current] = kept(state);
     } else {
-        m_steps.append(state);
+        m_steps.append(kept(state));
         ++m_current;
     }
     if (m_steps.size() > kMaxSteps) {
@@ -66,7 +73,7 @@ const DesignState *EditHistory::redo()
 
 void EditHistory::markSaved(const DesignState &state)
 {
-    m_saved = state;
+    m_saved = kept(state);
     // What follows the save starts a step of its own, so that undo can
     // always come back to the saved state.
     endGesture();

@@ -28,13 +28,14 @@ struct DesignState {
 
 // The undo and redo steps of the label since it was opened or created, and
 // the state it was last opened or saved in. The window records the state after
-// every completed edit; undo and redo hand back the state to show. Copies of
-// the pools share their elements until one of them is written, so a step
-// costs little more than what its edit changed.
+// every completed edit; undo and redo hand back the state to show. Every state
+// kept has elements of its own: the pools it was taken from keep theirs, so
+// that references into them stay good while the label is edited on.
 class EditHistory {
 public:
-    // The oldest steps are forgotten beyond this many.
-    static constexpr int kMaxSteps = 500;
+    // The oldest steps are forgotten beyond this many (a step of a label's
+    // four pools takes some 200 kB).
+    static constexpr int kMaxSteps = 200;
 
     // A label just opened or created: the only step, and the saved state.
     void start(const DesignState &state);
@@ -61,6 +62,8 @@ public:
     bool hasChanges(const DesignState &state) const { return !state.sameDesign(m_saved); }
 
 private:
+    static DesignState kept(const DesignState &state);
+
     QList<DesignState> m_steps;
     qsizetype m_current = -1;
     QString m_openGesture;

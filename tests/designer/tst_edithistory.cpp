@@ -143,6 +143,23 @@ private Q_SLOTS:
         QCOMPARE(objectRows(history.undo()->pools), before);
     }
 
+    void theEditedPoolsKeepTheirElements()
+    {
+        Label label;
+        LabelElement &text = label.element(label.text);
+        EditHistory history;
+        history.start(label.state());
+        text.text = QStringLiteral("one");
+        history.record(label.state());
+        history.markSaved(label.state());
+        // Written through the pools after a record, read through the reference
+        // taken before: the same element.
+        label.element(label.text).text = QStringLiteral("two");
+        QCOMPARE(text.text, QStringLiteral("two"));
+        QCOMPARE(history.undo()->pools.element(label.text).text, QStringLiteral("Hello"));
+        QCOMPARE(history.redo()->pools.element(label.text).text, QStringLiteral("one"));
+    }
+
     void anUndoneDeleteBringsTheObjectBackWhole()
     {
         Label label;
