@@ -141,8 +141,10 @@ private Q_SLOTS:
         QCOMPARE(s->size(), window);
         QCOMPARE(s->surfaceGeometry().rightEdge()->position, rightEdge);
         QCOMPARE(s->surfaceGeometry().bottomEdge()->position, bottomEdge);
-        // The rulers were laid out over the room of the whole screen: the surface scrolls.
-        QCOMPARE(qRound(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width())), 1920);
+        // The rulers were laid out over the label's own room, whatever the
+        // screen: the surface scrolls when its area is smaller.
+        QVERIFY(s->surfaceGeometry().room().width() > rightEdge);
+        QVERIFY(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width()) < 1920 / 2);
         // The whole window lies on the screen's free area.
         QVERIFY(d.main->screen()->availableGeometry().contains(d.main->frameGeometry()));
         QWidget *zero = s->findChild<QWidget *>(QStringLiteral("ZeroPoint"));
@@ -188,9 +190,10 @@ private Q_SLOTS:
             QVERIFY(d.find<QLabel>(QLatin1String(name))->text().isEmpty());
         QVERIFY(d.find<QPushButton>(QStringLiteral("Command2"))->toolTip().isEmpty());
         QCOMPARE(d.main->databasePanel().binding().connection, QStringLiteral("Provider=SQLite"));
-        // A rebuild is not a close: the program goes on.
+        // A rebuild is not a close: the program goes on. The object on the
+        // surface was offered for saving first (and given up: No).
         QVERIFY(d.main->isVisible());
-        QVERIFY(d.prompter.messages().isEmpty());
+        QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Save changes to Old label?")});
     }
 
     void closingTheWindowAfterARebuildEndsTheProgram()
@@ -235,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(d.find<QGroupBox>(QStringLiteral("Frame1(0)"))->title(), QStringLiteral("LABEL [Metric]"));
         QCOMPARE(d.main->settings().GetSettingString(Setting::ScaleMode), QStringLiteral("6"));
         QCOMPARE(surface()->surfaceGeometry().rightEdge()->position, 157.0);
-        QVERIFY(d.prompter.messages().isEmpty());
+        // Only the first switch discarded an object, after offering to save it.
+        QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Save changes to the new label?")});
     }
 
     void unitSwitchInTheUsersLocale()
