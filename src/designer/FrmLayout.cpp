@@ -1,14 +1,19 @@
 #include "designer/FrmLayout.h"
 
 #include "designer/ElementView.h"
+#include "designer/QuietZoneMarks.h"
 #include "label/SurfacePainter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QRegion>
 #include <QSet>
 #include <QtMath>
+#include <algorithm>
+#include <utility>
 
 namespace tavrin {
 
@@ -20,6 +25,11 @@ constexpr double kMarkerLengthTwips = 227;
 constexpr double kMarkerStartTwips = 283;
 
 const QColor kMarkerColour(255, 0, 0);
+
+// The selection frame: its distance from the object and the half side of
+// its handles, in pixels.
+constexpr int kFrameGap = 4;
+constexpr int kHandleHalf = 2;
 
 // Width 0: a cosmetic pen, one pixel wide at any scale.
 QPen linePen(const QColor &colour, Qt::PenStyle style = Qt::SolidLine) { return QPen(colour, 0, style); }
@@ -47,7 +57,10 @@ FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent)
     const int side = qRound(m_geometry.twipsToPixels(kZeroPointTwips));
     m_zeroPoint->setGeometry(0, 0, side, side);
     m_zeroPoint->setFocusPolicy(Qt::ClickFocus);
+    // A click on the bare surface gives it the keyboard (see mousePressEvent).
+    setFocusPolicy(Qt::ClickFocus);
     m_hIdentifyX = m_vIdentifyY = m_geometry.twipsToPixels(kMarkerStartTwips);
+    m_marks = new QuietZoneMarks(this);
 
     // Loading the surface disarms follow mode.
     Selektovan2Move = false;
@@ -78,15 +91,20 @@ void FrmLayout::syncElements()
         if (!shown.contains(v))
             v->hide();
     }
+    m_marks->refresh();
     m_zeroPoint->raise();
+    updateSelectionFrame();
 }
 
 void FrmLayout::refreshElement(ElementRef ref)
 {
-    if (ElementView *v = view(ref); v && v->isVisible() == m_pools.element(ref).visible)
+    if (ElementView *v = view(ref); v && v->isVisible() == m_pools.element(ref).visible) {
         v->refresh();
-    else
+        m_marks->refresh();
+        updateSelectionFrame();
+    } else {
         syncElements();
+    }
 }
 
 void FrmLayout::setFollowMode(bool on)
@@ -103,6 +121,94 @@ void FrmLayout::markSelection(bool selected)
     QPalette p = m_zeroPoint->palette();
     p.setColor(QPalette::Window, selected ? QColor(Qt::white) : QColor(0, 255, 0));
     m_zeroPoint->setPalette(p);
+    updateSelectionFrame();
+}
+
+const QColor &FrmLayout::selectionFrameColour()
+{
+    static const QColor colour(0, 120, 215);
+    return colour;
+}
+
+QRect FrmLayout::selectionFrame() const
+{
+    if (!OBJEKT || !m_pools.element(*OBJEKT).visible)
+        return {};
+    const ElementView *v = view(*OBJEKT);
+    if (!v)
+        return {};
+    return v->geometry().adjusted(-kFrameGap, -kFrameGap, kFrameGap, kFrameGap);
+}
+
+// Asks for painting where the frame was and where it is now.
+void FrmLayout::updateSelectionFrame()
+{
+    const QRect frame = selectionFrame();
+    const QRect area = frame.isNull() ? QRect() : frame.adjusted(-kHandleHalf, -kHandleHalf, kHandleHalf + 1, kHandleHalf + 1);
+    if (area == m_paintedFrame)
+        return;
+    QRegion dirty(area);
+    dirty += m_paintedFrame;
+    update(dirty);
+    m_paintedFrame = area;
+}
+
+void FrmLayout::paintSelectionFrame(QPainter &painter) const
+{
+    const QRect frame = selectionFrame();
+    if (frame.isNull())
+        return;
+    // A stroked rectangle covers one pixel more than its size: the lines
+    // run along the frame's outermost pixels.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(linePen(selectionFrameColour(), Qt::DashLine));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(linePen(selectionFrameColour()));
+    painter.setBrush(Qt::white);
+    const QPoint centre = frame.center();
+    const QPoint handles[] = {frame.topLeft(),    {centre.x(), frame.top()},    frame.topRight(),
+                              {frame.left(), centre.y()},                       {frame.right(), centre.y()},
+                              frame.bottomLeft(), {centre.x(), frame.bottom()}, frame.bottomRight()};
+    for (const QPoint &h : handles)
+        painter.drawRect(QRect(h - QPoint(kHandleHalf, kHandleHalf), QSize(2 * kHandleHalf, 2 * kHandleHalf)));
+}
+
+// Within the frame's band around the selected object, outside the object.
+bool FrmLayout::onSelectionFrame(QPoint pixel) const
+{
+    const QRect frame = selectionFrame();
+    if (frame.isNull())
+        return false;
+    const QRect band = frame.adjusted(-kHandleHalf, -kHandleHalf, kHandleHalf, kHandleHalf);
+    return band.contains(pixel) && !frame.adjusted(kFrameGap, kFrameGap, -kFrameGap, -kFrameGap).contains(pixel);
+}
+
+void FrmLayout::beginObjectDrag(ElementRef ref, QPointF globalPos)
+{
+    if (Selektovan2Move)
+        return;
+    const LabelObjectRecord &r = m_pools.element(ref).record;
+    m_drag = ObjectDrag{ref, globalPos, QPointF(r.oLeft, r.oTop)};
+}
+
+void FrmLayout::dragObjectTo(QPointF globalPos)
+{
+    if (!m_drag)
+        return;
+    const QPointF moved = globalPos - m_drag->pressedAt;
+    if (!m_drag->moving && moved.manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_drag->moving = true;
+    // A position is never negative: the object stops at the surface's edge.
+    const QPointF corner = m_drag->startTopLeft + m_geometry.toUnits(moved);
+    Q_EMIT moveRequested(m_drag->ref, QPointF(std::max(0.0, corner.x()), std::max(0.0, corner.y())));
+}
+
+void FrmLayout::endObjectDrag()
+{
+    const std::optional<ObjectDrag> drag = std::exchange(m_drag, std::nullopt);
+    if (drag && drag->moving)
+        Q_EMIT moveFinished(drag->ref);
 }
 
 ElementView *FrmLayout::view(ElementRef ref) const { return m_views.value(ElementView::objectNameFor(ref)); }
@@ -131,6 +237,7 @@ void FrmLayout::takeGeometry(SurfaceGeometry geometry)
 {
     m_geometry = std::move(geometry);
     resize(m_geometry.windowPixels());
+    m_marks->refresh();
     update();
 }
 
@@ -155,21 +262,70 @@ void FrmLayout::paintEvent(QPaintEvent *)
     p.setPen(linePen(kMarkerColour));
     p.drawLine(QPointF(m_hIdentifyX, 0), QPointF(m_hIdentifyX, marker));
     p.drawLine(QPointF(0, m_vIdentifyY), QPointF(marker, m_vIdentifyY));
+    paintSelectionFrame(p);
 }
 
 void FrmLayout::mouseMoveEvent(QMouseEvent *event)
 {
-    m_hIdentifyX = event->position().x();
-    m_vIdentifyY = event->position().y();
+    dragObjectTo(event->globalPosition());
+    pointerMovedTo(event->position());
+}
+
+void FrmLayout::pointerMovedTo(QPointF pixels)
+{
+    m_hIdentifyX = pixels.x();
+    m_vIdentifyY = pixels.y();
     updateMarkers();
-    const QPointF point = m_geometry.toUnits(event->position());
+    const QPointF point = m_geometry.toUnits(pixels);
     Q_EMIT readoutChanged(m_geometry.readout(point));
     Q_EMIT pointerMoved(point);
 }
 
-void FrmLayout::mousePressEvent(QMouseEvent *) { Q_EMIT surfacePressed(); }
+void FrmLayout::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    // The keys go to the surface now: the arrows and Delete act on the
+    // selected object. The selection frame is a handle to move the object
+    // by, also a text being typed into (a drag inside it selects letters).
+    if (!Selektovan2Move && event->button() == Qt::LeftButton && onSelectionFrame(event->position().toPoint())) {
+        beginObjectDrag(*OBJEKT, event->globalPosition());
+        return;
+    }
+    Q_EMIT surfacePressed();
+}
 
-void FrmLayout::mouseDoubleClickEvent(QMouseEvent *) { Q_EMIT surfaceDoubleClicked(); }
+void FrmLayout::mouseReleaseEvent(QMouseEvent *) { endObjectDrag(); }
+
+void FrmLayout::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!onSelectionFrame(event->position().toPoint()))
+        Q_EMIT surfaceDoubleClicked();
+}
+
+// With an object selected and the surface focused (a selected object that is
+// not a text, or the surface clicked): the arrows nudge it by one scroll step
+// of the position boxes, ten with Shift; Delete deletes it.
+void FrmLayout::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!OBJEKT || !m_pools.element(*OBJEKT).visible || (modifiers & ~Qt::ShiftModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int steps = modifiers & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_Left: Q_EMIT nudgeRequested(-steps, 0); break;
+    case Qt::Key_Right: Q_EMIT nudgeRequested(steps, 0); break;
+    case Qt::Key_Up: Q_EMIT nudgeRequested(0, -steps); break;
+    case Qt::Key_Down: Q_EMIT nudgeRequested(0, steps); break;
+    case Qt::Key_Delete:
+        if (modifiers != Qt::NoModifier)
+            return QWidget::keyPressEvent(event);
+        Q_EMIT deleteRequested();
+        break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+}
 
 void FrmLayout::updateMarkers()
 {

@@ -6,10 +6,12 @@
 
 #include <QHash>
 #include <QWidget>
+#include <optional>
 
 namespace tavrin {
 
 class ElementView;
+class QuietZoneMarks;
 
 // The design surface: the label at real size between the rulers, shown in the
 // main window, and the element pools of the label's objects. The rulers, the
@@ -32,8 +34,29 @@ public:
     // Follow mode on or off; the pointer is a crosshair while it is on.
     void setFollowMode(bool on);
     // The corner square is white while an object is selected, green once the
-    // selection has been cleared.
+    // selection has been cleared. Call it once OBJEKT names the new selection:
+    // the selection frame is painted for it.
     void markSelection(bool selected);
+    // Where the selection frame is painted around the selected object, in
+    // surface pixels: a dashed rectangle a few pixels outside the object,
+    // with small handles. Empty while no visible object is selected.
+    QRect selectionFrame() const;
+    static const QColor &selectionFrameColour();
+
+    // Moving an object with the mouse: a press on it (or on its selection
+    // frame) starts, every movement past the drag distance asks for the
+    // object's new top-left corner (moveRequested), the release ends
+    // (moveFinished, when it moved). Positions are global pointer positions,
+    // so that the object moving under the pointer does not disturb them.
+    // Follow mode starts no drag.
+    void beginObjectDrag(ElementRef ref, QPointF globalPos);
+    void dragObjectTo(QPointF globalPos);
+    void endObjectDrag();
+    bool isDraggingObject() const { return m_drag.has_value(); }
+
+    // A pointer movement at a point of the surface, in surface pixels: the
+    // markers, the readout and the follow step.
+    void pointerMovedTo(QPointF pixels);
 
     // Lays the rulers out for a label of width x height in the given unit at
     // the present zoom and sizes the window to the label. Returns true,
@@ -82,33 +105,56 @@ Q_SIGNALS:
     void objectDoubleClicked(tavrin::ElementRef ref);
     // Esc in a text object.
     void escapePressed();
-    // An edit made on the surface itself is complete (typing into a text
-    // object). Edits of one gesture carry the same non-empty gesture name.
-    void edited(const QString &gesture);
-    // The gesture under way is complete (the text object was left).
+    // A text object was left: what is typed into it next is an edit of its own.
     void editGestureEnded();
     // Mouse-down and double-click on the bare surface.
     void surfacePressed();
     void surfaceDoubleClicked();
+
+    // Edits asked for on the surface, which the property panel carries out
+    // (so that every edit of an object passes one place): a text object's new
+    // text, the dragged object's new top-left corner in the label's unit and
+    // the end of that drag, the selected object nudged by scroll steps of the
+    // position boxes, and the Delete key for the selected object.
+    void textChangeRequested(tavrin::ElementRef ref, const QString &text);
+    void moveRequested(tavrin::ElementRef ref, const QPointF &topLeft);
+    void moveFinished(tavrin::ElementRef ref);
+    void nudgeRequested(int stepsRight, int stepsDown);
+    void deleteRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    struct ObjectDrag {
+        ElementRef ref;
+        QPointF pressedAt;      // global pointer position
+        QPointF startTopLeft;   // the object's corner then, in the label's unit
+        bool moving = false;    // past the drag distance
+    };
+
     SurfaceGeometry geometryAt(double width, double height, ScaleMode unit, double zoom) const;
     void takeGeometry(SurfaceGeometry geometry);
     void updateMarkers();
+    void updateSelectionFrame();
+    void paintSelectionFrame(QPainter &painter) const;
+    bool onSelectionFrame(QPoint pixel) const;
 
     ElementPools m_pools;
     QHash<QString, ElementView *> m_views;
     SurfaceGeometry m_geometry;
     double m_zoom = 1.0;
     QWidget *m_zeroPoint = nullptr;
+    QuietZoneMarks *m_marks = nullptr;
     double m_hIdentifyX = 0;
     double m_vIdentifyY = 0;
+    std::optional<ObjectDrag> m_drag;
+    QRect m_paintedFrame;
 };
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #include "designer/ObjectEditing.h"
 
+#include "designer/BarcodeObject.h"
 #include "label/LabelLoader.h"
 
 #include <QDir>
@@ -102,8 +103,7 @@ Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const
     pools.bringToFront(ref);
     if (tool != ObjectTool::Barcode)
         return {};
-    e.record.oValue = settings.barcodeText;
-    return DrawBarcode39(settings.barcodeText, e, settings.line, settings.humanReadable, scale);
+    return drawBarcodeObject(e, settings.choice, settings.barcodeText, settings.line, settings.humanReadable, scale);
 }
 
 void deleteObject(LabelElement &element)
@@ -111,6 +111,7 @@ void deleteObject(LabelElement &element)
     if (element.record.oName == Pools::BarCodeName) {
         element.picture = QImage();
         element.barcode.reset();
+        element.symbol.reset();
     }
     element.text.clear();
     element.visible = false;
@@ -180,30 +181,6 @@ Result<QString> copyPictureInto(const QString &sourcePath, const QString &pictur
         return Error{QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target))};
     }
     return name;
-}
-
-std::optional<QString> textAfterKey(const QString &text, int key, const QString &typed, bool multiLine)
-{
-    switch (key) {
-    case Qt::Key_Backspace:
-        if (text.endsWith(QLatin1String("\r\n")))
-            return text.chopped(2);
-        return text.isEmpty() ? text : text.chopped(1);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!multiLine)
-            return std::nullopt;
-        return text + QStringLiteral("\r\n");
-    default:
-        break;
-    }
-    if (typed.isEmpty())
-        return std::nullopt;
-    for (const QChar c : typed) {
-        if (!c.isPrint())
-            return std::nullopt;
-    }
-    return text + typed;
 }
 
 QString textAfterLeaving(const QString &text) { return text.trimmed().isEmpty() ? kTextPlaceholder : text; }

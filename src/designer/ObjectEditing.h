@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode/SymbolChoice.h"
 #include "label/BarCode39.h"
 #include "barcode/PixelScale.h"
 #include "core/Result.h"
@@ -42,6 +43,8 @@ struct NewObjectSettings {
     QString barcodeText;        // "Value"
     Code39TextLine line;        // font and colour of a barcode's text line
     bool humanReadable = true;  // "HumanReadable"
+    // The barcode's type and options; by default Code 39 as Tavrin always drew it.
+    SymbolChoice choice = SymbolChoice::storedBeforeTypes();
 };
 
 // Takes the first hidden element of the tool's range, gives an element that
@@ -53,8 +56,8 @@ Result<ElementRef> takeNewElement(ElementPools &pools, ObjectTool tool, ScaleMod
 
 // Fills a new element as its tool does and gives it the next front stacking
 // key: the texts' placeholders and the multi-line size (50 x 20 mm, converted
-// in inches), the default picture, a picture box's autosize, a barcode's value
-// and bars. A default picture that cannot be read is an error that leaves the
+// in inches), the default picture, a picture box's autosize, a barcode's value,
+// type and bars. A default picture that cannot be read is an error that leaves the
 // element placed without picture and without key.
 Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const NewObjectSettings &settings,
                      const PixelScale &scale);
@@ -83,11 +86,6 @@ void fitToPicture(LabelElement &element, const PixelScale &scale);
 // folder is not copied onto itself.
 Result<QString> copyPictureInto(const QString &sourcePath, const QString &picturesDir);
 
-// Typing into a text object: the text after the key, or nothing when the key
-// does not edit. Characters are added at the end; Backspace takes the last one
-// (a line break as a whole); Return starts a new line (CR LF) in a multi-line
-// text only.
-std::optional<QString> textAfterKey(const QString &text, int key, const QString &typed, bool multiLine);
 // A text left empty or blank shows the placeholder.
 QString textAfterLeaving(const QString &text);
 

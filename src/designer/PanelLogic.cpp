@@ -1,8 +1,10 @@
 #include "designer/PanelLogic.h"
 
 #include "core/Numbers.h"
+#include "designer/BarcodeObject.h"
 #include "designer/ObjectEditing.h"
 #include "core/UnitText.h"
+#include "label/ElementRotation.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -69,12 +71,12 @@ void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScal
 
 Status redrawBarcode(LabelElement &element, const PanelValues &panel, const PixelScale &scale)
 {
-    element.record.oValue = panel.barcodeText;
-    const Status drawn =
-        DrawBarcode39(panel.barcodeText, element, barcodeLine(panel, element.record.oTextSize), panel.humanReadable, scale);
-    // The new drawing is not turned.
-    element.record.oRotation = 0;
-    return drawn;
+    // Drawn upright and turned back, so a turned barcode keeps its turn and
+    // the length of the side its bars run across.
+    return redrawInTurn(element, scale, [&panel, &scale](LabelElement &upright) {
+        return drawBarcodeObject(upright, panel.symbolChoice, panel.barcodeText,
+                                 barcodeLine(panel, upright.record.oTextSize), panel.humanReadable, scale);
+    });
 }
 
 PanelCopy panelCopyOf(const LabelElement &element, ScaleMode unit)

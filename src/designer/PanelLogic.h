@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode/SymbolChoice.h"
 #include "label/BarCode39.h"
 #include "barcode/PixelScale.h"
 #include "core/Result.h"
@@ -28,6 +29,9 @@ struct PanelValues {
     bool autoSize = true;               // CheckBox1(0)
     QString barcodeText;                // bcText
     bool humanReadable = true;          // hrBC
+    // The barcode frame's type and options. Left at its default, a barcode is
+    // drawn as Tavrin always drew Code 39.
+    SymbolChoice symbolChoice = SymbolChoice::storedBeforeTypes();
 };
 
 // The largest font size the panel accepts, in points.
@@ -52,8 +56,12 @@ Code39TextLine barcodeLine(const PanelValues &panel, double currentSize);
 void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScale &scale);
 
 // The barcode settings rule on a barcode: its value becomes the panel's text,
-// it is drawn anew with the panel's font, size, style, colour and
-// human-readable state, and it is no longer turned.
+// its type and options the panel's, and it is drawn anew with the panel's
+// font, size, style, colour and human-readable state. A turned barcode stays
+// turned: its bars run across the side they ran across, that side keeps its
+// length, and the other side is fitted to the symbol. A value the type cannot
+// encode is an error, and the barcode shows no bars; an empty value of an old
+// Code 39 leaves the bars as they are.
 Status redrawBarcode(LabelElement &element, const PanelValues &panel, const PixelScale &scale);
 
 // What selecting an object copies into the panel; items without a value are

@@ -189,9 +189,27 @@ std::optional<QString> ConnectionString::caption(const QString &connection, cons
     if (connection.isEmpty())
         return QString();
     const QStringList pieces = masked(connection).split(kDataSourceMarker, Qt::KeepEmptyParts, Qt::CaseSensitive);
-    if (pieces.size() < 2)
+    if (pieces.size() >= 2)
+        return pieces[1] + QLatin1Char('[') + table + QLatin1Char(']');
+    // A connection that relies on defaults (a local PostgreSQL server, a DSN
+    // named otherwise) still needs a caption, or none of its fields can be
+    // bound: name it by what it does say.
+    const Result<ConnectionString> parsed = parse(connection);
+    if (!parsed)
         return std::nullopt;
-    return pieces[1] + QLatin1Char('[') + table + QLatin1Char(']');
+    QString source;
+    for (const char *key : {"Data Source", "Initial Catalog", "DSN", "Driver"}) {
+        source = parsed->value(QLatin1String(key));
+        if (!source.isEmpty())
+            break;
+    }
+    if (source.isEmpty()) {
+        const Result<Provider> provider = parsed->provider();
+        if (!provider)
+            return std::nullopt;
+        source = providerName(*provider);
+    }
+    return source + QLatin1Char('[') + table + QLatin1Char(']');
 }
 
 QString ConnectionString::providerName(Provider provider)

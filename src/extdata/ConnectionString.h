@@ -56,8 +56,10 @@ public:
 
     // The caption of the connection: the masked text after the first
     // "Data Source=" (up to a further one or the end), then "[table]".
-    // "" for an empty connection string; nothing when there is no
-    // "Data Source=" (the caption then stays as it was).
+    // Without that exact marker: the value of Data Source (any case),
+    // Initial Catalog, DSN or Driver, else the provider's name, then
+    // "[table]". "" for an empty connection string; nothing when the text
+    // names no source and no known provider (the caption then stays as it was).
     static std::optional<QString> caption(const QString &connection, const QString &table);
 
     static QString providerName(Provider provider);

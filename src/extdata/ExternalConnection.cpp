@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <libpq-fe.h>
 
 namespace tavrin {
 
@@ -155,6 +156,18 @@ Status ExternalConnection::open()
     if (!db.open())
         return makeError(sqlErrorText(db.lastError()));
     return {};
+}
+
+int ExternalConnection::socketOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || db.driverName() != QLatin1String("QPSQL") || !db.driver())
+        return -1;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the handle's type after libpq's struct (or its typedef).
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return -1;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.data());
+    return connection ? PQsocket(connection) : -1;
 }
 
 bool ExternalConnection::isOpen() const

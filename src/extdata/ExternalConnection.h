@@ -34,6 +34,9 @@ public:
     Status open();
     bool isOpen() const;
     QSqlDatabase database() const;
+    // The connected socket of an open PostgreSQL connection, -1 for other
+    // drivers (SQLite is a local file; ODBC drivers keep theirs hidden).
+    static int socketOf(const QSqlDatabase &db);
 
     // The tables, views and system tables in the order the database lists them.
     Result<QStringList> tables() const;

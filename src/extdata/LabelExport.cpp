@@ -40,6 +40,7 @@ PrintSettings LabelExport::printSettings(const LabelRecord &label, const ExportR
     settings.printerName = toFile ? kBuiltinPdfPrinter : request.printer;
     settings.outputFile = toFile ? request.outputFile : QString();
     settings.copies = request.copies;
+    settings.firstLabel = request.firstLabel;
     return settings;
 }
 

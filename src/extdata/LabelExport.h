@@ -26,6 +26,7 @@ struct ExportRequest {
     QString outputFile;     // a PDF file...
     QString printer;        // ...or a print queue
     int copies = 1;         // of every label
+    int firstLabel = 1;     // on a sheet: the position of the first label on the first sheet
 };
 
 // How an export went.

@@ -133,6 +133,7 @@ void RuntimeBatch::disconnect()
 
 Result<bool> RuntimeBatch::beginClaim()
 {
+    const auto call = watchedCall();
     QSqlDatabase database = db();
     if (database.driverName() == QLatin1String("QSQLITE")) {
         // The write lock for the whole check: a second station waits or skips.
@@ -150,11 +151,17 @@ Result<bool> RuntimeBatch::beginClaim()
     return true;
 }
 
+StalledCallWatch::Call RuntimeBatch::watchedCall() const
+{
+    return StalledCallWatch::Call(ExternalConnection::socketOf(db()), m_answerLimit, QStringLiteral("runtime: the database"));
+}
+
 void RuntimeBatch::endClaim()
 {
     if (!m_claimed)
         return;
     m_claimed = false;
+    const auto call = watchedCall();
     db().rollback();
 }
 
@@ -187,6 +194,7 @@ Result<DueRecords> RuntimeBatch::fetchOnce(const QString &labelName)
         return due; // another station is printing from this table now
     {
         const QString lock = db().driverName() == QLatin1String("QPSQL") ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
+        const auto call = watchedCall();
         Result<QSqlQuery> q = execute(db(),
                                       QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?%4")
                                           .arg(m_table->sqlName, m_labelSql, m_flagSql, lock),
@@ -256,6 +264,7 @@ Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
         const Result<Statement> st = writeStatement(keyOf(records[i]));
         if (!st)
             return fail(st.error());
+        const auto call = watchedCall();
         const Result<QSqlQuery> q = execute(database, st->sql, st->values);
         if (!q)
             return fail(transient(q.error()));
@@ -267,6 +276,7 @@ Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
         (rows == 1 ? report.completed : report.changedMeanwhile).append(i);
     }
     m_claimed = false;
+    const auto call = watchedCall();
     if (!database.commit()) {
         const QString text = errorText(database.lastError());
         database.rollback();
@@ -289,6 +299,7 @@ Status RuntimeBatch::markJournaled(const QString &scope)
         }
     }
     QSqlDatabase database = db();
+    const auto call = watchedCall();
     if (!database.transaction())
         return makeTransientError(errorText(database.lastError()));
     for (const QVariantList &key : *keys) {

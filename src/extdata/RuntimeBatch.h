@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/StalledCallWatch.h"
 #include "extdata/DueRecord.h"
 #include "extdata/ExternalConnection.h"
 #include "extdata/PrintedJournal.h"
@@ -52,6 +53,9 @@ public:
     ~RuntimeBatch();
 
     const RuntimeBinding &binding() const { return m_binding; }
+    // How long one database call may wait for an answer before its
+    // connection is dropped (a frozen server); 25 s unless set.
+    void setAnswerLimit(std::chrono::milliseconds limit) { m_answerLimit = limit; }
 
     // Marks what the journal holds, then reads and claims the due records,
     // prints them and marks them. A failing print step changes nothing.
@@ -91,10 +95,13 @@ private:
     Status checkFlagValues() const;
     Status checkBindable(const QStringList &values) const;
     QSqlDatabase db() const { return m_connection->database(); }
+    // Watches one database call for the answer limit.
+    StalledCallWatch::Call watchedCall() const;
 
     RuntimeBinding m_binding;
     PrintedJournal *m_journal;
     bool m_claimed = false;
+    std::chrono::milliseconds m_answerLimit{25000};
     std::unique_ptr<ExternalConnection> m_connection;
     std::optional<ExternalTable> m_table;
     QString m_flagSql;

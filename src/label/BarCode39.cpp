@@ -22,6 +22,8 @@ Status checkSize(qint64 width, int height)
     return {};
 }
 
+} // namespace
+
 void applyTextLine(LabelObjectRecord &record, const Code39TextLine &line)
 {
     record.oTextFont = line.fontName;
@@ -30,8 +32,6 @@ void applyTextLine(LabelObjectRecord &record, const Code39TextLine &line)
     record.oTextItalic = line.italic;
     record.oForeC = line.colour;
 }
-
-} // namespace
 
 QImage screenImage(const QSize &size, double dpi)
 {

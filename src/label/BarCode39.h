@@ -16,6 +16,9 @@ struct Code39TextLine {
     quint32 colour = kColourWindowText;
 };
 
+// The object takes the line's font and colour (when its line is written).
+void applyTextLine(LabelObjectRecord &record, const Code39TextLine &line);
+
 // Draws the Code 39 symbol of a text into a barcode element at screen
 // resolution and keeps it as the element's picture:
 // - an empty text changes nothing;

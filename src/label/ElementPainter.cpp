@@ -3,24 +3,13 @@
 #include "barcode/Code39Drawing.h"
 #include "barcode/SymbolPainter.h"
 #include "label/ObjectLook.h"
+#include "label/TextBoxLayout.h"
 
 #include <QPainter>
-#include <QTextOption>
 
 namespace tavrin {
 
 namespace {
-
-Qt::Alignment horizontalAlignment(int oTextAlign)
-{
-    switch (oTextAlign) {
-    case 1: return Qt::AlignRight;
-    case 2: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-    }
-}
-
-bool isMultiLine(const LabelObjectRecord &r) { return r.oIndex >= Pools::MultiLineText.first; }
 
 } // namespace
 
@@ -35,7 +24,7 @@ QRectF ElementPainter::deviceRect(const LabelObjectRecord &r, ScaleMode unit, do
                   unitsToPixels(r.oWidth, unit, dpi), unitsToPixels(r.oHeight, unit, dpi));
 }
 
-void ElementPainter::paint(const LabelElement &e) const
+void ElementPainter::paint(const LabelElement &e, const std::optional<TextMarks> &marks) const
 {
     if (!e.visible)
         return;
@@ -43,9 +32,12 @@ void ElementPainter::paint(const LabelElement &e) const
     if (box.width() <= 0 || box.height() <= 0)
         return;
     m_painter.save();
-    m_painter.setClipRect(box, Qt::IntersectClip);
+    // A symbol is painted whole: modules of whole device dots may make it a
+    // little wider than its box, and a cut symbol does not read.
+    if (!e.symbol)
+        m_painter.setClipRect(box, Qt::IntersectClip);
     switch (Pools::kindFromName(e.record.oName).value_or(PoolKind::Text)) {
-    case PoolKind::Text: paintText(e, box); break;
+    case PoolKind::Text: paintText(e, box, marks); break;
     case PoolKind::Image: paintPicture(e, box, e.record.oStretch); break;
     case PoolKind::Picture:
         m_painter.fillRect(box, colourFromValue(e.record.oBackC));
@@ -57,21 +49,19 @@ void ElementPainter::paint(const LabelElement &e) const
     m_painter.restore();
 }
 
-void ElementPainter::paintText(const LabelElement &e, const QRectF &box) const
+void ElementPainter::paintText(const LabelElement &e, const QRectF &box, const std::optional<TextMarks> &marks) const
 {
     const LabelObjectRecord &r = e.record;
     m_painter.fillRect(box, colourFromValue(r.oBackC));
-    m_painter.setFont(objectFont(r));
     m_painter.setPen(colourFromValue(r.oForeC));
-    QTextOption option(horizontalAlignment(r.oTextAlign) | Qt::AlignTop);
-    option.setWrapMode(isMultiLine(r) ? QTextOption::WordWrap : QTextOption::NoWrap);
-    const double inset = pixels(r.oBorder ? 2.0 : 1.0);
-    QString text = e.text;
-    if (!isMultiLine(r))
-        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    else
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_painter.drawText(box.adjusted(inset, inset, -inset, -inset), text, option);
+    const TextBoxLayout layout(e, box, m_painter.device(), m_dpi);
+    if (!marks) {
+        layout.draw(m_painter);
+        return;
+    }
+    layout.draw(m_painter, TextBoxLayout::Selection{std::min(marks->caret, marks->anchor), std::max(marks->caret, marks->anchor),
+                                                    marks->highlight, marks->highlightedText});
+    m_painter.fillRect(layout.caretRect(marks->caret), colourFromValue(r.oForeC));
 }
 
 void ElementPainter::paintPicture(const LabelElement &e, const QRectF &box, bool stretch) const

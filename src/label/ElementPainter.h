@@ -3,8 +3,10 @@
 #include "core/Units.h"
 #include "label/ElementPools.h"
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <optional>
 
 class QPainter;
 
@@ -20,14 +22,23 @@ public:
     // lies, in device units (e.g. minus the ruler margin when printing).
     ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin = {});
 
-    void paint(const LabelElement &element) const;
+    // What the design surface adds to a text being typed into: the caret
+    // and the selected range between anchor and caret, in stored positions.
+    struct TextMarks {
+        int caret = 0;
+        int anchor = 0;
+        QColor highlight;
+        QColor highlightedText;
+    };
+
+    void paint(const LabelElement &element, const std::optional<TextMarks> &marks = std::nullopt) const;
 
     // The element's box in device units.
     QRectF deviceRect(const LabelObjectRecord &record) const { return deviceRect(record, m_unit, m_dpi, m_origin); }
     static QRectF deviceRect(const LabelObjectRecord &record, ScaleMode unit, double dpi, QPointF origin = {});
 
 private:
-    void paintText(const LabelElement &e, const QRectF &box) const;
+    void paintText(const LabelElement &e, const QRectF &box, const std::optional<TextMarks> &marks) const;
     void paintPicture(const LabelElement &e, const QRectF &box, bool stretch) const;
     void paintBarcode(const LabelElement &e, const QRectF &box) const;
     void paintBorder(const LabelElement &e, const QRectF &box) const;

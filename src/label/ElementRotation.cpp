@@ -39,8 +39,28 @@ Status RotatePicture(const LabelElement &source, LabelElement &target, Turn turn
     target.record.oHeight = scale.toUnits(turned->height());
     target.picture = *turned;
     target.barcode = source.barcode;
+    target.symbol = source.symbol; // painted turned by the record's rotation
     if (target.barcode)
         target.barcode->quarterTurns = (target.barcode->quarterTurns + (turn == Turn::Clockwise ? 1 : 3)) % 4;
+    return {};
+}
+
+Status redrawInTurn(LabelElement &element, const PixelScale &scale, const std::function<Status(LabelElement &)> &drawUpright)
+{
+    const int turns = ((element.record.oRotation % 4) + 4) % 4;
+    const bool sideways = turns % 2 == 1;
+    if (sideways)
+        std::swap(element.record.oWidth, element.record.oHeight);
+    if (Status drawn = drawUpright(element); !drawn) {
+        if (sideways)
+            std::swap(element.record.oWidth, element.record.oHeight);
+        return drawn;
+    }
+    for (int i = 0; i < turns; ++i) {
+        const LabelElement upright = element;
+        if (Status turned = RotatePictureCW(upright, element, scale); !turned)
+            return turned;
+    }
     return {};
 }
 
@@ -71,6 +91,7 @@ Result<ElementRef> rotateSelectedObject(ElementPools &pools, ElementRef selected
     turned.record.oRotation = turnedRotationCount(old.record.oRotation, turn);
     turned.record.oHumanRead = old.record.oHumanRead;
     turned.record.oValue = old.record.oValue;
+    turned.record.oReserved = old.record.oReserved; // the barcode's type and options
     turned.record.oLeft = old.record.oLeft;
     turned.record.oTop = old.record.oTop;
 

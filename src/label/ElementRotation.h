@@ -5,6 +5,8 @@
 #include "core/Result.h"
 #include "label/ElementPools.h"
 
+#include <functional>
+
 namespace tavrin {
 
 // What an element's box shows, as a 32-bit image of the box's size in pixels:
@@ -26,10 +28,18 @@ inline Status RotatePictureCCW(const LabelElement &source, LabelElement &target,
     return RotatePicture(source, target, Turn::CounterClockwise, scale);
 }
 
+// Draws a turned element anew where it is: `drawUpright` draws it unturned
+// into its box stood upright (the turned height is then the width and the
+// other way round), and the drawing is turned back by the element's quarter
+// turns, so that the element keeps its turn and its turned box. When the
+// drawing fails the box is put back as it was.
+Status redrawInTurn(LabelElement &element, const PixelScale &scale, const std::function<Status(LabelElement &)> &drawUpright);
+
 // The "Rotate CW" / "Rotate CCW" tools on the selected object. A visible
 // barcode or picture box moves, turned, to the first free element of its range
 // (a picture box without border); the new element takes the object's rotation
-// count (counted on), human-readable flag, stored value, left and top, and the
+// count (counted on), human-readable flag, stored value, barcode type and
+// options, left and top, and the
 // next front stacking key; it keeps its own colours, font and bound field. The
 // old element is hidden. Gives the element that is now the selected object:
 // the same one when the selection is of another kind or not visible. A full

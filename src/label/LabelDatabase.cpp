@@ -2,6 +2,7 @@
 
 #include "core/OwnerOnly.h"
 #include "label/LabelSchema.h"
+#include "core/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@ QString insertStatement(const QString &table, const QList<ColumnDef> &columns)
 }
 
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
+QVariant textOrNull(const QString &text) { return text.isEmpty() ? nullText() : QVariant(text); }
 qint32 colourToStored(quint32 c) { return qint32(c); }
 
 // Reads one row leniently: a missing, null or unusable value is recorded in
@@ -117,6 +119,7 @@ LabelRecord labelFromRow(const QSqlRecord &row)
     in.text("prnCompleted", r.prnCompleted);
     in.text("prnLabelName", r.prnLabelName);
     in.flag("prnAsIs", r.prnAsIs);
+    in.text("lSheet", r.lSheet);
     r.hasFlagFields = !r.nullFields.contains(QStringLiteral("prnFlag"));
     return r;
 }
@@ -148,6 +151,7 @@ LabelObjectRecord objectFromRow(const QSqlRecord &row)
     in.number("oRotation", o.oRotation);
     in.text("oDataField", o.oDataField);
     in.text("oReserved", o.oReserved);
+    in.flag("oDropEmptyLines", o.oDropEmptyLines);
     return o;
 }
 
@@ -156,7 +160,7 @@ QVariantList labelValues(const LabelRecord &r)
     const auto flagField = [&r](const QString &v) { return r.hasFlagFields ? QVariant(v) : nullText(); };
     return {r.LID, r.lName, r.lWidth, r.lHeight, int(r.frmScaleMode), r.lPrinter, r.printerOrientation,
             r.printerCopies, r.Database, r.Table, flagField(r.prnFlag), flagField(r.prnExecute),
-            flagField(r.prnCompleted), flagField(r.prnLabelName), int(r.prnAsIs)};
+            flagField(r.prnCompleted), flagField(r.prnLabelName), int(r.prnAsIs), textOrNull(r.lSheet)};
 }
 
 QVariantList objectValues(const LabelObjectRecord &o)
@@ -165,7 +169,7 @@ QVariantList objectValues(const LabelObjectRecord &o)
             colourToStored(o.oBackC), colourToStored(o.oForeC), o.oBorder, o.oTextFont,
             int(o.oTextBold), int(o.oTextItalic), o.oTextSize, o.oTextAlign, int(o.oStretch),
             int(o.oAutoSize), o.oWidth, o.oHeight, o.oHumanRead, o.oRotation, o.oDataField,
-            o.oReserved.isEmpty() ? nullText() : QVariant(o.oReserved)};
+            textOrNull(o.oReserved), int(o.oDropEmptyLines)};
 }
 
 } // namespace
@@ -268,7 +272,29 @@ Status LabelDatabase::open()
         db.close();
         return e;
     }
+    addMissingColumns();
     return {};
+}
+
+void LabelDatabase::addMissingColumns()
+{
+    QSqlDatabase db = connection();
+    for (const QString &table : {LabelSchema::LabelsTable, LabelSchema::DetailsTable}) {
+        const QSqlRecord record = db.record(table);
+        if (record.isEmpty())
+            continue; // not a label database: whoever reads it finds out
+        QStringList present;
+        for (int i = 1; i < record.count(); ++i)
+            present << record.fieldName(i);
+        QSqlQuery q(db);
+        for (const QString &statement : LabelSchema::addMissingColumns(table, present)) {
+            // A read-only file stays as it is: it still opens and prints.
+            if (!q.exec(statement)) {
+                logLine(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_filePath), q.lastError().text()));
+                return;
+            }
+        }
+    }
 }
 
 bool LabelDatabase::isOpen() const
@@ -301,13 +327,35 @@ Result<std::optional<LabelRecord>> LabelDatabase::findLabel(const QString &name)
 {
     if (Status s = open(); !s.ok())
         return s.error();
+    const Result<QList<int>> lids = lidsNamed(name);
+    if (!lids.ok())
+        return lids.error();
+    if (lids->isEmpty())
+        return std::optional<LabelRecord>();
     QSqlQuery q(connection());
-    if (Status s = exec(q, QStringLiteral("SELECT * FROM \"Labels\" WHERE \"lName\" = ? ORDER BY \"LID\" DESC"), {name});
-        !s.ok())
+    if (Status s = exec(q, QStringLiteral("SELECT * FROM \"Labels\" WHERE \"LID\" = ?"), {lids->first()}); !s.ok())
         return s.error();
     if (!q.next())
         return std::optional<LabelRecord>();
     return std::optional<LabelRecord>(labelFromRow(q.record()));
+}
+
+// SQLite's NOCASE folds ASCII letters only, so names are matched here with
+// Unicode case folding. A label database holds few enough labels to read
+// all names.
+Result<QList<int>> LabelDatabase::lidsNamed(const QString &name)
+{
+    if (Status s = open(); !s.ok())
+        return s.error();
+    QSqlQuery q(connection());
+    if (Status s = exec(q, QStringLiteral("SELECT \"LID\", \"lName\" FROM \"Labels\" ORDER BY \"LID\" DESC"), {}); !s.ok())
+        return s.error();
+    QList<int> lids;
+    while (q.next()) {
+        if (q.value(1).toString().compare(name, Qt::CaseInsensitive) == 0)
+            lids << q.value(0).toInt();
+    }
+    return lids;
 }
 
 Result<QList<LabelRecord>> LabelDatabase::labels()
@@ -393,15 +441,10 @@ Result<int> LabelDatabase::saveLabel(const LabelRecord &label, const QList<Label
         if (!next.ok())
             return next.error();
         lid = *next;
-        QSqlQuery q(connection());
-        if (Status found = exec(q, QStringLiteral("SELECT \"LID\" FROM \"Labels\" WHERE \"lName\" = ?"), {label.lName});
-            !found.ok())
-            return found;
-        QList<int> old;
-        while (q.next())
-            old << q.value(0).toInt();
-        q.finish();
-        for (int oldLid : old) {
+        const Result<QList<int>> old = lidsNamed(label.lName);
+        if (!old.ok())
+            return old.error();
+        for (int oldLid : *old) {
             if (Status d = deleteLabelRows(oldLid); !d.ok())
                 return d;
         }
@@ -424,14 +467,10 @@ Result<int> LabelDatabase::saveLabel(const LabelRecord &label, const QList<Label
 Status LabelDatabase::deleteLabel(const QString &name)
 {
     return inTransaction([&]() -> Status {
-        QSqlQuery q(connection());
-        if (Status found = exec(q, QStringLiteral("SELECT \"LID\" FROM \"Labels\" WHERE \"lName\" = ?"), {name}); !found.ok())
-            return found;
-        QList<int> lids;
-        while (q.next())
-            lids << q.value(0).toInt();
-        q.finish();
-        for (int lid : lids) {
+        const Result<QList<int>> lids = lidsNamed(name);
+        if (!lids.ok())
+            return lids.error();
+        for (int lid : *lids) {
             if (Status d = deleteLabelRows(lid); !d.ok())
                 return d;
         }

@@ -38,7 +38,11 @@ public:
     void close();
     QSqlDatabase connection() const;
 
+    // Label names are compared without regard to case, beyond ASCII too
+    // ("Étiquette" and "étiquette" are one label); the stored spelling is kept.
     Result<std::optional<LabelRecord>> findLabel(const QString &name);
+    // The LIDs of the rows stored under that name, highest first.
+    Result<QList<int>> lidsNamed(const QString &name);
     Result<QList<LabelRecord>> labels();
     // The objects of a label in ascending stacking order.
     Result<QList<LabelObjectRecord>> objects(int lid);
@@ -64,6 +68,9 @@ public:
     Status exec(QSqlQuery &q, const QString &statement, const QVariantList &values) const;
 
 private:
+    // Brings a file written before the sheet and empty-line settings up to
+    // the current columns (ALTER TABLE ... ADD COLUMN, appended in order).
+    void addMissingColumns();
     // A statement error, naming the database file.
     Error failure(const QSqlError &e) const;
 

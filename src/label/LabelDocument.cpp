@@ -1,5 +1,7 @@
 #include "label/LabelDocument.h"
 
+#include "label/ElementPools.h"
+#include "label/FieldTemplate.h"
 #include "label/LabelDatabase.h"
 
 #include <cmath>
@@ -31,8 +33,13 @@ QStringList LabelDocument::boundFields() const
 {
     QStringList fields;
     for (const LabelObjectRecord &object : objects) {
-        if (!object.oDataField.isEmpty() && !fields.contains(object.oDataField))
-            fields << object.oDataField;
+        const QStringList named = !object.oDataField.isEmpty() ? QStringList{object.oDataField}
+            : object.oName == Pools::TextName                  ? FieldTemplate(object.oValue).fields()
+                                                              : QStringList();
+        for (const QString &field : named) {
+            if (!fields.contains(field))
+                fields << field;
+        }
     }
     return fields;
 }

@@ -30,7 +30,8 @@ struct LabelDocument {
     // of that table instead of once with its stored values.
     bool isBound() const { return !label.Database.isEmpty() && !label.Table.isEmpty(); }
     LabelBinding binding() const;
-    // The fields the objects are bound to, each once, bottom object first.
+    // The fields the objects are bound to, each once, bottom object first:
+    // a whole object's field, or the ${column} fields of an unbound text.
     QStringList boundFields() const;
     // A size that can be printed: both sides finite and above 0, and within
     // kMaxLabelSide millimetres.

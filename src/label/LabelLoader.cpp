@@ -3,6 +3,7 @@
 #include "barcode/SymbolEncoder.h"
 #include "label/BarCode39.h"
 #include "label/ElementRotation.h"
+#include "label/FieldTemplate.h"
 #include "label/PictureFile.h"
 #include "core/Log.h"
 
@@ -123,8 +124,24 @@ void LabelLoader::createText(const LabelObjectRecord &row)
         return;
     LabelElement &e = m_pools.element(*ref);
     copyCommon(e, row);
-    e.text = objectValue(row).value_or(QString());
     m_pools.bringToFront(*ref);
+    if (const Result<QString> text = textValue(row))
+        e.text = *text;
+    else
+        reportUnplaced(QStringLiteral("the text \"%1\": %2").arg(row.oValue.left(40), text.errorMessage()));
+}
+
+// A text bound to one field shows that field; an unbound text printed with a
+// record has its ${column} fields filled from the record.
+Result<QString> LabelLoader::textValue(const LabelObjectRecord &row) const
+{
+    const bool withRecord = m_values == Values::Bound && m_record && *m_record;
+    if (!withRecord || !row.oDataField.isEmpty())
+        return objectValue(row).value_or(QString());
+    const FieldTemplate text(row.oValue);
+    if (!text.hasFields())
+        return row.oValue;
+    return text.expand(*m_record, row.oDropEmptyLines);
 }
 
 void LabelLoader::createImage(const LabelObjectRecord &row)

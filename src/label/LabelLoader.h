@@ -60,6 +60,7 @@ public:
 
 private:
     std::optional<QString> objectValue(const LabelObjectRecord &row) const;
+    Result<QString> textValue(const LabelObjectRecord &row) const;
     void createText(const LabelObjectRecord &row);
     void createImage(const LabelObjectRecord &row);
     void createPicture(const LabelObjectRecord &row);

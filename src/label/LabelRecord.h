@@ -29,6 +29,10 @@ struct LabelRecord {
     QString prnCompleted;
     QString prnLabelName;
     bool prnAsIs = false;
+    // The sheet the label is laid out on, N-up (SheetLayout::toText); empty:
+    // one label per page, the page being the label itself. Written as NULL
+    // when empty.
+    QString lSheet;
 
     // Columns that held no value (or no usable value) when the row was read.
     QStringList nullFields;
@@ -79,6 +83,8 @@ struct LabelObjectRecord {
     // labels stored before types could be chosen, which are Code 39. Written
     // as NULL when empty.
     QString oReserved;
+    // "Text1": a line whose ${column} fields are all empty is left out when printed.
+    bool oDropEmptyLines = false;
 
     // Columns that held no value (or no usable value) when the row was read.
     QStringList nullFields;

@@ -22,6 +22,7 @@ const QList<ColumnDef> &labelColumns()
         {QStringLiteral("prnCompleted"), QStringLiteral("TEXT")},
         {QStringLiteral("prnLabelName"), QStringLiteral("TEXT")},
         {QStringLiteral("prnAsIs"), QStringLiteral("INTEGER")},
+        {QStringLiteral("lSheet"), QStringLiteral("TEXT")},
     };
     return columns;
 }
@@ -52,6 +53,7 @@ const QList<ColumnDef> &objectColumns()
         {QStringLiteral("oRotation"), QStringLiteral("INTEGER")},
         {QStringLiteral("oDataField"), QStringLiteral("TEXT")},
         {DetailsSpareColumn, QStringLiteral("TEXT")},
+        {QStringLiteral("oDropEmptyLines"), QStringLiteral("INTEGER")},
     };
     return columns;
 }
@@ -73,6 +75,17 @@ QString createTable(const QString &table, const QList<ColumnDef> &columns)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), defs.join(QStringLiteral(", ")));
 }
 } // namespace
+
+QStringList addMissingColumns(const QString &table, const QStringList &present)
+{
+    const QList<ColumnDef> &columns = table == LabelsTable ? labelColumns() : objectColumns();
+    QStringList statements;
+    for (const ColumnDef &c : columns) {
+        if (!present.contains(c.name, Qt::CaseInsensitive))
+            statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(table), quoted(c.name), c.type);
+    }
+    return statements;
+}
 
 QString createStatements()
 {

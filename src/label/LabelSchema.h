@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tavrin {
 
@@ -22,8 +23,17 @@ inline const QString KeyColumn = QStringLiteral("RowKey");
 // The last column of LabelDetails, carried along by merging and otherwise unused.
 inline const QString DetailsSpareColumn = QStringLiteral("oReserved");
 
-const QList<ColumnDef> &labelColumns();   // positions 1..15
-const QList<ColumnDef> &objectColumns();  // positions 1..23
+const QList<ColumnDef> &labelColumns();   // positions 1..16
+const QList<ColumnDef> &objectColumns();  // positions 1..24
+
+// Label databases written before the sheet and empty-line settings end at
+// these positions; the later columns are added to them when opened.
+constexpr int kFirstLabelColumns = 15;
+constexpr int kFirstObjectColumns = 23;
+
+// ALTER TABLE statements adding the columns that a table with these column
+// names (positions 1 and up) lacks; empty when it has them all.
+QStringList addMissingColumns(const QString &table, const QStringList &present);
 
 QString createStatements(); // CREATE TABLE/INDEX for an empty label database
 QString quoted(const QString &identifier);

@@ -79,7 +79,21 @@ PrintSettings PrintSettings::forLabel(const LabelRecord &label, const QString &c
     s.copies = std::clamp(label.printerCopies, 1, kMaxCopies);
     s.documentName = label.lName;
     s.asIs = label.prnAsIs;
+    s.useSheetOf(label);
     return s;
+}
+
+void PrintSettings::useSheetOf(const LabelRecord &label)
+{
+    sheet.reset();
+    sheetProblem.clear();
+    if (label.lSheet.isEmpty())
+        return;
+    Result<SheetLayout> stored = SheetLayout::fromText(label.lSheet);
+    if (stored)
+        sheet = *stored;
+    else
+        sheetProblem = QStringLiteral("The sheet of the label \"%1\" cannot be used: %2").arg(label.lName, stored.errorMessage());
 }
 
 namespace {
@@ -119,6 +133,14 @@ PrintJob::~PrintJob() { abort(); }
 
 Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
 {
+    if (!settings.sheetProblem.isEmpty())
+        return makeError(settings.sheetProblem);
+    if (settings.sheet) {
+        if (Status s = settings.sheet->check(); !s)
+            return s.error();
+        if (Status s = settings.sheet->checkFirstLabel(settings.firstLabel); !s)
+            return s.error();
+    }
     std::unique_ptr<PrintJob> job(new PrintJob(settings));
     job->m_pdf = settings.printerName == kBuiltinPdfPrinter;
     if (job->m_pdf) {
@@ -159,8 +181,8 @@ Status PrintJob::startPainter(const LabelRenderer &first)
     // The paper is the label itself, given upright and turned when the page
     // is wider than high; a landscape job turns the label onto the swapped page.
     const QSizeF label = first.pageSize(m_settings.asIs);
-    const QSizeF page = m_settings.landscape ? label.transposed() : label;
-    const QPageSize::Unit unit = first.document().unit() == ScaleMode::Inches ? QPageSize::Inch : QPageSize::Millimeter;
+    const QSizeF page = m_settings.sheet ? m_settings.sheet->page : m_settings.landscape ? label.transposed() : label;
+    const QPageSize::Unit unit = !m_settings.sheet && first.document().unit() == ScaleMode::Inches ? QPageSize::Inch : QPageSize::Millimeter;
     const QSizeF upright(std::min(page.width(), page.height()), std::max(page.width(), page.height()));
     const QPageLayout layout(QPageSize(upright, unit, QString(), QPageSize::ExactMatch),
                              page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
@@ -188,12 +210,15 @@ Status PrintJob::addPage(const LabelRenderer &label, LabelRenderer::Values value
             return s;
     }
     const double dpi = m_printer->resolution();
-    // The built-in printer has no copy count of its own: it repeats the page.
-    const int repeats = m_pdf ? std::max(1, m_settings.copies) : 1;
+    // The built-in printer has no copy count of its own: it repeats the
+    // label. On a sheet the copies of a label are the next places.
+    const int repeats = m_pdf || m_settings.sheet ? std::max(1, m_settings.copies) : 1;
     for (int i = 0; i < repeats; ++i) {
-        if (m_pages > 0 && !m_printer->newPage())
-            return makeTransientError(QStringLiteral("The printer \"%1\" refused a new page.").arg(m_settings.printerName));
+        const Result<QPointF> corner = nextPlace(dpi);
+        if (!corner)
+            return corner.error();
         m_painter->save();
+        m_painter->translate(*corner);
         if (m_settings.landscape) {
             m_painter->translate(unitsToPixels(label.pageSize(m_settings.asIs).height(), label.document().unit(), dpi), 0);
             m_painter->rotate(90);
@@ -202,9 +227,21 @@ Status PrintJob::addPage(const LabelRenderer &label, LabelRenderer::Values value
         m_painter->restore();
         if (!painted.ok())
             return painted;
-        ++m_pages;
+        ++m_labels;
     }
     return {};
+}
+
+Result<QPointF> PrintJob::nextPlace(double dpi)
+{
+    const std::optional<SheetLayout> &sheet = m_settings.sheet;
+    const SheetLayout::Place place = sheet ? sheet->place(m_labels, m_settings.firstLabel) : SheetLayout::Place{m_labels, 0, 0, {}};
+    if (place.sheet >= m_pages) {
+        if (m_pages > 0 && !m_printer->newPage())
+            return makeTransientError(QStringLiteral("The printer \"%1\" refused a new page.").arg(m_settings.printerName));
+        m_pages = place.sheet + 1;
+    }
+    return place.corner * (dpi / kMillimetresPerInch);
 }
 
 int PrintJob::resolution() const { return m_printer->resolution(); }
@@ -239,7 +276,7 @@ Status PrintJob::submitToQueue()
 {
     const QSizeF pageMm = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
     const CupsQueue queue(m_settings.printerName);
-    const Result<int> job = queue.submitPdf(m_partFile, {m_settings.documentName, std::max(1, m_settings.copies), pageMm, false});
+    const Result<int> job = queue.submitPdf(m_partFile, {m_settings.documentName, m_settings.sheet ? 1 : std::max(1, m_settings.copies), pageMm, false});
     QFile::remove(m_partFile);
     if (!job)
         return transient(job.error());

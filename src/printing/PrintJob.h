@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "label/LabelRenderer.h"
+#include "label/SheetLayout.h"
 #include "printing/CupsJobFollower.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ struct PrintSettings {
     // What a stored label prints with: its own printer when that is installed
     // (else `currentPrinter`), its orientation, copies and "Print as is".
     static PrintSettings forLabel(const LabelRecord &label, const QString &currentPrinter);
+    // The label's sheet (lSheet), or one label per page when it has none.
+    void useSheetOf(const LabelRecord &label);
 
     QString printerName;     // a CUPS queue, or the built-in PDF printer
     bool landscape = false;  // the orientation caption is anything but "Portrait"
@@ -24,13 +27,21 @@ struct PrintSettings {
     int pdfResolution = 0;   // dots per inch the built-in PDF printer lays pages out for; 0: kPdfResolution
     bool asIs = false;       // "Print as is": rulers and margin printed too, the page grows by the margin
     QString outputFile = {}; // the file the built-in PDF printer writes; empty: Output/<label>-<date-time>.pdf
+    // Labels laid out N-up on this sheet, page after page; none: one label
+    // per page, the page being the label (roll printers).
+    std::optional<SheetLayout> sheet = {};
+    int firstLabel = 1;      // the position (1-based, across then down) of the first label on the first sheet
+    QString sheetProblem = {}; // why the label's stored sheet cannot be used; the job then refuses to begin
 };
 
-// One print document: pages are added one label at a time and the document
-// goes to the spooler (or the PDF file appears) only when it is finished.
-// On every printer a page has the label's size (the queue gets it as custom
-// media) with the label's corner at the paper's corner; "Landscape" turns the
-// label a quarter turn clockwise on a page of the swapped size. The built-in
+// One print document: labels are added one at a time and the document goes
+// to the spooler (or the PDF file appears) only when it is finished. Without
+// a sheet a page has the label's size (the queue gets it as custom media)
+// with the label's corner at the paper's corner; "Landscape" turns the label
+// a quarter turn clockwise on a page of the swapped size. On a sheet the
+// page is the sheet's paper and labels fill its grid across, then down,
+// from the first label position, a new sheet when one is full; copies are
+// repeated labels, and "Landscape" turns each label within its place. The built-in
 // PDF printer writes Output/<label>-<date-time>.pdf in the program folder, or
 // the file the settings name; it writes FILE.part and renames it to FILE
 // (replacing an older FILE) only when the document is complete.
@@ -53,7 +64,8 @@ public:
     static Result<QString> printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
                                       const QList<LabelRenderer::FieldLookup> &records = {});
 
-    // Paints one label on a new page (the first page needs none), filled as
+    // Paints one label in the next place: a new page, or the next position of
+    // the sheet (a new sheet when the last one is full). Filled as
     // LabelRenderer::paint says. Every object is painted at the printer's
     // own resolution. A page that cannot be painted is an error and the
     // document must then be dropped.
@@ -66,6 +78,7 @@ public:
     void abort();
 
     int pageCount() const { return m_pages; }
+    int labelCount() const { return m_labels; }
     // Device dots per inch the pages are painted at.
     int resolution() const;
     bool isPdf() const { return m_pdf; }
@@ -85,12 +98,16 @@ private:
     explicit PrintJob(PrintSettings settings);
     Status startPainter(const LabelRenderer &first);
     Status submitToQueue();
+    // Starts the page the next label goes on, when it needs a new one, and
+    // returns that label's corner on its page in device dots.
+    Result<QPointF> nextPlace(double dpi);
 
     PrintSettings m_settings;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     bool m_pdf = false;
     int m_pages = 0;
+    int m_labels = 0;
     bool m_finished = false;
     QString m_partFile;
     QString m_outputFile;

@@ -34,9 +34,13 @@ QString insertStatement(const QString &table, const QStringList &columns)
 // The LID and row id of the local label of that name, if there is one.
 Result<std::optional<std::pair<int, qint64>>> findLocal(LabelDatabase &db, const QString &name)
 {
+    const Result<QList<int>> lids = db.lidsNamed(name);
+    if (!lids.ok())
+        return lids.error();
+    if (lids->isEmpty())
+        return std::optional<std::pair<int, qint64>>();
     QSqlQuery q(db.connection());
-    if (Status s = db.exec(q, QStringLiteral("SELECT \"LID\", rowid FROM \"Labels\" WHERE \"lName\" = ? ORDER BY \"LID\" DESC LIMIT 1"),
-                           {name});
+    if (Status s = db.exec(q, QStringLiteral("SELECT \"LID\", rowid FROM \"Labels\" WHERE \"LID\" = ? LIMIT 1"), {lids->first()});
         !s.ok())
         return s.error();
     if (!q.next())
@@ -44,7 +48,8 @@ Result<std::optional<std::pair<int, qint64>>> findLocal(LabelDatabase &db, const
     return std::optional(std::pair(q.value(0).toInt(), q.value(1).toLongLong()));
 }
 
-// Positions 2 to 15 of the published label row go to the local row as they are.
+// Positions 2 and up of the published label row (to 16, the sheet) go to the
+// local row as they are; a column an older published file lacks becomes NULL.
 Result<int> writeLabelRow(LabelDatabase &db, const QSqlRecord &published)
 {
     const QStringList columns = columnNames(db, LabelSchema::LabelsTable);

@@ -19,14 +19,17 @@ namespace {
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
-Status checkColumns(LabelDatabase &db, const QString &table, const QList<ColumnDef> &expected)
+// The columns in their order; a file that could not be brought up to date
+// (read-only) may lack the columns added later, but not the first ones.
+Status checkColumns(LabelDatabase &db, const QString &table, const QList<ColumnDef> &expected, int firstColumns)
 {
     const QString file = native(db.filePath());
     const QSqlRecord columns = db.connection().record(table);
     if (columns.isEmpty())
         return Error{QStringLiteral("%1 is not a label database: it has no table %2.").arg(file, table)};
-    bool same = columns.count() == expected.size() + 1;
-    for (int i = 0; same && i < expected.size(); ++i)
+    const int present = columns.count() - 1;
+    bool same = present >= firstColumns && present <= expected.size();
+    for (int i = 0; same && i < present; ++i)
         same = columns.fieldName(i + 1).compare(expected[i].name, Qt::CaseInsensitive) == 0;
     if (!same)
         return Error{QStringLiteral("%1 is not a label database: the columns of table %2 are not the expected ones.")
@@ -84,9 +87,9 @@ Status checkLabelDatabase(LabelDatabase &db)
     if (const QString verdict = q.value(0).toString(); verdict != QLatin1String("ok"))
         return Error{QStringLiteral("%1 is damaged: %2").arg(native(db.filePath()), verdict)};
     q.finish();
-    if (Status s = checkColumns(db, LabelSchema::LabelsTable, LabelSchema::labelColumns()); !s.ok())
+    if (Status s = checkColumns(db, LabelSchema::LabelsTable, LabelSchema::labelColumns(), LabelSchema::kFirstLabelColumns); !s.ok())
         return s;
-    return checkColumns(db, LabelSchema::DetailsTable, LabelSchema::objectColumns());
+    return checkColumns(db, LabelSchema::DetailsTable, LabelSchema::objectColumns(), LabelSchema::kFirstObjectColumns);
 }
 
 QString PublishedRows::labelName() const { return label.value(Position::LabelName).toString(); }

@@ -10,6 +10,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <tuple>
+
 namespace tavrin {
 
 namespace {
@@ -24,12 +26,14 @@ const QString WhereFlag = QStringLiteral("where-flag");
 const QString Out = QStringLiteral("out");
 const QString Printer = QStringLiteral("printer");
 const QString Copies = QStringLiteral("copies");
+const QString FirstLabel = QStringLiteral("first-label");
 } // namespace Option
 
 const QStringList &valueOptions()
 {
     static const QStringList names{Option::Export, Option::Data, Option::Delimiter, Option::Db,
-                                   Option::Table,  Option::Out,  Option::Printer,   Option::Copies};
+                                   Option::Table,  Option::Out,  Option::Printer,   Option::Copies,
+                                   Option::FirstLabel};
     return names;
 }
 
@@ -42,13 +46,14 @@ Result<char> delimiterFrom(const QString &text)
     return char(text.front().unicode());
 }
 
-Result<int> copiesFrom(const QString &text)
+// A whole number from 1 to `highest` given to --option.
+Result<int> countFrom(const QString &option, const QString &text, int highest)
 {
     bool ok = false;
-    const int copies = text.toInt(&ok);
-    if (!ok || copies < 1 || copies > kMaxCopies)
-        return makeError(QStringLiteral("--copies takes a whole number from 1 to %1, not \"%2\".").arg(kMaxCopies).arg(text));
-    return copies;
+    const int count = text.toInt(&ok);
+    if (!ok || count < 1 || count > highest)
+        return makeError(QStringLiteral("--%1 takes a whole number from 1 to %2, not \"%3\".").arg(option).arg(highest).arg(text));
+    return count;
 }
 
 // Exactly one of two options that exclude each other.
@@ -132,11 +137,14 @@ Result<ExportRequest> ExportCommand::parse(const QStringList &arguments)
             return delimiter.error();
         request.delimiter = *delimiter;
     }
-    if (parser.isSet(Option::Copies)) {
-        const Result<int> copies = copiesFrom(parser.value(Option::Copies));
-        if (!copies)
-            return copies.error();
-        request.copies = *copies;
+    for (const auto &[option, number, highest] : {std::tuple(Option::Copies, &request.copies, kMaxCopies),
+                                                  std::tuple(Option::FirstLabel, &request.firstLabel, kMaxCopies)}) {
+        if (!parser.isSet(option))
+            continue;
+        const Result<int> count = countFrom(option, parser.value(option), highest);
+        if (!count)
+            return count.error();
+        *number = *count;
     }
     return request;
 }
@@ -180,6 +188,8 @@ QString ExportCommand::usage(const QString &programName)
                "    --out FILE.pdf    the PDF to write (replaced only once it is complete)\n"
                "    --printer QUEUE   instead of --out: one job to that print queue\n"
                "    --copies N        copies of every label (default 1)\n"
+               "    --first-label N   for a label printed on a sheet: the first label goes to\n"
+               "                      position N of the first sheet (across, then down)\n"
                "               Example: %1 --export \"Box 10\" --data boxes.csv --out boxes.pdf\n")
         .arg(programName);
 }

@@ -9,7 +9,7 @@ namespace tavrin {
 
 // The export form of the command line:
 //   --export "LABEL NAME" (--data FILE.csv [--delimiter C] | --db CONNECTION --table TABLE [--where-flag])
-//                         (--out FILE.pdf | --printer QUEUE) [--copies N]
+//                         (--out FILE.pdf | --printer QUEUE) [--copies N] [--first-label N]
 // Options may come in any order, each as "--name value" or "--name=value".
 class ExportCommand {
 public:

@@ -14,11 +14,12 @@ namespace tavrin {
 FilePanel::FilePanel(QWidget *parent)
     : QGroupBox(QStringLiteral("File"), parent),
       m_name(named<QLineEdit>(WidgetName::labelName, this)),
-      m_save(toolButton(WidgetName::saveTool, QStringLiteral("Save"), QStringLiteral("Save"), this))
+      m_save(toolButton(WidgetName::saveTool, QStringLiteral("Save"), QStringLiteral("Save"), this, "save"))
 {
     setObjectName(WidgetName::fileFrame);
-    QToolButton *open = toolButton(WidgetName::openTool, QStringLiteral("Open"), QStringLiteral("Open"), this);
-    QToolButton *remove = toolButton(WidgetName::deleteLabelTool, QStringLiteral("Delete Label"), QStringLiteral("Del"), this);
+    QToolButton *open = toolButton(WidgetName::openTool, QStringLiteral("Open"), QStringLiteral("Open"), this, "open");
+    QToolButton *remove = toolButton(WidgetName::deleteLabelTool, QStringLiteral("Delete Label"), QStringLiteral("Del"), this,
+                                      "deletelabel");
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral(" LabelName "), this), 0, 0, 1, 4);
     grid->addWidget(m_name, 1, 0);

@@ -10,6 +10,7 @@
 #include "extdata/RuntimeCycle.h"
 #include "extdata/RuntimeSettings.h"
 #include "shell/DatabasePanel.h"
+#include "shell/EmptyLinesOption.h"
 #include "shell/FilePanel.h"
 #include "shell/LabelFrame.h"
 #include "shell/NotifyIcon.h"
@@ -122,6 +123,7 @@ void FrmToolbox::buildUi()
     m_labelFrame = new LabelFrame(this);
     m_filePanel = new FilePanel(this);
     m_objectPanel = new ObjectPanel(this);
+    m_emptyLines = new EmptyLinesOption(this);
     m_databasePanel = new DatabasePanel(m_settings, *m_filePanel, this);
     m_printerPanel = new PrinterPanel(m_settings, this);
     auto *version = linkButton(WidgetName::versionInfo, QStringLiteral("Version Info"), this);
@@ -129,7 +131,7 @@ void FrmToolbox::buildUi()
 
     auto *panels = new QWidget(this);
     auto *column = new QVBoxLayout(panels);
-    for (QWidget *part : std::initializer_list<QWidget *>{m_pointerReadout, m_toolRow, m_labelFrame, m_filePanel, m_objectPanel,
+    for (QWidget *part : std::initializer_list<QWidget *>{m_pointerReadout, m_toolRow, m_labelFrame, m_filePanel, m_objectPanel, m_emptyLines,
                                                           m_databasePanel, m_printerPanel, version})
         column->addWidget(part);
     column->addStretch();
@@ -256,7 +258,10 @@ void FrmToolbox::connectPanels()
     connect(m_filePanel, &FilePanel::openClicked, this, &FrmToolbox::showOpenLabelList);
     connect(m_filePanel, &FilePanel::deleteClicked, this, &FrmToolbox::deleteLabelTool);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_databasePanel, &DatabasePanel::showSelectedObject);
+    connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_emptyLines, &EmptyLinesOption::showSelection);
     connect(m_objectPanel, &ObjectPanel::edited, this, &FrmToolbox::recordEdit);
+    // The box has written the selected text's setting when this runs.
+    connect(m_emptyLines, &QCheckBox::toggled, this, [this] { recordEdit(QString()); });
     connect(m_objectPanel, &ObjectPanel::editGestureEnded, this, [this] { m_history.endGesture(); });
     connect(m_objectPanel, &ObjectPanel::boundFieldShown, m_databasePanel, &DatabasePanel::showValueField);
     connect(m_databasePanel, &DatabasePanel::valueFieldChosen, m_objectPanel, &ObjectPanel::bindSelected);

@@ -29,6 +29,7 @@ class LabelBatchPrinter;
 class LabelFrame;
 class NotifyIcon;
 class ObjectPanel;
+class EmptyLinesOption;
 class PrinterPanel;
 class PublishActions;
 class RuntimeCycle;
@@ -211,6 +212,7 @@ private:
     LabelFrame *m_labelFrame = nullptr;
     FilePanel *m_filePanel = nullptr;
     ObjectPanel *m_objectPanel = nullptr;
+    EmptyLinesOption *m_emptyLines = nullptr;
     DatabasePanel *m_databasePanel = nullptr;
     PrinterPanel *m_printerPanel = nullptr;
     PublishActions *m_publishActions = nullptr;

@@ -14,6 +14,8 @@
 #include "shell/DatabasePanel.h"
 #include "shell/FilePanel.h"
 #include "shell/FrmToolbox.h"
+#include "shell/LabelFrame.h"
+#include "shell/SheetChoice.h"
 #include "shell/PrinterPanel.h"
 
 #include <QDir>
@@ -44,6 +46,7 @@ LabelDocument FrmToolbox::surfaceDocument(const QString &labelName) const
     document.label.lWidth = m_surface->labelWidth();
     document.label.lHeight = m_surface->labelHeight();
     document.label.frmScaleMode = scaleModeCode(m_surface->unit());
+    m_labelFrame->sheetChoice()->writeRecord(document.label);
     document.objects = objectRows(m_surface->pools());
     // Painting order: every object in the order of its stacking key.
     std::stable_sort(document.objects.begin(), document.objects.end(),
@@ -68,7 +71,9 @@ void FrmToolbox::printSurface()
 
 void FrmToolbox::printDocument(const LabelRenderer &label, LabelRenderer::Values values)
 {
-    const PrintSettings settings = m_printerPanel->printSettings(label.document().label.lName);
+    PrintSettings settings = m_printerPanel->printSettings(label.document().label.lName);
+    settings.useSheetOf(label.document().label);
+    settings.firstLabel = m_labelFrame->sheetChoice()->firstLabel();
     const Result<QString> printed = PrintJob::printPages(label, settings, values);
     if (printed.ok())
         jobPrinted(settings, *printed, 1);

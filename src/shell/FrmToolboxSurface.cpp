@@ -6,6 +6,7 @@
 #include "designer/SurfaceZoom.h"
 #include "label/SurfaceGeometry.h"
 #include "shell/DatabasePanel.h"
+#include "shell/EmptyLinesOption.h"
 #include "shell/FilePanel.h"
 #include "shell/FrmToolbox.h"
 #include "shell/LabelFrame.h"
@@ -45,7 +46,7 @@ void FrmToolbox::rebuildSurface()
     startHistory();
 }
 
-// One attempt of rebuildSurface: a new surface with the whole room, then the
+// One attempt of rebuildSurface: a new surface, then the
 // rulers for the size in the boxes. True when the size was refused and the
 // boxes hold the last size that fitted again.
 bool FrmToolbox::tryRebuildSurface()
@@ -57,6 +58,7 @@ bool FrmToolbox::tryRebuildSurface()
     if (m_surface->CreateMeter(size->width(), size->height(), m_labelFrame->unit()))
         return refuseSize(kLabelTooLong);
     m_labelFrame->acceptSize(*size);
+    m_objectPanel->setLabelUnit(m_labelFrame->unit());
     return false;
 }
 
@@ -76,9 +78,10 @@ void FrmToolbox::recreateSurface()
     m_surfaceArea->setWidget(surface);
     m_surface = surface;
     m_objectPanel->attach(m_surface);
+    m_emptyLines->attach(m_surface);
     connect(m_surface.data(), &FrmLayout::readoutChanged, m_pointerReadout, &QLabel::setText);
-    connect(m_surface.data(), &FrmLayout::edited, this, &FrmToolbox::recordEdit);
     connect(m_surface.data(), &FrmLayout::editGestureEnded, this, [this] { m_history.endGesture(); });
+    connect(m_surface.data(), &FrmLayout::moveFinished, this, [this] { m_history.endGesture(); });
 }
 
 // Millimetres <-> inches. The label keeps its size, converted; the objects on

@@ -4,6 +4,7 @@
 #include "core/UnitText.h"
 #include "label/LabelRecord.h"
 #include "shell/PanelWidgets.h"
+#include "shell/SheetChoice.h"
 #include "shell/WidgetNames.h"
 
 #include <QGridLayout>
@@ -18,7 +19,8 @@ LabelFrame::LabelFrame(QWidget *parent)
       m_width(named<QLineEdit>(WidgetName::labelWidth, this)),
       m_height(named<QLineEdit>(WidgetName::labelHeight, this)),
       m_unitButton(linkButton(WidgetName::unitButton, QStringLiteral("mm"), this)),
-      m_newButton(linkButton(WidgetName::newLabelButton, QStringLiteral("NEW"), this))
+      m_newButton(linkButton(WidgetName::newLabelButton, QStringLiteral("NEW"), this)),
+      m_sheet(new SheetChoice([this] { return labelSizeMm(); }, this))
 {
     setObjectName(WidgetName::labelFrame);
     auto *grid = new QGridLayout(this);
@@ -28,6 +30,7 @@ LabelFrame::LabelFrame(QWidget *parent)
     grid->addWidget(m_height, 1, 1);
     grid->addWidget(m_unitButton, 0, 2);
     grid->addWidget(m_newButton, 1, 2);
+    grid->addWidget(m_sheet, 2, 0, 1, 3);
     connect(m_unitButton, &QPushButton::clicked, this, &LabelFrame::unitSwitchClicked);
     connect(m_newButton, &QPushButton::clicked, this, &LabelFrame::newLabelClicked);
 }
@@ -73,6 +76,14 @@ void LabelFrame::showRecord(const LabelRecord &record)
         m_width->setText(QString::number(record.lWidth));
     if (record.has("lHeight") && record.lHeight > 0)
         m_height->setText(QString::number(record.lHeight));
+    m_sheet->showRecord(record);
+}
+
+QSizeF LabelFrame::labelSizeMm() const
+{
+    const QSizeF shown = size().ok() ? *size() : m_accepted;
+    const double toMm = convertUnits(1.0, m_unit, ScaleMode::Millimetres);
+    return shown * toMm;
 }
 
 Status LabelFrame::writeRecord(LabelRecord &record) const
@@ -83,6 +94,7 @@ Status LabelFrame::writeRecord(LabelRecord &record) const
     record.lWidth = current->width();
     record.lHeight = current->height();
     record.frmScaleMode = scaleModeCode(m_unit);
+    m_sheet->writeRecord(record);
     return {};
 }
 

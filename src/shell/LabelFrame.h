@@ -12,6 +12,7 @@ class QPushButton;
 namespace tavrin {
 
 struct LabelRecord;
+class SheetChoice;
 
 // The main window's "LABEL" frame: the label's width and height boxes, the
 // unit button and "NEW". It keeps the unit the window works in and the last
@@ -40,20 +41,26 @@ public:
     // The size and unit of a stored label; a column that held no value
     // leaves its box as it is. Only the unit button shows the label's unit.
     void showRecord(const LabelRecord &record);
-    // The unit and size into a label record.
+    // The unit, size and sheet into a label record.
     Status writeRecord(LabelRecord &record) const;
+
+    // The paper the label is laid out on, and where the next print starts.
+    SheetChoice *sheetChoice() const { return m_sheet; }
 
 Q_SIGNALS:
     void unitSwitchClicked();
     void newLabelClicked();
 
 private:
+    QSizeF labelSizeMm() const;
+
     ScaleMode m_unit = ScaleMode::Millimetres;
     QSizeF m_accepted{0, 0};
     QLineEdit *m_width;
     QLineEdit *m_height;
     QPushButton *m_unitButton;
     QPushButton *m_newButton;
+    SheetChoice *m_sheet;
 };
 
 } // namespace tavrin

@@ -1,6 +1,7 @@
 #include "shell/ObjectPanel.h"
 
 #include "core/Prompter.h"
+#include "designer/BarcodeObject.h"
 #include "designer/BoxGuard.h"
 #include "designer/ColourSwatch.h"
 #include "designer/ElementView.h"
@@ -11,6 +12,8 @@
 #include "core/Named.h"
 #include "core/ProgramFolder.h"
 #include "label/ElementRotation.h"
+#include "label/QuietZoneCheck.h"
+#include "shell/BarcodeOptions.h"
 #include "shell/PanelWidgets.h"
 #include "shell/WidgetNames.h"
 
@@ -79,6 +82,7 @@ ObjectPanel::ObjectPanel(QWidget *parent)
       m_left(numberBox(WidgetName::objectLeft, QStringLiteral("0"), this)),
       m_barcodeText(numberBox(WidgetName::barcodeValue, QStringLiteral("VALUE"), this)),
       m_humanReadable(checkBox(WidgetName::humanReadable, QStringLiteral("HumanReadable"), true, this)),
+      m_barcodeOptions(new BarcodeOptions(this)),
       m_autoSize(checkBox(WidgetName::autoSize, QStringLiteral("Autosize"), true, this)),
       m_border(checkBox(WidgetName::border, QStringLiteral("Border"), false, this)),
       m_bold(checkBox(WidgetName::bold, QStringLiteral("Bold"), false, this)),
@@ -95,9 +99,9 @@ ObjectPanel::ObjectPanel(QWidget *parent)
       m_sendToBack(linkButton(WidgetName::sendToBack, QStringLiteral("SendToBack"), this)),
       m_clearContainer(linkButton(WidgetName::clearContainer, QStringLiteral("Clear Container"), this)),
       m_dragObject(linkButton(WidgetName::dragObject, QStringLiteral("Drag Object"), this)),
-      m_rotateClockwise(toolButton(WidgetName::rotateClockwiseTool, QStringLiteral("Rotate CW"), QStringLiteral("↻"), this)),
+      m_rotateClockwise(toolButton(WidgetName::rotateClockwiseTool, QStringLiteral("Rotate CW"), QStringLiteral("↻"), this, "rotatecw")),
       m_rotateCounterClockwise(
-          toolButton(WidgetName::rotateCounterClockwiseTool, QStringLiteral("Rotate CCW"), QStringLiteral("↺"), this))
+          toolButton(WidgetName::rotateCounterClockwiseTool, QStringLiteral("Rotate CCW"), QStringLiteral("↺"), this, "rotateccw"))
 {
     setObjectName(WidgetName::objectFrame);
     buildFrame();
@@ -187,13 +191,16 @@ void ObjectPanel::buildFrame()
     outer->addLayout(placement);
 
     auto *barcode = named<QGroupBox>(WidgetName::barcodeFrame, QStringLiteral("Barcode"), this);
-    auto *bcRow = new QHBoxLayout(barcode);
-    compact(bcRow);
+    auto *bcColumn = new QVBoxLayout(barcode);
+    compact(bcColumn);
+    auto *bcRow = new QHBoxLayout;
     bcRow->addWidget(new QLabel(QStringLiteral("Value:"), barcode));
     bcRow->addWidget(m_barcodeText, 1);
     bcRow->addWidget(m_humanReadable);
     bcRow->addWidget(m_rotateClockwise);
     bcRow->addWidget(m_rotateCounterClockwise);
+    bcColumn->addLayout(bcRow);
+    bcColumn->addWidget(m_barcodeOptions);
     outer->addWidget(barcode);
 }
 
@@ -224,6 +231,7 @@ void ObjectPanel::connectControls()
     for (QCheckBox *box : {m_autoSize, m_border, m_bold, m_italic, m_correctDrop, m_stretch, m_humanReadable})
         connect(box, &QCheckBox::toggled, this, &ObjectPanel::barcodeSettingsChanged);
     connect(m_barcodeText, &QLineEdit::editingFinished, this, &ObjectPanel::barcodeSettingsChanged);
+    connect(m_barcodeOptions, &BarcodeOptions::changed, this, &ObjectPanel::barcodeOptionsChanged);
     connect(m_alignment, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             applyToSelected();
@@ -268,7 +276,13 @@ void ObjectPanel::attach(FrmLayout *surface)
     connect(surface, &FrmLayout::surfaceDoubleClicked, this, &ObjectPanel::clearSelection);
     connect(surface, &FrmLayout::surfacePressed, this, &ObjectPanel::surfacePressed);
     connect(surface, &FrmLayout::pointerMoved, this, &ObjectPanel::pointerMoved);
+    connect(surface, &FrmLayout::textChangeRequested, this, &ObjectPanel::changeText);
+    connect(surface, &FrmLayout::moveRequested, this, &ObjectPanel::moveObject);
+    connect(surface, &FrmLayout::nudgeRequested, this, &ObjectPanel::nudgeSelected);
+    connect(surface, &FrmLayout::deleteRequested, this, &ObjectPanel::deleteObject);
 }
+
+void ObjectPanel::setLabelUnit(ScaleMode unit) { m_barcodeOptions->setUnit(unit); }
 
 // ---------------------------------------------------------------- edits
 
@@ -285,12 +299,18 @@ ObjectPanel::EditScope::~EditScope()
         Q_EMIT m_panel.edited(m_gesture);
 }
 
-// A gesture's name: what it does and to which object.
+// A gesture's name: what it does and to which object (by default the
+// selected one).
+QString ObjectPanel::gestureOn(const QString &what, ElementRef ref)
+{
+    return QStringLiteral("%1 %2").arg(what, ElementView::objectNameFor(ref));
+}
+
 QString ObjectPanel::gestureOn(const QString &what) const
 {
     if (!m_surface || !m_surface->OBJEKT)
         return {};
-    return QStringLiteral("%1 %2").arg(what, ElementView::objectNameFor(*m_surface->OBJEKT));
+    return gestureOn(what, *m_surface->OBJEKT);
 }
 
 // ---------------------------------------------------------------- state
@@ -340,6 +360,7 @@ PanelValues ObjectPanel::values() const
     v.autoSize = m_autoSize->isChecked();
     v.barcodeText = m_barcodeText->text();
     v.humanReadable = m_humanReadable->isChecked();
+    v.symbolChoice = m_barcodeOptions->choice();
     return v;
 }
 
@@ -370,11 +391,20 @@ void ObjectPanel::place(ObjectTool tool)
     EditScope edit(*this, gestureOn(QStringLiteral("move")));
     s->setFollowMode(true);
     const PanelValues panel = values();
-    const NewObjectSettings settings{ProgramFolder::path(), panel.autoSize, panel.barcodeText,
-                                     barcodeLine(panel, s->pools().element(*ref).record.oTextSize), panel.humanReadable};
+    NewObjectSettings settings{ProgramFolder::path(), panel.autoSize, panel.barcodeText,
+                               barcodeLine(panel, s->pools().element(*ref).record.oTextSize), panel.humanReadable,
+                               panel.symbolChoice};
+    // A new barcode is never drawn the old way, which skips what Code 39 cannot encode.
+    settings.choice.skipUnencodable = false;
     const Status filled = fillNewObject(s->pools(), *ref, tool, settings, sc);
     if (filled && (tool == ObjectTool::MultiLineText || tool == ObjectTool::Image || tool == ObjectTool::PictureBox))
         applyToSelected();
+    if (tool == ObjectTool::Barcode) {
+        keepNewBarcodeClear(s->pools().element(*ref));
+        m_barcodeOptions->showProblem(filled.ok() ? QString() : filled.errorMessage());
+        s->syncElements();
+        return; // the frame shows what is wrong with the value
+    }
     s->syncElements();
     showError(filled);
 }
@@ -449,12 +479,19 @@ void ObjectPanel::select(ElementRef ref)
         return;
     Q_EMIT editGestureEnded();
     m_filling = true;
-    s->markSelection(true);
     s->OBJEKT = ref;
+    s->markSelection(true);
     const PanelCopy copy = panelCopyOf(s->pools().element(ref), s->unit());
     writePanel(copy);
+    if (ref.kind == PoolKind::BarCode)
+        showBarcodeOf(s->pools().element(ref));
+    // A text is typed into; with any other kind the surface takes the keys
+    // (arrows nudge, Delete deletes). The focus is the program's doing, not
+    // the click's: a text tells the two apart.
     if (ElementView *view = s->view(ref); view && copy.takesFocus)
-        view->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::OtherFocusReason);
+    else
+        s->setFocus(Qt::OtherFocusReason);
     describeSelection();
 }
 
@@ -530,6 +567,50 @@ void ObjectPanel::clearSelection()
     Q_EMIT boundFieldShown(QString());
 }
 
+// ---------------------------------------------------------------- edits on the surface
+
+void ObjectPanel::changeText(ElementRef ref, const QString &text)
+{
+    if (!m_surface)
+        return;
+    // The characters typed into one text, one after the other, are one edit.
+    EditScope edit(*this, gestureOn(QStringLiteral("type"), ref));
+    m_surface->pools().element(ref).text = text;
+    m_surface->refreshElement(ref);
+}
+
+void ObjectPanel::moveObject(ElementRef ref, const QPointF &topLeft)
+{
+    if (!m_surface)
+        return;
+    // The steps of one drag are one edit, up to the release.
+    EditScope edit(*this, gestureOn(QStringLiteral("move"), ref));
+    LabelObjectRecord &r = m_surface->pools().element(ref).record;
+    r.oLeft = topLeft.x();
+    r.oTop = topLeft.y();
+    m_surface->refreshElement(ref);
+    if (m_surface->OBJEKT == ref)
+        writePosition();
+}
+
+void ObjectPanel::nudgeSelected(int stepsRight, int stepsDown)
+{
+    const LabelElement *e = selectedElement();
+    if (!e)
+        return;
+    // Nudges one after the other, as a held arrow key gives them, are one edit.
+    EditScope edit(*this, gestureOn(QStringLiteral("nudge")));
+    const ScaleMode unit = scale().unit;
+    // On whole scroll steps, as a click on the scroll bars would put it.
+    const auto nudged = [unit](double position, int steps) {
+        const std::optional<int> at = scrollValue(position, unit);
+        if (!at || steps == 0)
+            return position;
+        return std::clamp(*at + steps, 0, kScrollMax) / scrollStep(unit);
+    };
+    moveObject(*m_surface->OBJEKT, {nudged(e->record.oLeft, stepsRight), nudged(e->record.oTop, stepsDown)});
+}
+
 // ---------------------------------------------------------------- follow mode
 
 void ObjectPanel::pointerMoved(const QPointF &point)
@@ -576,7 +657,7 @@ void ObjectPanel::surfacePressed()
     }
     Q_EMIT editGestureEnded();
     if (ElementView *view = s->view(*s->OBJEKT); view && view->focusPolicy() != Qt::NoFocus)
-        view->setFocus(Qt::MouseFocusReason);
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void ObjectPanel::objectDoubleClicked(ElementRef ref)
@@ -616,12 +697,51 @@ void ObjectPanel::barcodeSettingsChanged()
     EditScope edit(*this, QString());
     LabelElement *e = selectedElement();
     if (e && m_surface->OBJEKT->kind == PoolKind::BarCode) {
-        // A value the symbol cannot carry leaves the barcode without bars, as drawn.
-        (void)redrawBarcode(*e, values(), scale());
-        refreshSelected();
+        redrawSelectedBarcode(*e);
         return;
     }
     applyToSelected();
+}
+
+// A new type or option changes only a selected barcode; otherwise it waits
+// for the next barcode placed.
+void ObjectPanel::barcodeOptionsChanged()
+{
+    if (silenced())
+        return;
+    if (LabelElement *e = selectedElement(); e && m_surface->OBJEKT->kind == PoolKind::BarCode)
+        redrawSelectedBarcode(*e);
+}
+
+// A value the type cannot carry leaves the barcode without bars; the frame
+// says why.
+void ObjectPanel::redrawSelectedBarcode(LabelElement &element)
+{
+    EditScope edit(*this, QString());
+    const Status drawn = redrawBarcode(element, values(), scale());
+    m_barcodeOptions->showProblem(drawn.ok() ? QString() : drawn.errorMessage());
+    refreshSelected();
+}
+
+// The barcode frame shows a selected barcode's type, options and fault.
+void ObjectPanel::showBarcodeOf(const LabelElement &element)
+{
+    const Result<SymbolChoice> choice = barcodeChoiceOf(element.record);
+    if (choice)
+        m_barcodeOptions->setChoice(*choice);
+    m_barcodeOptions->showProblem(barcodeProblem(element.record));
+}
+
+// The tool puts a new object at a fixed corner; a barcode whose quiet zone
+// would begin before the label's edge there is moved onto the label.
+void ObjectPanel::keepNewBarcodeClear(LabelElement &element)
+{
+    const std::optional<QRectF> zone = quietZoneArea(element, m_surface->unit());
+    if (!zone)
+        return;
+    const QRectF label = m_surface->surfaceGeometry().labelRect();
+    element.record.oLeft += std::max(0.0, label.left() - zone->left());
+    element.record.oTop += std::max(0.0, label.top() - zone->top());
 }
 
 void ObjectPanel::fontNameChosen()
@@ -648,8 +768,10 @@ void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
         return; // the object keeps its value; leaving the box restores the text
     EditScope edit(*this, QString());
     tavrin::setGeometry(e->record, field, *value);
-    if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width))
-        (void)redrawBarcode(*e, values(), scale());
+    if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width)) {
+        redrawSelectedBarcode(*e);
+        return;
+    }
     refreshSelected();
 }
 

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace tavrin {
 
+class BarcodeOptions;
 class ColourSwatch;
 class FrmLayout;
 
@@ -36,6 +37,8 @@ public:
 
     // Listens to a newly built design surface.
     void attach(FrmLayout *surface);
+    // The unit of the label on the surface: widths are typed in it.
+    void setLabelUnit(ScaleMode unit);
     // Fills the font and alignment lists; from then on the panel acts on
     // the selected object.
     void start();
@@ -65,6 +68,14 @@ public:
     void choosePicture();
     // A column of the external table becomes the selected object's value field.
     void bindSelected(const QString &fieldName);
+
+    // Edits made on the design surface, each carried out here: a text
+    // object's new text; an object's new top-left corner (every step of a
+    // drag, every nudge), which the position boxes then show; the selected
+    // object nudged by scroll steps of the position boxes (never below 0).
+    void changeText(ElementRef ref, const QString &text);
+    void moveObject(ElementRef ref, const QPointF &topLeft);
+    void nudgeSelected(int stepsRight, int stepsDown);
 
     PanelValues values() const;
     // The barcode boxes show a stored barcode's value and human-readable
@@ -112,6 +123,7 @@ private:
         QString m_gesture;
         bool m_reports;
     };
+    static QString gestureOn(const QString &what, ElementRef ref);
     QString gestureOn(const QString &what) const;
 
     FrmLayout *surface() const;
@@ -127,6 +139,10 @@ private:
                               const QString &secondCaption, QLineEdit *second, QScrollBar *secondBar, QWidget *parent);
     void connectControls();
     void barcodeSettingsChanged();
+    void barcodeOptionsChanged();
+    void redrawSelectedBarcode(LabelElement &element);
+    void showBarcodeOf(const LabelElement &element);
+    void keepNewBarcodeClear(LabelElement &element);
     void fontNameChosen();
     void geometryBoxChanged(Geometry field, QLineEdit *box);
     void scrollBarChanged(int value, QLineEdit *box);
@@ -156,6 +172,7 @@ private:
     QLineEdit *m_left;
     QLineEdit *m_barcodeText;
     QCheckBox *m_humanReadable;
+    BarcodeOptions *m_barcodeOptions;
     QCheckBox *m_autoSize;
     QCheckBox *m_border;
     QCheckBox *m_bold;

@@ -3,6 +3,7 @@
 #include "core/Named.h"
 
 #include <QPushButton>
+#include <QIcon>
 #include <QToolButton>
 
 namespace tavrin {
@@ -15,7 +16,17 @@ QPushButton *linkButton(const QString &objectName, const QString &text, QWidget 
     return button;
 }
 
-QToolButton *toolButton(const QString &objectName, const QString &tooltip, const QString &text, QWidget *parent)
+QIcon toolIcon(const char *icon)
+{
+    QIcon drawing(QStringLiteral(":/tavrin/tools/%1.svg").arg(QLatin1String(icon)));
+    // Without Qt's SVG icon engine the icon is not null but paints nothing.
+    if (drawing.pixmap(QSize(24, 24)).isNull())
+        return {};
+    return drawing;
+}
+
+QToolButton *toolButton(const QString &objectName, const QString &tooltip, const QString &text, QWidget *parent,
+                        const char *icon)
 {
     auto *button = named<QToolButton>(objectName, parent);
     button->setToolTip(tooltip);
@@ -23,6 +34,14 @@ QToolButton *toolButton(const QString &objectName, const QString &tooltip, const
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setMinimumWidth(34);
+    if (icon) {
+        const QIcon drawing = toolIcon(icon);
+        if (!drawing.isNull()) {
+            button->setIcon(drawing);
+            button->setIconSize(QSize(24, 24));
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    }
     return button;
 }
 

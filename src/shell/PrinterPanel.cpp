@@ -39,9 +39,9 @@ PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
       m_command(named<QPlainTextEdit>(WidgetName::printerCommand, this))
 {
     setObjectName(WidgetName::printerFrame);
-    QToolButton *print = toolButton(WidgetName::printTool, QStringLiteral("Print"), QStringLiteral("Print"), this);
+    QToolButton *print = toolButton(WidgetName::printTool, QStringLiteral("Print"), QStringLiteral("Print"), this, "print");
     QToolButton *command = toolButton(WidgetName::printerCommandTool, QStringLiteral("Send Command To Printer After Job"),
-                                      QStringLiteral("Cmd"), this);
+                                      QStringLiteral("Cmd"), this, "printercommand");
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_printers, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Copies"), this), 1, 0);

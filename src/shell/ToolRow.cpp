@@ -16,19 +16,21 @@ ToolRow::ToolRow(QWidget *parent) : QWidget(parent)
         const QString &name;
         const char *tooltip;
         const char *text;
+        const char *icon;
         ObjectTool tool;
     };
-    const Placing placing[] = {{WidgetName::textTool, "Text", "T", ObjectTool::Text},
-                               {WidgetName::multiLineTextTool, "MultiLines Text", "¶", ObjectTool::MultiLineText},
-                               {WidgetName::imageTool, "Image", "Img", ObjectTool::Image},
-                               {WidgetName::pictureBoxTool, "Picture box", "Pic", ObjectTool::PictureBox},
-                               {WidgetName::barcodeTool, "Barcode 36", "|||", ObjectTool::Barcode}};
+    const Placing placing[] = {{WidgetName::textTool, "Text", "T", "text", ObjectTool::Text},
+                               {WidgetName::multiLineTextTool, "MultiLines Text", "¶", "multiline", ObjectTool::MultiLineText},
+                               {WidgetName::imageTool, "Image", "Img", "image", ObjectTool::Image},
+                               {WidgetName::pictureBoxTool, "Picture box", "Pic", "picturebox", ObjectTool::PictureBox},
+                               {WidgetName::barcodeTool, "Barcode 36", "|||", "barcode", ObjectTool::Barcode}};
     for (const Placing &p : placing) {
-        QToolButton *button = toolButton(p.name, QString::fromUtf8(p.tooltip), QString::fromUtf8(p.text), this);
+        QToolButton *button = toolButton(p.name, QString::fromUtf8(p.tooltip), QString::fromUtf8(p.text), this, p.icon);
         connect(button, &QToolButton::clicked, this, [this, tool = p.tool] { Q_EMIT placeClicked(tool); });
         box->addWidget(button);
     }
-    QToolButton *remove = toolButton(WidgetName::deleteObjectTool, QStringLiteral("Delete Object"), QStringLiteral("✕"), this);
+    QToolButton *remove = toolButton(WidgetName::deleteObjectTool, QStringLiteral("Delete Object"), QStringLiteral("✕"), this,
+                                      "deleteobject");
     connect(remove, &QToolButton::clicked, this, &ToolRow::deleteObjectClicked);
     box->addWidget(remove);
     box->addStretch();

@@ -94,6 +94,11 @@ inline const QString widthScroll = QStringLiteral("scW");
 inline const QString barcodeFrame = QStringLiteral("BarcodeFrame");
 inline const QString barcodeValue = QStringLiteral("bcText");
 inline const QString humanReadable = QStringLiteral("hrBC");
+inline const QString barcodeType = QStringLiteral("barcodeType");
+inline const QString checkCharacter = QStringLiteral("barcodeCheck");
+inline const QString errorCorrection = QStringLiteral("qrLevel");
+inline const QString xDimension = QStringLiteral("xDimension");
+inline const QString barcodeProblem = QStringLiteral("barcodeError");
 
 // The "Database" frame.
 inline const QString databaseFrame = QStringLiteral("DatabaseFrame");

@@ -173,7 +173,9 @@ private Q_SLOTS:
         if (kind == PoolKind::BarCode) {
             QCOMPARE(r.oValue, QStringLiteral("TAV-42"));
             QCOMPARE(r.oHumanRead, 1);
-            QCOMPARE(e.barcode->symbol.text, QStringLiteral("TAV-42"));
+            QVERIFY(e.symbol);
+            QCOMPARE(e.symbol->humanReadable, QStringLiteral("TAV-42"));
+            QCOMPARE(r.oReserved, QStringLiteral("code39"));
         }
 
         const QList<LabelObjectRecord> before = objectRows(d.pools());

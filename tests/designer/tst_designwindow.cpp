@@ -359,17 +359,18 @@ private Q_SLOTS:
         // ... which bold, or leaving the Value box, or "Correct position after drop" starts.
         Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("REDRAWN"));
         QCOMPARE(d.element(turned).record.oValue, QStringLiteral("REDRAWN"));
-        QCOMPARE(d.element(turned).record.oRotation, 0);
+        QCOMPARE(d.element(turned).record.oRotation, 1); // it stays turned
         QCOMPARE(d.element(turned).record.oTextSize, 20.0);
         QCOMPARE(d.element(turned).record.oForeC, 0x0000FFu);
-        const double width = d.element(turned).record.oWidth;
+        // Turned, the symbol runs down the box: a shorter value, a lower box.
+        const double height = d.element(turned).record.oHeight;
         Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("R"));
         d.toggle(5);
         QCOMPARE(d.element(turned).record.oValue, QStringLiteral("R"));
-        QVERIFY(d.element(turned).record.oWidth < width);
-        // A typed width is fitted to the symbol again.
-        d.typeBox(4, QStringLiteral("90"));
-        QVERIFY(d.element(turned).record.oWidth < 90);
+        QVERIFY(d.element(turned).record.oHeight < height);
+        // A typed length along the symbol is fitted to the symbol again.
+        d.typeBox(3, QStringLiteral("90"));
+        QVERIFY(d.element(turned).record.oHeight < 90);
 
         // "Clear Container": only a picture box loses its picture.
         d.clickObject(picture);

@@ -118,6 +118,49 @@ private Q_SLOTS:
         QCOMPARE(d.element(text).record.oTop, 12.0);
     }
 
+    void editsOnTheSurfaceAreStepsToo()
+    {
+        Designer d;
+        QVERIFY(d.start());
+        QVERIFY(activate(d));
+        const ElementRef image = placeAndDrop(d, 2, QPointF(60, 70));
+        d.clickObject(image);
+        const LabelObjectRecord &r = d.element(image).record;
+        const QPointF placed(r.oLeft, r.oTop);
+        drag(d.view(image), QPoint(6, 4), QPoint(40, 20));
+        const QPointF dragged(r.oLeft, r.oTop);
+        QVERIFY(dragged.x() > placed.x() + 5);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        const double nudged = (*scrollValue(dragged.x(), ScaleMode::Millimetres) + 3) / 10.0;
+        QCOMPARE(r.oLeft, nudged);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QVERIFY(!d.element(image).visible);
+
+        // The Delete key, the three nudges, the whole drag, the placing.
+        shortcut(d, Qt::Key_Z);
+        QVERIFY(d.element(image).visible);
+        QCOMPARE(r.oLeft, nudged);
+        shortcut(d, Qt::Key_Z);
+        QCOMPARE(QPointF(r.oLeft, r.oTop), dragged);
+        shortcut(d, Qt::Key_Z);
+        QCOMPARE(QPointF(r.oLeft, r.oTop), placed);
+        shortcut(d, Qt::Key_Z);
+        QVERIFY(!d.element(image).visible);
+
+        // Characters typed at the caret are one step; Ctrl+Z while typing
+        // takes the label's step back.
+        const ElementRef text = placeAndDrop(d, 0, QPointF(60, 40));
+        QVERIFY(d.view(text)->hasFocus());
+        QTest::keyClicks(d.view(text), QStringLiteral("Hello"));
+        QTest::keyClick(d.view(text), Qt::Key_Home);
+        QTest::keyClicks(d.view(text), QStringLiteral(">"));
+        QCOMPARE(d.element(text).text, QStringLiteral(">Hello"));
+        QTest::keyClick(d.view(text), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(d.element(text).text, QString());
+        QVERIFY(d.element(text).visible);
+    }
+
     void undoTakesBackATurnAndAPanelChange()
     {
         Designer d;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "designer/ObjectEditing.h"
 #include "designer/PanelLogic.h"
+#include "label/ElementRotation.h"
 #include "label/LabelSaving.h"
 #include "shell/Application.h"
 #include "core/ProgramFolder.h"
@@ -252,32 +253,9 @@ private Q_SLOTS:
         QCOMPARE(e.text, dropped);
     }
 
-    void typingIntoAText_data()
+    void aTextLeftBlankShowsThePlaceholder()
     {
-        QTest::addColumn<QString>("before");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("multiLine");
-        QTest::addColumn<QString>("after"); // "<none>": the key does not edit
-        QTest::newRow("letter") << "ab" << int(Qt::Key_C) << "c" << false << "abc";
-        QTest::newRow("backspace") << "abc" << int(Qt::Key_Backspace) << "\b" << false << "ab";
-        QTest::newRow("backspace on empty") << "" << int(Qt::Key_Backspace) << "\b" << false << "";
-        QTest::newRow("backspace takes a whole line break") << "a\r\n" << int(Qt::Key_Backspace) << "\b" << true << "a";
-        QTest::newRow("return in multi-line") << "a" << int(Qt::Key_Return) << "\r" << true << "a\r\n";
-        QTest::newRow("return in single-line") << "a" << int(Qt::Key_Return) << "\r" << false << "<none>";
-        QTest::newRow("arrow") << "a" << int(Qt::Key_Left) << "" << false << "<none>";
-        QTest::newRow("control character") << "a" << int(Qt::Key_A) << "\x01" << false << "<none>";
-        QTest::newRow("non-latin") << "a" << int(Qt::Key_unknown) << "ž" << false << "až";
-    }
-    void typingIntoAText()
-    {
-        QFETCH(QString, before);
-        QFETCH(int, key);
-        QFETCH(QString, typed);
-        QFETCH(bool, multiLine);
-        QFETCH(QString, after);
-        const std::optional<QString> edited = textAfterKey(before, key, typed, multiLine);
-        QCOMPARE(edited.value_or(QStringLiteral("<none>")), after);
+        QCOMPARE(textAfterLeaving(QString()), kTextPlaceholder);
         QCOMPARE(textAfterLeaving(QStringLiteral("  ")), kTextPlaceholder);
         QCOMPARE(textAfterLeaving(QStringLiteral(" x ")), QStringLiteral(" x "));
     }
@@ -477,7 +455,6 @@ private Q_SLOTS:
         const ElementRef ref = placed(pools, ObjectTool::Barcode, scale, settingsFor(ProgramFolder::path()));
         LabelElement &e = pools.element(ref);
         const double narrow = e.record.oWidth;
-        e.record.oRotation = 3;
         const Status drawn = redrawBarcode(e, distinctPanel(), scale);
         QVERIFY(drawn.ok());
         QCOMPARE(e.record.oValue, QStringLiteral("NEW-1"));
@@ -489,6 +466,40 @@ private Q_SLOTS:
         QCOMPARE(e.record.oTextFont, QStringLiteral("DejaVu Serif"));
         QCOMPARE(e.record.oTextSize, 14.0);
         QCOMPARE(e.record.oHumanRead, 1);
+    }
+
+    // Turned a quarter counter-clockwise, a barcode stands on its side: a new
+    // value keeps the turn and the length of its bars (the box's width), and
+    // only the side along the symbol (the height) follows the longer value.
+    void redrawingATurnedBarcode()
+    {
+        ElementPools pools;
+        const PixelScale scale{ScaleMode::Millimetres, 96};
+        const ElementRef upright = placed(pools, ObjectTool::Barcode, scale, settingsFor(ProgramFolder::path()));
+        const Result<ElementRef> turned = rotateSelectedObject(pools, upright, Turn::CounterClockwise, scale);
+        QVERIFY(turned.ok());
+        LabelElement &e = pools.element(*turned);
+        QCOMPARE(e.record.oRotation, 3);
+        const double bars = e.record.oWidth;
+        const double along = e.record.oHeight;
+        QVERIFY(redrawBarcode(e, distinctPanel(), scale).ok());
+        QCOMPARE(e.record.oRotation, 3);
+        QCOMPARE(e.barcode->quarterTurns, 3);
+        QCOMPARE(e.record.oWidth, bars);
+        QVERIFY(e.record.oHeight > along); // five characters instead of three
+        QCOMPARE(e.picture.size(), QSize(scale.wholePixels(e.record.oWidth), scale.wholePixels(e.record.oHeight)));
+        // An empty value draws nothing: the bars stay.
+        const QImage shown = e.picture;
+        PanelValues empty = distinctPanel();
+        empty.barcodeText.clear();
+        QVERIFY(redrawBarcode(e, empty, scale).ok());
+        QVERIFY(e.picture == shown);
+        // A value that cannot be drawn leaves the box standing on its side.
+        PanelValues tooLong = distinctPanel();
+        tooLong.barcodeText = QString(4000, QLatin1Char('A'));
+        QVERIFY(!redrawBarcode(e, tooLong, scale).ok());
+        QCOMPARE(e.record.oWidth, bars);
+        QCOMPARE(e.record.oRotation, 3);
     }
 
     void selectionCopiesWhatTheKindShows_data()

@@ -183,8 +183,13 @@ void TestConnectionString::caption_data()
                                      << "h;Password=***[T]";
     QTest::newRow("up to the next Data Source=") << "Data Source=a;x=1;Data Source=b" << "T" << true << "a;x=1;[T]";
     QTest::newRow("empty connection") << "" << "T" << true << "";
-    QTest::newRow("no Data Source=") << "Provider=PostgreSQL;Port=1" << "T" << false << "";
-    QTest::newRow("other case is no Data Source=") << "Provider=SQLite;data source=x" << "T" << false << "";
+    QTest::newRow("host defaults: database named") << "Provider=PostgreSQL;Initial Catalog=shop;Password=pw" << "T" << true
+                                                   << "shop[T]";
+    QTest::newRow("host and database defaults") << "Provider=PostgreSQL;Port=1" << "T" << true << "PostgreSQL[T]";
+    QTest::newRow("other case of Data Source") << "Provider=SQLite;data source=x" << "T" << true << "x[T]";
+    QTest::newRow("odbc dsn") << "Provider=ODBC;DSN=stock" << "T" << true << "stock[T]";
+    QTest::newRow("nothing known") << "Port=1" << "T" << false << "";
+    QTest::newRow("does not parse") << "Provider=PostgreSQL;Password='open" << "T" << false << "";
 }
 
 void TestConnectionString::caption()

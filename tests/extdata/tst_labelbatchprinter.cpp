@@ -59,6 +59,63 @@ private Q_SLOTS:
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(pdfs.first())).size(), 2);
     }
+
+    // 25 due records of a label laid out 3 x 7 on A4: one document of two
+    // sheets, 21 labels on the first and 4 on the second, each label's
+    // barcode and text showing its own record.
+    void batchFillsSheets()
+    {
+        if (!test::hasTool(QStringLiteral("zbarimg")))
+            QSKIP("zbar-tools (zbarimg) is not installed");
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        LabelRecord record = test::labelRecord(QStringLiteral("Sheet21"), ScaleMode::Millimetres, 63.5, 38.1);
+        record.lSheet = QStringLiteral(R"({"page": [210, 297], "label": [63.5, 38.1], "columns": 3, "rows": 7, "margins": [7.21, 15.15], "pitch": [66.04, 38.1]})");
+        LabelObjectRecord bar = test::objectRow(QStringLiteral("BarCode"), 0, 0, QStringLiteral("stored"), 8, 7, 50, 18);
+        bar.oDataField = QStringLiteral("payload");
+        LabelObjectRecord text = test::objectRow(QStringLiteral("Text1"), 100, 1, QStringLiteral("Job ${id}\n${labelname} ${payload}"), 8, 27, 50, 14);
+        QVERIFY(test::storeLabel(record, {bar, text}) > 0);
+
+        ExternalDb db(ExternalDb::SQLite);
+        const QString t = db.jobTable();
+        QStringList expected[2];
+        for (int id = 1; id <= 25; ++id) {
+            const QString payload = QStringLiteral("R%1").arg(id, 2, 10, QLatin1Char('0'));
+            db.insertJob(t, id, "Sheet21", "P", payload);
+            expected[id <= 21 ? 0 : 1] << payload;
+        }
+
+        LabelDatabase labels(ProgramFolder::labelDatabase());
+        QList<int> printed;
+        LabelBatchPrinter printer(
+            labels, ProgramFolder::picturesDir(),
+            [](const LabelRecord &label) { return PrintSettings::forLabel(label, kBuiltinPdfPrinter); },
+            [&](const PrintSettings &, const QString &, int records) { printed << records; });
+        QTimer timer;
+        const RuntimeBinding binding{db.connectionString(), t, QStringLiteral("flag"), QStringLiteral("labelname"), "P", "C"};
+        RuntimeCycle cycle(&timer, [&] { return binding; });
+        cycle.setBatchPrinter(&printer);
+        cycle.start(QStringLiteral("Sheet21"), 1);
+        cycle.checkFlags();
+        QCOMPARE(printed, QList<int>{25});
+        QCOMPARE(db.flags(t).values(), QList<QString>(25, QStringLiteral("C")));
+
+        const QStringList pdfs = QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(pdfs.size(), 1);
+        const QString pdf = QDir(ProgramFolder::outputDir()).filePath(pdfs.first());
+        const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
+        QCOMPARE(sizes.size(), 2);
+        QVERIFY(qAbs(sizes[1].width() - 210) < 0.4 && qAbs(sizes[1].height() - 297) < 0.4);
+        const QList<QImage> pages = test::rasterisePdf(pdf, 300);
+        QCOMPARE(pages.size(), 2);
+        for (int page = 0; page < 2; ++page) {
+            QStringList decoded = test::decodeBarcodes(pages[page]);
+            decoded.sort();
+            QCOMPARE(decoded, expected[page]);
+        }
+        const QString words = test::pdfText(pdf);
+        QVERIFY2(words.contains(QLatin1String("Job 25\nSheet21 R25")), qPrintable(words.right(200)));
+    }
 };
 
 QTEST_MAIN(LabelBatchPrinterTest)

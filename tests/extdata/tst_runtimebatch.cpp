@@ -2,6 +2,8 @@
 #include "PrivatePostgres.h"
 #include "extdata/RuntimeBatch.h"
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavrin;
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void libraryListQualifiesTheTable();
     void serverStoppedMidBatch();
     void keptConnectionSurvivesARestart();
+    void frozenServerIsCutOffAndWaitedOut();
 };
 
 void TestRuntimeBatch::dueRecordsPrintedAndMarked()
@@ -529,6 +532,46 @@ void TestRuntimeBatch::serverStoppedMidBatch()
     QCOMPARE(server.query(QStringLiteral("SELECT string_agg(id || flag, ',' ORDER BY id) FROM jobs")),
              QStringLiteral("1C,2C,3P"));
     QVERIFY(!QFile::exists(journalFile));
+}
+
+// A server that freezes (its host still acknowledging TCP) while a batch
+// marks its records does not hold the station for ever: the call is cut off
+// after the answer limit, the batch fails as transient with the printed
+// records in the journal, and once the server runs again they are marked
+// without being printed again.
+void TestRuntimeBatch::frozenServerIsCutOffAndWaitedOut()
+{
+    test::PrivatePostgres server;
+    if (!server.start())
+        QSKIP(qPrintable(QStringLiteral("a private PostgreSQL server cannot start: ") + server.error()));
+    QVERIFY(server.exec(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT)")));
+    QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (1, 'Box10', 'P'), (2, 'Box10', 'P')")));
+    const QString conn = server.connectionString() + QStringLiteral(";Connect Timeout=2");
+    RuntimeBinding binding{conn, QStringLiteral("jobs"), QStringLiteral("flag"), QStringLiteral("labelname"), "P", "C"};
+    QTemporaryDir journalDir;
+    PrintedJournal journal(journalDir.filePath(QStringLiteral("printed-journal.json")));
+    RuntimeBatch batch(binding, &journal);
+    batch.setAnswerLimit(std::chrono::seconds(2));
+
+    PrintRecorder printer;
+    bool frozen = false;
+    printer.during = [&] { frozen = server.freeze(); };
+    QElapsedTimer clock;
+    clock.start();
+    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    const qint64 waited = clock.elapsed();
+    const bool thawed = server.thaw();
+    QVERIFY(frozen && thawed);
+    QVERIFY(!report.ok());
+    QVERIFY(report.error().transient);
+    // Cut off near the limit, not after the server's own 30 s statement timeout.
+    QVERIFY2(waited < 15000, qPrintable(QString::number(waited)));
+    QCOMPARE(printer.batches.size(), 1);
+
+    const Result<BatchReport> retry = batch.run(QStringLiteral("Box10"), printer.step());
+    QVERIFY2(retry.ok(), qPrintable(retry.errorMessage()));
+    QCOMPARE(printer.batches.size(), 1);
+    QCOMPARE(server.query(QStringLiteral("SELECT string_agg(id || flag, ',' ORDER BY id) FROM jobs")), QStringLiteral("1C,2C"));
 }
 
 // The connection is kept between fetches; a server restarted in between

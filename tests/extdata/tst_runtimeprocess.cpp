@@ -4,6 +4,7 @@
 
 #include "ExternalDb.h"
 #include "ExternalTools.h"
+#include "PrintStation.h"
 #include "PrivatePostgres.h"
 #include "TestSupport.h"
 #include "extdata/RuntimeSettings.h"
@@ -21,109 +22,7 @@ using namespace tavrin;
 
 namespace {
 
-const QString kLabel = QStringLiteral("Box10");
-
-// A label whose barcode and text show the job's payload column.
-void storeBoundLabel(const QString &connection, const QString &table)
-{
-    LabelRecord r;
-    r.lName = kLabel;
-    r.lWidth = 90;
-    r.lHeight = 40;
-    r.lPrinter = kBuiltinPdfPrinter;
-    r.Database = connection;
-    r.Table = table;
-    r.hasFlagFields = true;
-    r.prnFlag = QStringLiteral("flag");
-    r.prnExecute = QStringLiteral("P");
-    r.prnCompleted = QStringLiteral("D");
-    r.prnLabelName = QStringLiteral("labelname");
-    LabelObjectRecord bar;
-    bar.oName = QStringLiteral("BarCode");
-    bar.oLeft = 10;
-    bar.oTop = 8;
-    bar.oWidth = 70;
-    bar.oHeight = 18;
-    bar.oValue = QStringLiteral("STORED");
-    bar.oDataField = QStringLiteral("payload");
-    bar.oBackC = kColourWhite;
-    LabelObjectRecord text = bar;
-    text.oName = QStringLiteral("Text1");
-    text.zOrder = 1;
-    text.oTop = 30;
-    text.oHeight = 8;
-    text.oTextFont = QStringLiteral("DejaVu Sans");
-    LabelDatabase db(ProgramFolder::labelDatabase());
-    QVERIFY(db.saveLabel(r, {bar, text}).ok());
-}
-
-void storeRuntimeSettings(const QString &connection, const QString &table)
-{
-    RuntimeSettings s;
-    s.connection = connection;
-    s.table = table;
-    s.flag = QStringLiteral("flag");
-    s.cycle = QStringLiteral("1");
-    s.execute = QStringLiteral("P");
-    s.completed = QStringLiteral("D");
-    s.labelNameField = QStringLiteral("labelname");
-    s.labelName = kLabel;
-    s.save(SettingsStore());
-}
-
-// Every page printed so far, decoded.
-QStringList printedBarcodes()
-{
-    QStringList values;
-    const QDir out(ProgramFolder::outputDir());
-    for (const QString &pdf : out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
-        for (const QImage &page : test::rasterisePdf(out.filePath(pdf), 300))
-            values << test::decodeBarcodes(page).value(0, QStringLiteral("<none>"));
-    }
-    return values;
-}
-
-int printedPages()
-{
-    int pages = 0;
-    const QDir out(ProgramFolder::outputDir());
-    for (const QString &pdf : out.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-        pages += int(test::pdfPageSizesMm(out.filePath(pdf)).size());
-    return pages;
-}
-
-class Station {
-public:
-    // platform: QT_QPA_PLATFORM for the station; empty runs it as a print
-    // station usually runs, with neither a platform set nor a display.
-    explicit Station(const test::ProgramFolderFixture &folder, const QString &platform = QStringLiteral("offscreen"))
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        if (platform.isEmpty())
-            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        else
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-    }
-    ~Station()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            process.waitForFinished(5000);
-        }
-    }
-    void start() { process.start(test::programPath(true), {}); }
-    QString log() { return m_log += QString::fromLocal8Bit(process.readAllStandardError()); }
-
-    QProcess process;
-
-private:
-    QString m_log;
-};
+const QString kLabel = test::kStationLabel;
 
 } // namespace
 
@@ -155,9 +54,7 @@ private Q_SLOTS:
         test::ExternalDb external(dbKind);
         const QString table = external.jobTable();
         test::ProgramFolderFixture folder;
-        prepareProgramFolder();
-        storeBoundLabel(external.connectionString(), table);
-        storeRuntimeSettings(external.connectionString(), table);
+        test::prepareStationFolder(external.connectionString(), table);
 
         external.insertJob(table, 1, kLabel, QStringLiteral("P"), QStringLiteral("JOB-1"));
         external.insertJob(table, 2, kLabel, QStringLiteral("P"), QStringLiteral("JOB-2"));
@@ -166,7 +63,7 @@ private Q_SLOTS:
         external.insertJob(table, 5, kLabel, QStringLiteral("P"), QStringLiteral("'; DROP TABLE jobs; --"));
         external.insertJob(table, 6, kLabel, QVariant(), QStringLiteral("NULL LABEL"));
 
-        Station station(folder, platform);
+        test::Station station(folder.path(), platform);
         station.start();
         QVERIFY(station.process.waitForStarted());
         const auto flagsAre = [&](const QMap<int, QString> &expected) {
@@ -179,7 +76,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY2_WITH_TIMEOUT(flagsAre({{1, "D"}, {2, "D"}, {5, "D"}}), qPrintable(station.log()), 30000);
         QCOMPARE(external.flags(table), (QMap<int, QString>{{1, "D"}, {2, "D"}, {3, "P"}, {4, "X"}, {5, "D"}, {6, "<null>"}}));
-        QCOMPARE(printedPages(), 3);
+        QCOMPARE(test::printedPages(folder.path()), 3);
 
         // A job that arrives while the station runs is printed at the next check.
         external.insertJob(table, 7, kLabel, QStringLiteral("P"), QStringLiteral("JOB-7"));
@@ -187,7 +84,7 @@ private Q_SLOTS:
         // Several more checks pass: nothing is printed twice.
         QTest::qWait(3000);
         QCOMPARE(station.process.state(), QProcess::Running);
-        QStringList printed = printedBarcodes();
+        QStringList printed = test::printedBarcodes(folder.path());
         QCOMPARE(printed.size(), 4);
         for (const QString &job : {QStringLiteral("JOB-1"), QStringLiteral("JOB-2"), QStringLiteral("JOB-7")})
             QCOMPARE(printed.count(job), 1);
@@ -207,11 +104,9 @@ private Q_SLOTS:
         QVERIFY(server.exec(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)")));
         QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (1, 'Box10', 'P', 'JOB-1')")));
         test::ProgramFolderFixture folder;
-        prepareProgramFolder();
-        storeBoundLabel(server.connectionString(), QStringLiteral("jobs"));
-        storeRuntimeSettings(server.connectionString(), QStringLiteral("jobs"));
+        test::prepareStationFolder(server.connectionString(), QStringLiteral("jobs"));
 
-        Station station(folder, QString());
+        test::Station station(folder.path(), QString());
         station.start();
         QTRY_COMPARE_WITH_TIMEOUT(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 1")), QStringLiteral("D"), 30000);
         QVERIFY(server.stop());
@@ -227,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(station.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(station.process.exitCode(), 0);
         QVERIFY2(station.log().contains(QLatin1String("ends with status 0")), qPrintable(station.log()));
-        QStringList printed = printedBarcodes();
+        QStringList printed = test::printedBarcodes(folder.path());
         printed.sort();
         QCOMPARE(printed, (QStringList{QStringLiteral("JOB-1"), QStringLiteral("JOB-2")}));
     }

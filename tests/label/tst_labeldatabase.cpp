@@ -1,3 +1,4 @@
+#include "LabelFixtures.h"
 #include "TestSupport.h"
 #include "label/ElementPools.h"
 #include "label/LabelDatabase.h"
@@ -73,18 +74,19 @@ private Q_SLOTS:
         QVERIFY(LabelDatabase::ensureFiles(tmpl, data).ok());
         const QStringList labels = {"LID", "lName", "lWidth", "lHeight", "frmScaleMode", "lPrinter",
                                     "printerOrientation", "printerCopies", "Database", "Table", "prnFlag",
-                                    "prnExecute", "prnCompleted", "prnLabelName", "prnAsIs"};
+                                    "prnExecute", "prnCompleted", "prnLabelName", "prnAsIs", "lSheet"};
         const QStringList details = {"LID", "zOrder", "oName", "oIndex", "oTop", "oLeft", "oValue", "oBackC",
                                      "oForeC", "oBorder", "oTextFont", "oTextBold", "oTextItalic", "oTextSize",
                                      "oTextAlign", "oStretch", "oAutoSize", "oWidth", "oHeight", "oHumanRead",
                                      "oRotation", "oDataField"};
         for (const QString &file : {tmpl, data}) {
             const QStringList l = columnsOf(file, QStringLiteral("Labels"));
-            QCOMPARE(l.size(), 16);
+            QCOMPARE(l.size(), 17);
             QCOMPARE(l.mid(1), labels);
             const QStringList d = columnsOf(file, QStringLiteral("LabelDetails"));
-            QCOMPARE(d.size(), 24);
+            QCOMPARE(d.size(), 25);
             QCOMPARE(d.mid(1, 22), details);
+            QCOMPARE(d.mid(24), QStringList{QStringLiteral("oDropEmptyLines")});
         }
     }
 
@@ -204,16 +206,39 @@ private Q_SLOTS:
         QCOMPARE(db.labels()->size(), 1);
     }
 
+    void namesCompareWithoutCase_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("ascii") << "Box10" << "BOX10" << true;
+        QTest::newRow("accented capital") << "Étiquette" << "étiquette" << true;
+        QTest::newRow("cyrillic") << "Ярлык" << "ЯРЛЫК" << true;
+        QTest::newRow("greek") << "Ετικέτα" << "ετικέτα" << true;
+        QTest::newRow("accent is not case") << "Ecole" << "École" << false;
+        QTest::newRow("different name") << "Box10" << "Box1" << false;
+    }
+    // Saving, finding and deleting treat names that differ only in case as one
+    // label, with the case folding of every script, not ASCII alone.
     void namesCompareWithoutCase()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        QFETCH(bool, same);
         test::ProgramFolderFixture folder;
         const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
         QVERIFY(LabelDatabase::createFile(data).ok());
         LabelDatabase db(data);
-        QVERIFY(db.saveLabel(label(QStringLiteral("Box10")), {}).ok());
-        QVERIFY(db.findLabel(QStringLiteral("BOX10"))->has_value());
-        QVERIFY(db.saveLabel(label(QStringLiteral("box10")), {}).ok());
-        QCOMPARE(db.labels()->size(), 1);
+        QVERIFY(db.saveLabel(label(stored), {object("Text1", 0, 0, "first")}).ok());
+        QCOMPARE(db.findLabel(asked)->has_value(), same);
+
+        QVERIFY(db.saveLabel(label(asked), {object("Text1", 0, 0, "second")}).ok());
+        QCOMPARE(db.labels()->size(), same ? 1 : 2);
+        const auto found = db.findLabel(stored);
+        QCOMPARE(db.objects((*found)->LID)->first().oValue, same ? QStringLiteral("second") : QStringLiteral("first"));
+
+        QVERIFY(db.deleteLabel(asked).ok());
+        QCOMPARE(db.findLabel(stored)->has_value(), !same);
     }
 
     void roundTripAllFields()
@@ -235,6 +260,7 @@ private Q_SLOTS:
         r.prnCompleted = QStringLiteral("D");
         r.prnLabelName = QStringLiteral("LabelName");
         r.prnAsIs = true;
+        r.lSheet = QStringLiteral(R"({"columns":3,"label":[63.5,38.1],"margins":[7.21,15.15],"page":[210,297],"pitch":[66.04,38.1],"rows":7})");
         LabelObjectRecord o = object(QStringLiteral("BarCode"), 3, 7, QStringLiteral("ABC-123"));
         o.oTop = 12.5;
         o.oLeft = 3.25;
@@ -251,6 +277,7 @@ private Q_SLOTS:
         o.oRotation = 3;
         o.oDataField = QStringLiteral("Code");
         o.oReserved = QStringLiteral("qr;ec=H;x=0.5");
+        o.oDropEmptyLines = true;
         const int lid = *db.saveLabel(r, {o});
 
         const LabelRecord back = **db.findLabel(QStringLiteral("All"));
@@ -264,6 +291,7 @@ private Q_SLOTS:
         QVERIFY(back.hasFlagFields);
         QCOMPARE(back.prnLabelName, r.prnLabelName);
         QVERIFY(back.prnAsIs);
+        QCOMPARE(back.lSheet, r.lSheet);
         QVERIFY(back.nullFields.isEmpty());
 
         const LabelObjectRecord ob = db.objects(lid)->first();
@@ -277,6 +305,46 @@ private Q_SLOTS:
         QCOMPARE(ob.oHumanRead, 1);
         QCOMPARE(ob.oDataField, QStringLiteral("Code"));
         QCOMPARE(ob.oReserved, QStringLiteral("qr;ec=H;x=0.5"));
+        QVERIFY(ob.oDropEmptyLines);
+    }
+
+    // A label database written before sheets and empty-line settings: it
+    // gains the columns when opened, its labels read as one label per page
+    // keeping every line; a read-only one still opens and reads.
+    void olderFileGainsTheNewColumns_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("writable") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void olderFileGainsTheNewColumns()
+    {
+        QFETCH(bool, readOnly);
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(test::createOlderLabelDatabase(data, QStringLiteral("Box"), QStringLiteral("Lot ${lot}")));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(data, QFile::ReadOwner));
+        if (readOnly && QFileInfo(data).isWritable())
+            QSKIP("running as a user who may write a read-only file");
+        {
+            LabelDatabase db(data);
+            const std::optional<LabelRecord> label = *db.findLabel(QStringLiteral("Box"));
+            QVERIFY(label.has_value());
+            QCOMPARE(label->lWidth, 50.0);
+            QVERIFY(label->lSheet.isEmpty());
+            const QList<LabelObjectRecord> objects = *db.objects(label->LID);
+            QCOMPARE(objects.size(), 2);
+            QCOMPARE(objects[1].oValue, QStringLiteral("Lot ${lot}"));
+            QVERIFY(!objects[1].oDropEmptyLines);
+        }
+        QCOMPARE(columnsOf(data, QStringLiteral("Labels")).size(), readOnly ? 16 : 17);
+        QCOMPARE(columnsOf(data, QStringLiteral("LabelDetails")).size(), readOnly ? 24 : 25);
+        if (!readOnly) {
+            LabelDatabase db(data);
+            QVERIFY(db.saveLabel(label(QStringLiteral("Second")), {}).ok());
+            QCOMPARE(db.labels()->size(), 2);
+        }
     }
 
     // An object without a barcode type leaves the spare column NULL, as every

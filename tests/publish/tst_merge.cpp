@@ -1,3 +1,4 @@
+#include "LabelFixtures.h"
 #include "PublishFixtures.h"
 #include "publish/LabelMerge.h"
 #include "publish/PublishedSet.h"
@@ -135,7 +136,7 @@ private Q_SLOTS:
         }
     }
 
-    // Positions 2 to 15 of the label row are copied as they are, empty ones included.
+    // Positions 2 to 16 of the label row are copied as they are, empty ones included.
     void labelColumnsCopiedAsTheyAre()
     {
         Station s;
@@ -150,7 +151,51 @@ private Q_SLOTS:
         const QStringList rows = dumpDatabase(s.database());
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].section(QLatin1Char('|'), 1),
-                 QStringLiteral("4|Box|60|40|6|<null>|Landscape|2|Provider=SQLite;Data Source=/srv/jobs.db|jobs|<null>|<null>|<null>|<null>|0"));
+                 QStringLiteral("4|Box|60|40|6|<null>|Landscape|2|Provider=SQLite;Data Source=/srv/jobs.db|jobs|<null>|<null>|<null>|<null>|0|<null>"));
+    }
+
+    // A label laid out on a sheet, with a text that drops its empty lines,
+    // keeps both through a merge: into a current label database, and into
+    // one written before these settings existed, which gains their columns.
+    // A published file from before them merges as one label per page.
+    void sheetAndEmptyLinesTravel_data()
+    {
+        QTest::addColumn<bool>("olderLocal");
+        QTest::addColumn<bool>("olderPublished");
+        QTest::newRow("current files") << false << false;
+        QTest::newRow("older local database") << true << false;
+        QTest::newRow("older published database") << false << true;
+    }
+    void sheetAndEmptyLinesTravel()
+    {
+        QFETCH(bool, olderLocal);
+        QFETCH(bool, olderPublished);
+        Station s;
+        if (olderLocal) {
+            QVERIFY(QFile::remove(s.database()));
+            QVERIFY(createOlderLabelDatabase(s.database(), QStringLiteral("Box"), QStringLiteral("old")));
+        } else {
+            storeLabels(s, {{QStringLiteral("Box"), 4}});
+        }
+        LabelRecord published = labelNamed(QStringLiteral("Box"));
+        const QString sheet = QStringLiteral(R"({"columns":3,"label":[60,40],"margins":[5,5],"page":[210,297],"pitch":[66,41],"rows":7,"product":"P"})");
+        published.lSheet = sheet;
+        LabelObjectRecord text = objectRow(QStringLiteral("Text1"), 100, 0, QStringLiteral("${a}\n${b}"));
+        text.oDropEmptyLines = true;
+        QVERIFY(publishSet(s.folder.path(), published, {text}, runtimeSettings(QStringLiteral("Box"))).ok());
+        if (olderPublished) {
+            QVERIFY(QFile::remove(publishedDb(s)));
+            QVERIFY(createOlderLabelDatabase(publishedDb(s), QStringLiteral("Box"), QStringLiteral("${a}")));
+            QFile::setPermissions(publishedDb(s), QFile::ReadOwner); // an old set, left as it came
+        }
+        const Status merged = merge(s);
+        QVERIFY2(merged.ok(), qPrintable(merged.errorMessage()));
+        LabelDatabase local(s.database());
+        const LabelRecord label = **local.findLabel(QStringLiteral("Box"));
+        QCOMPARE(label.lSheet, olderPublished ? QString() : sheet);
+        const QList<LabelObjectRecord> objects = *local.objects(label.LID);
+        QVERIFY(!objects.isEmpty());
+        QCOMPARE(objects.last().oDropEmptyLines, !olderPublished);
     }
 
     void lidRules_data()

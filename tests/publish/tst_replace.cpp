@@ -84,6 +84,20 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(s.file(QStringLiteral("Publish/PublishData.mdb"))));
     }
 
+    void replaceKeepsTheSheet()
+    {
+        ReplaceStation s;
+        LabelRecord label = labelNamed(QStringLiteral("New"));
+        label.lSheet = QStringLiteral(R"({"columns":2,"label":[60,40],"margins":[5,5],"page":[210,297],"pitch":[100,41],"rows":5})");
+        QVERIFY(publishSet(s.folder.path(), label, {objectRow(QStringLiteral("Image1"), 0, 0, QStringLiteral("logo.png"))},
+                           runtimeSettings(QStringLiteral("New")))
+                    .ok());
+        const Status replaced = s.replace();
+        QVERIFY2(replaced.ok(), qPrintable(replaced.errorMessage()));
+        LabelDatabase db(s.database());
+        QCOMPARE((*db.findLabel(QStringLiteral("New")))->lSheet, label.lSheet);
+    }
+
     // A failure at any step before the new folder is final leaves the old one.
     void injectedFailureLeavesTheOldFolder_data()
     {

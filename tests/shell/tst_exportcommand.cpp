@@ -31,13 +31,14 @@ private Q_SLOTS:
     void parses()
     {
         const Result<ExportRequest> csv = ExportCommand::parse(
-            {"--export", "Box 10", "--data", "rows.csv", "--delimiter", ";", "--out=out.pdf", "--copies", "3"});
+            {"--export", "Box 10", "--data", "rows.csv", "--delimiter", ";", "--out=out.pdf", "--copies", "3", "--first-label", "5"});
         QVERIFY2(csv, qPrintable(csv.errorMessage()));
         QCOMPARE(csv->labelName, QStringLiteral("Box 10"));
         QCOMPARE(csv->csvFile, QStringLiteral("rows.csv"));
         QCOMPARE(csv->delimiter, ';');
         QCOMPARE(csv->outputFile, QStringLiteral("out.pdf"));
         QCOMPARE(csv->copies, 3);
+        QCOMPARE(csv->firstLabel, 5);
         QVERIFY(csv->printer.isEmpty() && csv->connection.isEmpty() && !csv->dueOnly);
 
         const Result<ExportRequest> db = ExportCommand::parse({"--printer", "Q1", "--where-flag", "--table", "jobs", "--db",
@@ -48,6 +49,7 @@ private Q_SLOTS:
         QCOMPARE(db->printer, QStringLiteral("Q1"));
         QVERIFY(db->dueOnly);
         QCOMPARE(db->copies, 1);
+        QCOMPARE(db->firstLabel, 1);
         QCOMPARE(db->delimiter, ',');
 
         QCOMPARE(ExportCommand::parse({"--export", "A", "--data", "x", "--out", "y", "--delimiter", "tab"})->delimiter, '\t');
@@ -78,6 +80,8 @@ private Q_SLOTS:
         QTest::newRow("copies 0") << QStringList{"--export", "A", "--copies", "0"} + data + out << "--copies takes a whole number";
         QTest::newRow("copies text") << QStringList{"--export", "A", "--copies", "two"} + data + out << "--copies takes a whole number";
         QTest::newRow("copies too many") << QStringList{"--export", "A", "--copies", "10000"} + data + out << "from 1 to 9999";
+        QTest::newRow("first label 0") << QStringList{"--export", "A", "--first-label", "0"} + data + out << "--first-label takes a whole number";
+        QTest::newRow("first label text") << QStringList{"--export", "A", "--first-label", "5th"} + data + out << "--first-label takes a whole number";
         QTest::newRow("option twice") << QStringList{"--export", "A", "--out", "y.pdf"} + data + out << "--out is given more than once";
         QTest::newRow("empty file name") << QStringList{"--export", "A", "--data", ""} + out << "--data needs a value";
         QTest::newRow("unknown option") << QStringList{"--export", "A", "--colour"} + data + out << "Unknown option";
@@ -95,7 +99,7 @@ private Q_SLOTS:
     void helpDocumentsTheExport()
     {
         const QString usage = CommandLine::usage(QStringLiteral("Tavrin"), false);
-        for (const char *option : {"--export", "--data", "--delimiter", "--db", "--table", "--where-flag", "--out", "--printer", "--copies"})
+        for (const char *option : {"--export", "--data", "--delimiter", "--db", "--table", "--where-flag", "--out", "--printer", "--copies", "--first-label"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
     }
 };

@@ -54,6 +54,7 @@ private Q_SLOTS:
             QStringLiteral("usr/share/applications/tavrin.desktop"),
             QStringLiteral("usr/share/applications/tavrin_rt.desktop"),
             QStringLiteral("usr/share/icons/hicolor/scalable/apps/tavrin.svg"),
+            QStringLiteral("usr/share/tavrin/sheets.json"),
         };
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             expected << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/tavrin.png").arg(size);

@@ -4,6 +4,12 @@
 #include "printing/PrinterList.h"
 #include "core/ProgramFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
 namespace tavrin::test {
 
 LabelRecord labelRecord(const QString &name, ScaleMode unit, double width, double height)
@@ -42,6 +48,50 @@ int storeLabel(const LabelRecord &label, const QList<LabelObjectRecord> &objects
     LabelDatabase db(ProgramFolder::labelDatabase());
     const Result<int> lid = db.saveLabel(label, objects);
     return lid.ok() ? *lid : -1;
+}
+
+bool createOlderLabelDatabase(const QString &file, const QString &name, const QString &text)
+{
+    const QStringList statements{
+        QStringLiteral("CREATE TABLE \"Labels\" (\"RowKey\" INTEGER PRIMARY KEY AUTOINCREMENT, \"LID\" INTEGER NOT NULL, "
+                       "\"lName\" TEXT COLLATE NOCASE, \"lWidth\" REAL, \"lHeight\" REAL, \"frmScaleMode\" INTEGER, "
+                       "\"lPrinter\" TEXT, \"printerOrientation\" TEXT, \"printerCopies\" INTEGER, \"Database\" TEXT, "
+                       "\"Table\" TEXT, \"prnFlag\" TEXT, \"prnExecute\" TEXT, \"prnCompleted\" TEXT, "
+                       "\"prnLabelName\" TEXT, \"prnAsIs\" INTEGER)"),
+        QStringLiteral("CREATE TABLE \"LabelDetails\" (\"RowKey\" INTEGER PRIMARY KEY AUTOINCREMENT, \"LID\" INTEGER NOT NULL, "
+                       "\"zOrder\" REAL NOT NULL DEFAULT 0, \"oName\" TEXT, \"oIndex\" INTEGER NOT NULL DEFAULT 0, "
+                       "\"oTop\" REAL, \"oLeft\" REAL, \"oValue\" TEXT, \"oBackC\" INTEGER, \"oForeC\" INTEGER, "
+                       "\"oBorder\" INTEGER, \"oTextFont\" TEXT, \"oTextBold\" INTEGER, \"oTextItalic\" INTEGER, "
+                       "\"oTextSize\" REAL, \"oTextAlign\" INTEGER, \"oStretch\" INTEGER, \"oAutoSize\" INTEGER, "
+                       "\"oWidth\" REAL, \"oHeight\" REAL, \"oHumanRead\" INTEGER, \"oRotation\" INTEGER, "
+                       "\"oDataField\" TEXT, \"oReserved\" TEXT)"),
+        QStringLiteral("INSERT INTO \"Labels\" (\"LID\", \"lName\", \"lWidth\", \"lHeight\", \"frmScaleMode\", \"lPrinter\", "
+                       "\"printerOrientation\", \"printerCopies\", \"prnAsIs\") VALUES (1, ?, 50, 30, 6, ?, 'Portrait', 1, 0)"),
+        QStringLiteral("INSERT INTO \"LabelDetails\" (\"LID\", \"zOrder\", \"oName\", \"oIndex\", \"oTop\", \"oLeft\", \"oValue\", "
+                       "\"oBackC\", \"oWidth\", \"oHeight\") VALUES (1, 0, 'Picture1', 0, 5, 5, 'Nothing', 0, 10, 5)"),
+        QStringLiteral("INSERT INTO \"LabelDetails\" (\"LID\", \"zOrder\", \"oName\", \"oIndex\", \"oTop\", \"oLeft\", \"oValue\", "
+                       "\"oBackC\", \"oForeC\", \"oTextFont\", \"oTextSize\", \"oWidth\", \"oHeight\") "
+                       "VALUES (1, 1, 'Text1', 100, 15, 5, ?, 16777215, 0, 'DejaVu Sans', 10, 40, 12)"),
+    };
+    const QList<QVariantList> values{{}, {}, {name, kBuiltinPdfPrinter}, {}, {text}};
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString connection = QStringLiteral("older-") + QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        ok = db.open();
+        for (qsizetype i = 0; ok && i < statements.size(); ++i) {
+            QSqlQuery q(db);
+            ok = q.prepare(statements[i]);
+            for (const QVariant &v : values[i])
+                q.addBindValue(v);
+            ok = ok && q.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
 }
 
 } // namespace tavrin::test

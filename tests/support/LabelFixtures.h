@@ -19,4 +19,10 @@ LabelObjectRecord objectRow(const QString &kind, int index, double zOrder, const
 // database; its LID, or -1 when the save failed.
 int storeLabel(const LabelRecord &label, const QList<LabelObjectRecord> &objects = {});
 
+// A label database as written before labels had a sheet and texts an
+// empty-line setting (Labels up to prnAsIs, LabelDetails up to oReserved),
+// holding the label `name`, 50 x 30 mm on the built-in PDF printer, with a
+// black 10 x 5 mm box on its corner and a text `text` below it.
+bool createOlderLabelDatabase(const QString &file, const QString &name, const QString &text);
+
 } // namespace tavrin::test

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <csignal>
 #include <unistd.h>
 
 namespace tavrin::test {
@@ -56,6 +57,11 @@ public:
         return !m_running;
     }
 
+    // Stops (SIGSTOP) or continues (SIGCONT) the server and all its
+    // processes: a frozen server whose host still answers TCP.
+    bool freeze() { return signalAll(SIGSTOP); }
+    bool thaw() { return signalAll(SIGCONT); }
+
     QString connectionString() const
     {
         return QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=postgres;User ID=postgres")
@@ -77,6 +83,28 @@ public:
     }
 
 private:
+    bool signalAll(int signal)
+    {
+        QFile pidFile(QDir(dataDir()).filePath(QStringLiteral("postmaster.pid")));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return false;
+        const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLong());
+        if (postmaster <= 0)
+            return false;
+        bool ok = ::kill(postmaster, signal) == 0;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the parent follows the name's closing parenthesis.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (rest.size() > 1 && rest[1].toLong() == postmaster)
+                ok = ::kill(pid_t(entry.toLong()), signal) == 0 && ok;
+        }
+        return ok;
+    }
+
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
 
     static QString binDir()

@@ -1,0 +1,72 @@
+#include "designer/QuietZoneMarks.h"
+
+#include "designer/BarcodeObject.h"
+#include "designer/ElementView.h"
+#include "designer/FrmLayout.h"
+#include "label/QuietZoneCheck.h"
+
+#include <QPainter>
+
+namespace tavrin {
+
+namespace {
+
+const QColor kMarkColour(220, 0, 0);
+
+bool hasBars(const LabelElement &e) { return (e.symbol && !e.symbol->isEmpty()) || e.barcode || !e.picture.isNull(); }
+
+} // namespace
+
+QuietZoneMarks::QuietZoneMarks(FrmLayout *surface) : QWidget(surface), m_surface(surface)
+{
+    setObjectName(QStringLiteral("quietZoneMarks"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void QuietZoneMarks::refresh()
+{
+    const SurfaceGeometry &g = m_surface->surfaceGeometry();
+    const auto toPixels = [&g](const QRectF &r) {
+        return QRectF(g.toPixels(r.x()), g.toPixels(r.y()), g.toPixels(r.width()), g.toPixels(r.height()));
+    };
+    m_marks.clear();
+    const ElementPools &pools = m_surface->pools();
+    for (const ElementRef ref : pools.paintingOrder()) {
+        if (ref.kind != PoolKind::BarCode)
+            continue;
+        const LabelElement &e = pools.element(ref);
+        QString why;
+        if (const std::optional<QuietZoneCheck> check = checkQuietZone(pools, ref, g.labelRect(), g.unit());
+            check && !check->clear()) {
+            m_marks << Mark{toPixels(check->area), false};
+            why = check->reason();
+        } else if (!hasBars(e)) {
+            why = barcodeProblem(e.record);
+            if (!why.isEmpty())
+                m_marks << Mark{toPixels(QRectF(e.record.oLeft, e.record.oTop, e.record.oWidth, e.record.oHeight)), true};
+        }
+        if (ElementView *v = m_surface->view(ref))
+            v->setToolTip(why);
+    }
+    setGeometry(m_surface->rect());
+    raise();
+    update();
+}
+
+void QuietZoneMarks::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(kMarkColour, 0, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    for (const Mark &m : std::as_const(m_marks)) {
+        const QRectF r = m.area.adjusted(0, 0, -1, -1);
+        p.drawRect(r);
+        if (m.cross) {
+            p.drawLine(r.topLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomLeft());
+        }
+    }
+}
+
+} // namespace tavrin

@@ -1,0 +1,422 @@
+// Editing directly on the design surface: typing into a text object as into a
+// text box, moving objects with the mouse and the arrow keys, the Delete key,
+// the selection frame, and a turned barcode that keeps its turn and size.
+
+#include "DesignerFixture.h"
+#include "core/UnitText.h"
+#include "designer/ObjectEditing.h"
+#include "designer/PanelLogic.h"
+#include "label/ElementPainter.h"
+#include "label/TextBoxLayout.h"
+
+#include <QClipboard>
+
+using namespace tavrin;
+using namespace tavrin::test;
+
+Q_DECLARE_METATYPE(tavrin::ScaleMode)
+
+namespace {
+
+const QPointF kBareMm(140, 95);
+
+// Places an object with its tool, lets it follow the pointer to `at` and drops it there.
+ElementRef placeAt(Designer &d, int tool, QPointF at)
+{
+    d.tool(tool);
+    const ElementRef ref = *d.surface()->OBJEKT;
+    d.moveTo(at);
+    d.clickSurface(at);
+    return ref;
+}
+
+bool activate(Designer &d)
+{
+    d.surface()->activateWindow();
+    return QTest::qWaitForWindowActive(d.surface());
+}
+
+QWidget *focused() { return QApplication::focusWidget(); }
+
+double step(ScaleMode unit) { return 1 / scrollStep(unit); }
+
+// How many pixels of the grabbed surface along a row (or column) between two
+// points have the selection frame's colour.
+int framePixels(const QImage &shot, QPoint from, QPoint to)
+{
+    int found = 0;
+    const QPoint direction = from.y() == to.y() ? QPoint(1, 0) : QPoint(0, 1);
+    for (QPoint p = from; p != to + direction; p += direction)
+        found += shot.pixelColor(p) == FrmLayout::selectionFrameColour() ? 1 : 0;
+    return found;
+}
+
+} // namespace
+
+class SurfaceEditingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // ---------------------------------------------------------------- text
+
+    void typingAtTheCaret()
+    {
+        Designer d;
+        QVERIFY(d.start());
+        QVERIFY(activate(d));
+        const ElementRef text = placeAt(d, 0, kBareMm); // the drop empties "Type your text here"
+        ElementView *v = d.view(text);
+        QVERIFY(v->hasFocus());
+        QSignalSpy edits(d.surface(), &FrmLayout::textChangeRequested);
+        QTest::keyClicks(v, QStringLiteral("Hello World"));
+        QCOMPARE(d.element(text).text, QStringLiteral("Hello World"));
+        QCOMPARE(edits.size(), 11); // every change passes the panel
+        QCOMPARE(edits.last().at(1).toString(), QStringLiteral("Hello World"));
+
+        QTest::keyClick(v, Qt::Key_Home);
+        QTest::keyClicks(v, QStringLiteral(">"));
+        QTest::keyClick(v, Qt::Key_End);
+        QTest::keyClicks(v, QStringLiteral("<"));
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(v, Qt::Key_Left);
+        QTest::keyClicks(v, QStringLiteral("big "));
+        QCOMPARE(d.element(text).text, QStringLiteral(">Hello big World<"));
+        QTest::keyClick(v, Qt::Key_Backspace); // the space before the caret
+        QTest::keyClick(v, Qt::Key_Delete);    // the W after it
+        QCOMPARE(d.element(text).text, QStringLiteral(">Hello bigorld<"));
+        QCOMPARE(v->caret(), 10);
+
+        // A click between two letters puts the caret there.
+        const double dpi = d.surface()->surfaceGeometry().dpi();
+        const TextBoxLayout layout(d.element(text), ElementPainter::deviceRect(d.element(text).record, d.unit(), dpi, -QPointF(v->pos())),
+                                   v, dpi);
+        QTest::mouseClick(v, Qt::LeftButton, {}, layout.caretRect(3).center().toPoint());
+        QCOMPARE(v->caret(), 3);
+        QTest::keyClicks(v, QStringLiteral("_"));
+        QCOMPARE(d.element(text).text, QStringLiteral(">He_llo bigorld<"));
+    }
+
+    void selectingCuttingAndPasting()
+    {
+        Designer d;
+        QVERIFY(d.start());
+        QVERIFY(activate(d));
+        const ElementRef text = placeAt(d, 0, kBareMm);
+        ElementView *v = d.view(text);
+        QTest::keyClicks(v, QStringLiteral("alpha beta"));
+        QTest::keyClick(v, Qt::Key_Home);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(v, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(v, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
+        QCOMPARE(d.element(text).text, QStringLiteral(" beta"));
+        QTest::keyClick(v, Qt::Key_End);
+        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(d.element(text).text, QStringLiteral(" betaalphaalpha"));
+
+        // Shift+Home selects back to the start; typing replaces the selection.
+        QTest::keyClick(v, Qt::Key_Left);
+        QTest::keyClick(v, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(v, QStringLiteral("x"));
+        QCOMPARE(d.element(text).text, QStringLiteral("xa"));
+
+        // A drag inside a text being typed into selects letters, and moves nothing.
+        const double left = d.element(text).record.oLeft;
+        QTest::keyClicks(v, QStringLiteral("yz"));
+        drag(v, QPoint(1, v->height() / 2), QPoint(v->width() - 3, 0));
+        QCOMPARE(d.element(text).record.oLeft, left);
+        QCOMPARE(v->anchor(), 0);
+        QCOMPARE(v->caret(), 4);
+        QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("xyza"));
+        // Ctrl+A and Delete empty it; leaving it shows the placeholder, as before.
+        QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(v, Qt::Key_Delete);
+        QCOMPARE(d.element(text).text, QString());
+        QTest::keyClick(v, Qt::Key_Escape);
+        QVERIFY(!d.surface()->OBJEKT);
+        QCOMPARE(d.element(text).text, kTextPlaceholder);
+    }
+
+    void enterInSingleAndMultiLineTexts_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("single-line") << 0 << "ab";
+        QTest::newRow("multi-line") << 1 << "a\r\nb";
+    }
+    void enterInSingleAndMultiLineTexts()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, typed);
+        Designer d;
+        QVERIFY(d.start());
+        QVERIFY(activate(d));
+        const ElementRef text = placeAt(d, tool, {60, 40});
+        ElementView *v = d.view(text);
+        QTest::keyClicks(v, QStringLiteral("a"));
+        QTest::keyClick(v, Qt::Key_Return);
+        QTest::keyClicks(v, QStringLiteral("b"));
+        QCOMPARE(d.element(text).text, typed);
+        if (tool == 0)
+            return;
+        // Up goes to the line above, Down back below.
+        QTest::keyClick(v, Qt::Key_Up);
+        QVERIFY(v->caret() <= 1);
+        QTest::keyClick(v, Qt::Key_Down);
+        QVERIFY(v->caret() >= 3);
+        QTest::keyClick(v, Qt::Key_Home);
+        QCOMPARE(v->caret(), 3);
+    }
+
+    // ---------------------------------------------------------------- moving
+
+    void dragMovesByTheDraggedDistance_data()
+    {
+        QTest::addColumn<ScaleMode>("unit");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("byFrame");
+        QTest::addColumn<QPoint>("delta");
+        QTest::newRow("image, mm") << ScaleMode::Millimetres << 2 << false << QPoint(40, 23);
+        QTest::newRow("barcode, inches") << ScaleMode::Inches << 4 << false << QPoint(96, 48);
+        QTest::newRow("text, mm, leftwards") << ScaleMode::Millimetres << 0 << false << QPoint(-60, -17);
+        QTest::newRow("text typed into, by its frame") << ScaleMode::Millimetres << 0 << true << QPoint(30, 30);
+    }
+    void dragMovesByTheDraggedDistance()
+    {
+        QFETCH(ScaleMode, unit);
+        QFETCH(int, tool);
+        QFETCH(bool, byFrame);
+        QFETCH(QPoint, delta);
+        Designer d(unit);
+        QVERIFY(d.start());
+        QVERIFY(activate(d));
+        const bool inches = unit == ScaleMode::Inches;
+        const ElementRef ref = placeAt(d, tool, inches ? QPointF(2.5, 1.5) : QPointF(60, 40));
+        const QPointF bare = inches ? QPointF(5, 3.5) : kBareMm;
+        ElementView *v = d.view(ref);
+        if (byFrame)
+            d.clickObject(ref); // typed into: a drag inside would select letters
+        else
+            d.clickSurface(bare); // the surface takes the focus from a text
+        const LabelObjectRecord &r = d.element(ref).record;
+        const QPointF corner(r.oLeft, r.oTop);
+        const QPoint shown = v->pos();
+        QSignalSpy finished(d.surface(), &FrmLayout::moveFinished);
+
+        if (byFrame)
+            drag(d.surface(), QPoint(v->x() - 4, v->y() + v->height() / 2), delta);
+        else
+            drag(v, QPoint(6, 4), delta);
+
+        const QPointF moved = d.surface()->surfaceGeometry().toUnits(QPointF(delta));
+        QVERIFY2(qAbs(r.oLeft - corner.x() - moved.x()) <= step(unit) + 1e-9, qPrintable(QString::number(r.oLeft)));
+        QVERIFY2(qAbs(r.oTop - corner.y() - moved.y()) <= step(unit) + 1e-9, qPrintable(QString::number(r.oTop)));
+        QCOMPARE(d.box(6)->text().toDouble(), r.oLeft);
+        QCOMPARE(d.box(5)->text().toDouble(), r.oTop);
+        QVERIFY((v->pos() - shown - delta).manhattanLength() <= 2);
+        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(ref));
+        QCOMPARE(finished.size(), 1);
+
+        // A click without a movement moves nothing.
+        const QPointF after(r.oLeft, r.oTop);
+        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(6, 4));
+        QCOMPARE(QPointF(r.oLeft, r.oTop), after);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void aFastPointerOntoAFollowingObjectKeepsItFollowing()
+    {
+        Designer d;
+        QVERIFY(d.start());
+        d.tool(0);
+        const ElementRef text{PoolKind::Text, 0};
+        d.moveTo({50, 40});
+        // The pointer lands on the object, which lies 1 mm right of and below it.
+        ElementView *v = d.view(text);
+        const QPoint onObject(20, 5);
+        const QPointF pointer = d.surface()->surfaceGeometry().toUnits(QPointF(v->mapTo(d.surface(), onObject)));
+        QTest::mouseMove(v, onObject);
+        const LabelObjectRecord &r = d.element(text).record;
+        QVERIFY2(qAbs(r.oLeft - (pointer.x() + followDistance(ScaleMode::Millimetres))) <= 0.1 + 1e-9,
+                 qPrintable(QString::number(r.oLeft)));
+        QVERIFY(qAbs(r.oTop - (pointer.y() + followDistance(ScaleMode::Millimetres))) <= 0.1 + 1e-9);
+        QVERIFY(d.surface()->Selektovan2Move);
+    }
+
+    void arrowsNudgeTheSelectedObject_data()
+    {
+        QTest::addColumn<ScaleMode>("unit");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QPoint>("steps");
+        QTest::newRow("right, mm") << ScaleMode::Millimetres << int(Qt::Key_Right) << false << QPoint(1, 0);
+        QTest::newRow("shift+down, mm") << ScaleMode::Millimetres << int(Qt::Key_Down) << true << QPoint(0, 10);
+        QTest::newRow("left, inches") << ScaleMode::Inches << int(Qt::Key_Left) << false << QPoint(-1, 0);
+        QTest::newRow("shift+up, inches") << ScaleMode::Inches << int(Qt::Key_Up) << true << QPoint(0, -10);
+    }
+    void arrowsNudgeTheSelectedObject()
+    {
+        QFETCH(ScaleMode, unit);
+        QFETCH(int, key);
+        QFETCH(bool, shift);
+        QFETCH(QPoint, steps);
+        Designer d(unit);
+        QVERIFY(d.start());
+        QVERIFY(activate(d));
+        const ElementRef image = placeAt(d, 2, unit == ScaleMode::Inches ? QPointF(2.5, 1.5) : QPointF(60, 40));
+        d.clickObject(image);
+        QCOMPARE(focused(), d.surface()); // not a text: the surface has the keys
+        const LabelObjectRecord &r = d.element(image).record;
+        const int left = *scrollValue(r.oLeft, unit);
+        const int top = *scrollValue(r.oTop, unit);
+
+        QTest::keyClick(focused(), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(r.oLeft, (left + steps.x()) * step(unit));
+        QCOMPARE(r.oTop, (top + steps.y()) * step(unit));
+        QCOMPARE(d.scroll("scLeft")->value(), left + steps.x());
+        QCOMPARE(d.scroll("scTop")->value(), top + steps.y());
+        QCOMPARE(d.box(6)->text().toDouble(), r.oLeft);
+        QCOMPARE(d.view(image)->pos(),
+                 ElementPainter::deviceRect(r, unit, d.surface()->surfaceGeometry().dpi()).toAlignedRect().topLeft());
+
+        // At the surface's edge the object stays.
+        d.typeBox(6, QStringLiteral("0"));
+        d.surface()->setFocus();
+        QTest::keyClick(focused(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(r.oLeft, 0.0);
+    }
+
+    void deleteKey()
+    {
+        Designer d;
+        QVERIFY(d.start());
+        QVERIFY(activate(d));
+        const ElementRef text = placeAt(d, 0, {60, 40});
+        const ElementRef image = placeAt(d, 2, {60, 70});
+
+        // While a text is typed into, Delete edits it.
+        d.clickObject(text); // it shows the placeholder since it was left empty
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), QStringLiteral("abc"));
+        QTest::keyClick(focused(), Qt::Key_Home);
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        QCOMPARE(d.element(text).text, QStringLiteral("bc"));
+        QVERIFY(d.element(text).visible);
+
+        // A selected image is deleted as "Delete Object" does: hidden, still selected.
+        d.clickObject(image);
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        QVERIFY(!d.element(image).visible);
+        QVERIFY(!d.view(image)->isVisible());
+        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(image));
+        QVERIFY(d.surface()->selectionFrame().isNull());
+        // The next image takes the same element again.
+        d.tool(2);
+        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(image));
+    }
+
+    // ---------------------------------------------------------------- frame
+
+    void selectionFrameIsPainted_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::newRow("text") << 0;
+        QTest::newRow("multi-line text") << 1;
+        QTest::newRow("image") << 2;
+        QTest::newRow("picture box") << 3;
+        QTest::newRow("barcode") << 4;
+    }
+    void selectionFrameIsPainted()
+    {
+        QFETCH(int, tool);
+        Designer d;
+        QVERIFY(d.start());
+        const ElementRef ref = placeAt(d, tool, {40, 30});
+        d.clickObject(ref);
+        const QRect object = d.view(ref)->geometry();
+        const QRect frame = d.surface()->selectionFrame();
+        QVERIFY(frame.contains(object) && frame != object);
+
+        const QImage shot = d.surface()->grab().toImage();
+        // Dashed: about half of each side, around the object but not on it.
+        QVERIFY(framePixels(shot, frame.topLeft(), frame.topRight()) > frame.width() / 4);
+        QVERIFY(framePixels(shot, frame.topLeft(), frame.bottomLeft()) > frame.height() / 4);
+        QVERIFY(framePixels(shot, frame.bottomLeft(), frame.bottomRight()) > frame.width() / 4);
+        QVERIFY(framePixels(shot, frame.topRight(), frame.bottomRight()) > frame.height() / 4);
+        QCOMPARE(framePixels(shot, object.topLeft(), object.topRight()), 0);
+        // A handle at the corner: an outlined white square.
+        QCOMPARE(shot.pixelColor(frame.topLeft() - QPoint(2, 2)), FrmLayout::selectionFrameColour());
+        QCOMPARE(shot.pixelColor(frame.bottomRight() + QPoint(2, 2)), FrmLayout::selectionFrameColour());
+        QCOMPARE(shot.pixelColor(frame.topLeft() - QPoint(1, 1)), QColor(Qt::white));
+
+        // Gone once the selection is cleared.
+        d.doubleClickSurface(kBareMm);
+        const QImage cleared = d.surface()->grab().toImage();
+        QCOMPARE(framePixels(cleared, frame.topLeft(), frame.topRight()), 0);
+    }
+
+    // ---------------------------------------------------------------- turned barcode
+
+    void aTurnedBarcodeKeepsItsTurnAndSize_data()
+    {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<QString>("change");
+        for (int turns = 0; turns < 4; ++turns) {
+            for (const char *change : {"value", "border", "height", "position"})
+                QTest::addRow("%d quarter turns, %s", turns, change) << turns << QString::fromLatin1(change);
+        }
+    }
+    void aTurnedBarcodeKeepsItsTurnAndSize()
+    {
+        QFETCH(int, turns);
+        QFETCH(QString, change);
+        Designer d;
+        QVERIFY(d.start());
+        Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("TURN1"));
+        ElementRef ref = placeAt(d, 4, {30, 30});
+        for (int i = 0; i < turns; ++i) {
+            d.clickObject(ref);
+            d.tool(5); // "Rotate CW"
+            ref = *d.surface()->OBJEKT;
+        }
+        d.clickObject(ref);
+        const LabelElement &e = d.element(ref);
+        QCOMPARE(e.record.oRotation, turns);
+        const double width = e.record.oWidth;
+        const double height = e.record.oHeight;
+        QCOMPARE(width > height, turns % 2 == 0);
+
+        if (change == QLatin1String("value"))
+            Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("TURN2"));
+        else if (change == QLatin1String("border"))
+            d.toggle(2);
+        else if (change == QLatin1String("height"))
+            d.typeBox(3, d.box(3)->text()); // the height shown, typed again
+        else
+            d.typeBox(5, QStringLiteral("40"));
+
+        QCOMPARE(e.record.oRotation, turns);
+        QVERIFY2(qAbs(e.record.oWidth - width) <= 0.01, qPrintable(QStringLiteral("width %1, was %2").arg(e.record.oWidth).arg(width)));
+        QVERIFY2(qAbs(e.record.oHeight - height) <= 0.01,
+                 qPrintable(QStringLiteral("height %1, was %2").arg(e.record.oHeight).arg(height)));
+        // What is shown is the turned drawing of the box's size.
+        const PixelScale scale{ScaleMode::Millimetres, d.surface()->surfaceGeometry().dpi()};
+        QCOMPARE(e.picture.size(), QSize(scale.wholePixels(e.record.oWidth), scale.wholePixels(e.record.oHeight)));
+        QVERIFY(e.barcode);
+        QCOMPARE(e.barcode->quarterTurns, turns);
+        if (change == QLatin1String("value"))
+            QCOMPARE(e.barcode->symbol.text, QStringLiteral("TURN2"));
+        const QSize shown = d.view(ref)->size() - e.picture.size(); // the widget covers whole pixels
+        QVERIFY(shown.width() >= 0 && shown.width() <= 1 && shown.height() >= 0 && shown.height() <= 1);
+    }
+};
+
+QTEST_MAIN(SurfaceEditingTest)
+#include "tst_surfaceediting.moc"

@@ -1,0 +1,100 @@
+// Choosing the paper of a label: the sheet list's products, a sheet entered
+// by hand (refused while it does not fit), one label per page, the first
+// label position, and the choice as stored with the label.
+
+#include "label/LabelRecord.h"
+#include "shell/SheetChoice.h"
+#include "shell/SheetDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace tavrin;
+
+namespace {
+
+Result<SheetCatalogue> catalogue() { return SheetCatalogue::load(QStringLiteral(TAVRIN_SOURCE_DIR "/data/sheets.json")); }
+
+template <typename T> T *child(QWidget &dialog, const char *name)
+{
+    T *found = dialog.findChild<T *>(QLatin1String(name));
+    Q_ASSERT(found);
+    return found;
+}
+
+bool okEnabled(QWidget &dialog) { return dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled(); }
+
+} // namespace
+
+class SheetDialogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void productOnePerPageAndByHand()
+    {
+        const Result<SheetCatalogue> sheets = catalogue();
+        QVERIFY(sheets.ok());
+        SheetDialog dialog(sheets, QSizeF(63.5, 38.1));
+        QComboBox *choice = child<QComboBox>(dialog, "sheetProduct");
+        QCOMPARE(choice->count(), int(sheets->sheets().size()) + 2);
+        QVERIFY(!(*dialog.chosen()).has_value()); // one label per page at first
+
+        const int l7160 = choice->findText(QStringLiteral("Avery L7160"), Qt::MatchStartsWith);
+        QVERIFY(l7160 > 0);
+        choice->setCurrentIndex(l7160);
+        QCOMPARE(**dialog.chosen(), *sheets->find(QStringLiteral("Avery L7160")));
+        QCOMPARE(child<QSpinBox>(dialog, "sheetFirstLabel")->maximum(), 21);
+        QVERIFY(!child<QSpinBox>(dialog, "sheetColumns")->isEnabled());
+
+        choice->setCurrentIndex(choice->count() - 1); // by hand, from the product's figures
+        QVERIFY(child<QSpinBox>(dialog, "sheetColumns")->isEnabled());
+        child<QSpinBox>(dialog, "sheetRows")->setValue(8); // 8 rows of 38.1 mm leave A4
+        QVERIFY(!dialog.chosen().ok());
+        QVERIFY(!okEnabled(dialog));
+        QVERIFY(child<QLabel>(dialog, "sheetProblem")->text().contains(QLatin1String("beyond the paper")));
+        child<QSpinBox>(dialog, "sheetRows")->setValue(6);
+        child<QSpinBox>(dialog, "sheetFirstLabel")->setValue(10);
+        QVERIFY(okEnabled(dialog));
+        const std::optional<SheetLayout> byHand = *dialog.chosen();
+        QVERIFY(byHand && byHand->product.isEmpty());
+        QCOMPARE(byHand->labelsPerSheet(), 18);
+        QCOMPARE(byHand->label, QSizeF(63.5, 38.1));
+        QCOMPARE(dialog.firstLabel(), 10);
+    }
+
+    void missingListLeavesOnePerPageAndByHand()
+    {
+        const Result<SheetCatalogue> missing = SheetCatalogue::load(QStringLiteral("/nonexistent/sheets.json"));
+        SheetDialog dialog(missing, QSizeF(50, 30));
+        QCOMPARE(child<QComboBox>(dialog, "sheetProduct")->count(), 2);
+        QVERIFY(child<QLabel>(dialog, "sheetProblem")->text().contains(QLatin1String("Cannot read the sheet list")));
+    }
+
+    void choiceIsStoredWithTheLabel()
+    {
+        const SheetLayout l7163 = *catalogue()->find(QStringLiteral("Avery L7163"));
+        SheetChoice choice([] { return QSizeF(99.1, 38.1); });
+        QCOMPARE(choice.text(), QStringLiteral("One label per page"));
+        choice.setSheet(l7163, 30); // beyond the sheet: its last label
+        QCOMPARE(choice.firstLabel(), 14);
+        LabelRecord record;
+        choice.writeRecord(record);
+        QVERIFY(!record.lSheet.isEmpty());
+
+        SheetChoice reopened([] { return QSizeF(99.1, 38.1); });
+        reopened.showRecord(record);
+        QCOMPARE(*reopened.sheet(), l7163);
+        QCOMPARE(reopened.firstLabel(), 1); // where a print starts is not stored
+        QVERIFY(reopened.text().startsWith(QLatin1String("Avery L7163")));
+        record.lSheet.clear();
+        reopened.showRecord(record);
+        QVERIFY(!reopened.sheet());
+    }
+};
+
+QTEST_MAIN(SheetDialogTest)
+#include "tst_sheetdialog.moc"

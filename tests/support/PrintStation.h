@@ -1,0 +1,52 @@
+#pragma once
+
+// Print stations as processes, for tests and the soak benchmark: a program
+// folder with a label bound to a job table and the runtime settings that
+// poll it with the built-in PDF printer, the runtime edition started on it,
+// and what it printed read back from its output folder.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace tavrin::test {
+
+// The label the stations print: a Code 39 barcode and a text line showing the
+// job's "payload" column.
+inline const QString kStationLabel = QStringLiteral("Box10");
+
+// Fills the program folder that TAVRIN_HOME names now: the folders and
+// files of a fresh installation, the bound label and the runtime settings
+// (flag column "flag", execute "P", completed "D", label-name column
+// "labelname", checks every second).
+void prepareStationFolder(const QString &connection, const QString &table);
+
+// One Tavrin_rt process on a program folder. Its standard error is collected
+// as it comes.
+class Station {
+public:
+    // platform: QT_QPA_PLATFORM for the station; empty runs it as a print
+    // station usually runs, with neither a platform set nor a display.
+    explicit Station(const QString &programFolder, const QString &platform = QStringLiteral("offscreen"));
+    ~Station();
+    void start();
+    // Ends the process at once, as a crash or `kill -9` does.
+    void kill();
+    QString log();
+    const QString &folder() const { return m_folder; }
+
+    QProcess process;
+
+private:
+    QString m_folder;
+    QString m_log;
+};
+
+// The barcode of every page in the finished PDFs of a program folder's
+// Output folder, decoded at the given resolution ("<none>" for a page
+// without one).
+QStringList printedBarcodes(const QString &programFolder, int dpi = 300);
+// The number of pages in those PDFs.
+int printedPages(const QString &programFolder);
+
+} // namespace tavrin::test
