@@ -248,8 +248,8 @@ void FrmLayout::setZoom(double zoom)
     if (!m_geometry.fits())
         return;
     takeGeometry(geometryAt(labelWidth(), labelHeight(), unit(), m_zoom));
-    for (ElementView *v : std::as_const(m_views))
-        v->refresh();
+    // The objects, their marks and the selection frame at the new scale.
+    syncElements();
 }
 
 QSize FrmLayout::realSizePixels() const { return geometryAt(labelWidth(), labelHeight(), unit(), 1.0).windowPixels(); }
