@@ -71,6 +71,11 @@ void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScal
 
 Status redrawBarcode(LabelElement &element, const PanelValues &panel, const PixelScale &scale)
 {
+    // An old Code 39 with no value keeps its bars, as it always did.
+    if (panel.barcodeText.isEmpty() && panel.symbolChoice == SymbolChoice::storedBeforeTypes()) {
+        element.record.oValue.clear();
+        return {};
+    }
     // Drawn upright and turned back, so a turned barcode keeps its turn and
     // the length of the side its bars run across.
     return redrawInTurn(element, scale, [&panel, &scale](LabelElement &upright) {

@@ -40,6 +40,7 @@ Status RotatePicture(const LabelElement &source, LabelElement &target, Turn turn
     target.picture = *turned;
     target.barcode = source.barcode;
     target.symbol = source.symbol; // painted turned by the record's rotation
+    target.text = source.text;
     if (target.barcode)
         target.barcode->quarterTurns = (target.barcode->quarterTurns + (turn == Turn::Clockwise ? 1 : 3)) % 4;
     return {};

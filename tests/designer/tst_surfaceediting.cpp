@@ -406,14 +406,12 @@ private Q_SLOTS:
         QVERIFY2(qAbs(e.record.oWidth - width) <= 0.01, qPrintable(QStringLiteral("width %1, was %2").arg(e.record.oWidth).arg(width)));
         QVERIFY2(qAbs(e.record.oHeight - height) <= 0.01,
                  qPrintable(QStringLiteral("height %1, was %2").arg(e.record.oHeight).arg(height)));
-        // What is shown is the turned drawing of the box's size.
+        // What is shown is the symbol of the value, turned, in a box of that size.
         const PixelScale scale{ScaleMode::Millimetres, d.surface()->surfaceGeometry().dpi()};
-        QCOMPARE(e.picture.size(), QSize(scale.wholePixels(e.record.oWidth), scale.wholePixels(e.record.oHeight)));
-        QVERIFY(e.barcode);
-        QCOMPARE(e.barcode->quarterTurns, turns);
-        if (change == QLatin1String("value"))
-            QCOMPARE(e.barcode->symbol.text, QStringLiteral("TURN2"));
-        const QSize shown = d.view(ref)->size() - e.picture.size(); // the widget covers whole pixels
+        QVERIFY(e.symbol);
+        QCOMPARE(e.text, change == QLatin1String("value") ? QStringLiteral("TURN2") : QStringLiteral("TURN1"));
+        const QSize box(scale.wholePixels(e.record.oWidth), scale.wholePixels(e.record.oHeight));
+        const QSize shown = d.view(ref)->size() - box; // the widget covers whole pixels
         QVERIFY(shown.width() >= 0 && shown.width() <= 1 && shown.height() >= 0 && shown.height() <= 1);
     }
 };
