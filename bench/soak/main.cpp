@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     bool firstRestart = false, secondRestart = false, refused = false;
     const qint64 limitMs = qint64(jobs) * 200 + 600000;
     int done = 0;
-    while ((done = completed()) < jobs && clock.elapsed() < limitMs) {
+    while (((done = completed()) < jobs || inserted < jobs) && clock.elapsed() < limitMs) {
         if (inserted < jobs) {
             const int to = std::min(inserted + 100, jobs);
             server.exec(QStringLiteral("INSERT INTO jobs (labelname, flag, payload) "
@@ -112,21 +112,21 @@ int main(int argc, char **argv)
                             .arg(to));
             inserted = to;
         }
-        if (!firstRestart && done >= jobs / 4) {
+        if (!firstRestart && inserted >= jobs / 4) {
             firstRestart = true;
             say(QStringLiteral("soak: %1 s: restarting PostgreSQL").arg(clock.elapsed() / 1000));
             server.stop();
             QTest::qWait(5000);
             server.start();
         }
-        if (viaCups && !refused && done >= jobs * 2 / 5) {
+        if (viaCups && !refused && inserted >= jobs * 2 / 5) {
             refused = true;
             say(QStringLiteral("soak: %1 s: the queue refuses jobs for 30 s").arg(clock.elapsed() / 1000));
             runTool(QStringLiteral("cupsreject"), {queue});
             QTest::qWait(30000);
             runTool(QStringLiteral("cupsaccept"), {queue});
         }
-        if (!secondRestart && done >= jobs * 3 / 5) {
+        if (!secondRestart && inserted >= jobs * 3 / 5) {
             secondRestart = true;
             say(QStringLiteral("soak: %1 s: restarting PostgreSQL").arg(clock.elapsed() / 1000));
             server.stop();
