@@ -54,18 +54,21 @@ bool runTool(const QString &program, const QStringList &args)
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// Every job number found in the text of the PDFs of a folder.
+// Every job number decoded from the barcodes of the PDFs of a folder (a
+// queue's PDF keeps no text to search: cups-pdf turns it into outlines).
 void countJobs(const QString &folder, const QStringList &skip, QMap<int, int> &copies, int &pages)
 {
-    static const QRegularExpression job(QStringLiteral("\\bS(\\d{5})\\b"));
+    static const QRegularExpression job(QStringLiteral("^S(\\d{5})$"));
     const QDir dir(folder);
     for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
         if (skip.contains(name))
             continue;
-        const QString pdf = dir.filePath(name);
-        pages += int(test::pdfPageSizesMm(pdf).size());
-        for (auto it = job.globalMatch(test::pdfText(pdf)); it.hasNext();)
-            ++copies[it.next().captured(1).toInt()];
+        for (const QImage &page : test::rasterisePdf(dir.filePath(name), 150)) {
+            ++pages;
+            for (const QString &value : test::decodeBarcodes(page))
+                if (const QRegularExpressionMatch m = job.match(value); m.hasMatch())
+                    ++copies[m.captured(1).toInt()];
+        }
     }
 }
 
