@@ -37,7 +37,11 @@ TextBoxLayout::TextBoxLayout(const LabelElement &element, const QRectF &box, QPa
     const double inset = (r.oBorder ? 2.0 : 1.0) * dpi / 96.0;
     m_area = box.adjusted(inset, inset, -inset, -inset);
 
-    const QFont font(objectFont(r), device);
+    // Sized for the painting's dpi, which differs from the device's own on a
+    // zoomed surface.
+    QFont font(objectFont(r), device);
+    if (device && device->logicalDpiY() > 0 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * dpi / device->logicalDpiY());
     m_layout.setFont(font);
     m_layout.setText(shownText(m_stored, multiLine));
     QTextOption option(Qt::AlignLeft); // lines are placed by the object's alignment below
