@@ -170,6 +170,10 @@ void FrmToolbox::buildMenuBar()
     command(file, WidgetName::saveEntry, QStringLiteral("Save"), QKeySequence::Save, &FrmToolbox::saveTool);
     command(file, WidgetName::openEntry, QStringLiteral("Open"), QKeySequence::Open, &FrmToolbox::showOpenLabelList);
     command(file, WidgetName::printEntry, QStringLiteral("Print"), QKeySequence::Print, &FrmToolbox::printSurface);
+    QAction *preview = file->addAction(QStringLiteral("Print Preview"));
+    preview->setObjectName(WidgetName::printPreviewEntry);
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(preview, &QAction::triggered, this, &FrmToolbox::showPrintPreview);
     file->addSeparator();
     file->addAction(m_closeEntry);
     QMenu *database = menu(WidgetName::databaseMenu, QStringLiteral("&Label Database"));
@@ -234,6 +238,7 @@ void FrmToolbox::connectPanels()
     connect(m_databasePanel, &DatabasePanel::labelNameMissing, m_filePanel, &FilePanel::askForName);
     connect(m_databasePanel, &DatabasePanel::publishClicked, this, &FrmToolbox::publish);
     connect(m_printerPanel, &PrinterPanel::printClicked, this, &FrmToolbox::printSurface);
+    connect(m_printerPanel, &PrinterPanel::previewClicked, this, &FrmToolbox::showPrintPreview);
     connect(m_closeEntry, &QAction::triggered, this, [this] { close(); });
     connect(m_mergeEntry, &QAction::triggered, m_publishActions, &PublishActions::merge);
     connect(m_replaceEntry, &QAction::triggered, m_publishActions, &PublishActions::replace);
