@@ -2,11 +2,13 @@
 
 #include "core/Result.h"
 #include "label/LabelRenderer.h"
+#include "label/SheetLayout.h"
 
 #include <QPageLayout>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <optional>
 
 class QPainter;
 

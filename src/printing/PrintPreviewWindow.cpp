@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tavrin {
@@ -113,6 +113,7 @@ void PrintPreviewWindow::showPage(int page)
 void PrintPreviewWindow::setZoom(Zoom zoom)
 {
     m_zoom = zoom;
+    const QSignalBlocker quiet(m_zoomChoice);
     m_zoomChoice->setCurrentIndex(zoom == Zoom::FitPage ? 0 : 1);
     repaintPage();
 }

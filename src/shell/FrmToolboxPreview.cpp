@@ -43,7 +43,7 @@ void FrmToolbox::showPrintPreview()
         if (!read)
             note = QStringLiteral("The records of \"%1\" cannot be read: %2").arg(binding.table, read.errorMessage());
         else if (read->isEmpty())
-            note = QStringLiteral("No record of \"%1\" is due for this label: the label is shown with its stored values.").arg(binding.table);
+            note = QStringLiteral("No record of \"%1\" is due for this label: it is shown with its stored values.").arg(binding.table);
         else {
             values = LabelRenderer::Values::Bound;
             records = lookupsOf(*read);
@@ -51,7 +51,6 @@ void FrmToolbox::showPrintPreview()
         }
     }
     auto *window = new PrintPreviewWindow(PreviewPages(std::move(label), settings, values, records), this);
-    window->setWindowFlag(Qt::Window);
     window->setNote(note);
     const int labels = std::max(1, int(records.size()));
     connect(window, &PrintPreviewWindow::printed, this,

@@ -11,6 +11,8 @@
 #include "printing/PrinterList.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QScrollArea>
 #include <QDir>
 
 using namespace tavrin;
@@ -141,6 +143,7 @@ private Q_SLOTS:
             QSKIP("poppler-utils (pdftoppm) is not installed");
         test::Designer d;
         QVERIFY(d.start());
+        d.prompter.clear();
         choosePdfPrinter(d);
         placeObjects(d);
         d.find<QLineEdit>(QStringLiteral("kopije"))->setText(QStringLiteral("2"));

@@ -27,15 +27,16 @@ SheetLayout a4ThreeBySeven()
         R"({"page": [210, 297], "label": [63.5, 38.1], "columns": 3, "rows": 7, "margins": [7.21, 15.15], "pitch": [66.04, 38.1]})"));
 }
 
-// A 63.5 x 38.1 mm label with a black 10 x 5 mm box at (5, 5) mm and a
-// Code 39 barcode of the record's column "n".
+// A 63.5 x 38.1 mm label with a black 10 x 5 mm box on its corner and a
+// Code 39 barcode of the record's column "n" below it (objects lie in
+// surface coordinates: the label's corner is at the 5 mm ruler margin).
 LabelRenderer boxLabel()
 {
     LabelDocument document;
     document.label = test::labelRecord(QStringLiteral("Preview"), ScaleMode::Millimetres, 63.5, 38.1);
     LabelObjectRecord box = test::objectRow(Pools::PictureName, 0, 0, QStringLiteral("Nothing"), 5, 5, 10, 5);
     box.oBackC = 0x000000;
-    LabelObjectRecord bar = test::objectRow(QStringLiteral("BarCode"), 0, 1, QStringLiteral("STORED"), 5, 14, 55, 18);
+    LabelObjectRecord bar = test::objectRow(QStringLiteral("BarCode"), 0, 1, QStringLiteral("STORED"), 5, 20, 55, 14);
     bar.oDataField = QStringLiteral("n");
     document.objects << box << bar;
     return LabelRenderer(document, QString());
@@ -87,7 +88,14 @@ Q_DECLARE_METATYPE(PrintSettings)
 
 class PreviewPagesTest : public QObject {
     Q_OBJECT
+    // A fresh program folder: no pictures beside the program, and the PDF
+    // printer's output folder.
+    std::unique_ptr<test::ProgramFolderFixture> m_folder;
+
 private Q_SLOTS:
+    void init() { m_folder = std::make_unique<test::ProgramFolderFixture>(); }
+    void cleanup() { m_folder.reset(); }
+
     void pagesAndPlaces_data()
     {
         QTest::addColumn<PrintSettings>("settings");
@@ -155,13 +163,13 @@ private Q_SLOTS:
             QVERIFY2(painted.ok(), qPrintable(painted.errorMessage()));
             QCOMPARE(image.size(), QSize(qRound(210 * kPerMm), qRound(297 * kPerMm)));
             for (const PreviewPages::Label &label : preview.labelsOn(page)) {
-                const QPointF box = label.corner + QPointF(5, 5);
+                const QPointF box = label.corner;
                 const std::optional<QPointF> found = darkCorner(image, box);
                 QVERIFY2(found && near(*found, box, 0.1), qPrintable(text(box)));
             }
             if (page == 0) {
                 for (int position = 1; position < 5; ++position)
-                    QVERIFY(!darkCorner(image, sheet.place(position - 1).corner + QPointF(5, 5)));
+                    QVERIFY(!darkCorner(image, sheet.place(position - 1).corner));
             }
             QStringList decoded = test::decodeBarcodes(image);
             decoded.sort();
@@ -177,9 +185,9 @@ private Q_SLOTS:
     {
         const PreviewPages preview(boxLabel(), settings(true), LabelRenderer::Values::Stored);
         const QImage image = preview.pageImage(0, kDpi, false);
-        // The box (5..15, 5..10) of the label lands at x = 38.1 - 10 .. 38.1 - 5, y = 5 .. 15.
-        const std::optional<QPointF> box = darkCorner(image, QPointF(28.1, 5));
-        QVERIFY2(box && near(*box, QPointF(28.1, 5), 0.15), qPrintable(box ? text(*box) : QStringLiteral("none")));
+        // The box (0..10 across, 0..5 down) lands at x = 38.1 - 5 .. 38.1, y = 0 .. 10.
+        const std::optional<QPointF> box = darkCorner(image, QPointF(33.1, 3));
+        QVERIFY2(box && near(*box, QPointF(33.1, 0), 0.15), qPrintable(box ? text(*box) : QStringLiteral("none")));
         QCOMPARE(preview.outlinesOn(0), (QList<QRectF>{QRectF(0, 0, 38.1, 63.5)}));
     }
 
@@ -256,7 +264,6 @@ private Q_SLOTS:
     {
         if (!test::hasTool(QStringLiteral("pdftoppm")) || !test::hasTool(QStringLiteral("zbarimg")))
             QSKIP("poppler-utils or zbar-tools is not installed");
-        test::ProgramFolderFixture folder;
         const PreviewPages preview(boxLabel(), onSheet(19), LabelRenderer::Values::Bound, records(5));
         const Result<QString> pdf = preview.print();
         QVERIFY2(pdf.ok(), qPrintable(pdf.errorMessage()));
@@ -265,10 +272,12 @@ private Q_SLOTS:
         for (int page = 0; page < printed.size(); ++page) {
             const QImage shown = preview.pageImage(page, kDpi, false);
             for (const PreviewPages::Label &label : preview.labelsOn(page)) {
-                const QPointF box = label.corner + QPointF(5, 5);
+                const QPointF box = label.corner;
                 const std::optional<QPointF> inPrint = darkCorner(printed[page], box);
                 const std::optional<QPointF> inPreview = darkCorner(shown, box);
-                QVERIFY2(inPrint && inPreview && near(*inPrint, *inPreview, 0.1), qPrintable(text(box)));
+                QVERIFY2(inPrint && inPreview && near(*inPrint, box, 0.1) && near(*inPreview, box, 0.1),
+                         qPrintable(text(box) + QStringLiteral(": printed ") + (inPrint ? text(*inPrint) : QStringLiteral("none"))
+                                    + QStringLiteral(", shown ") + (inPreview ? text(*inPreview) : QStringLiteral("none"))));
             }
             QStringList a = test::decodeBarcodes(printed[page]);
             QStringList b = test::decodeBarcodes(shown);
