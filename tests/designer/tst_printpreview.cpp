@@ -112,6 +112,7 @@ private Q_SLOTS:
         QVERIFY(d.start());
         d.typeBox(0, QStringLiteral("100"));
         d.typeBox(1, QStringLiteral("50"));
+        d.link(QStringLiteral("btnAction(2)")); // NEW: a surface of that size
         d.find<QAction>(QStringLiteral("printPreviewEntry"))->trigger();
         PrintPreviewWindow *preview = openPreview();
         QVERIFY(preview);
@@ -119,8 +120,12 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         auto *area = in<QScrollArea>(preview, "pageArea");
         const QSize fitted = shownPage(preview).size();
-        QVERIFY2(fitted.width() > area->viewport()->width() - 40 && fitted.width() <= area->viewport()->width(),
-                 qPrintable(QStringLiteral("%1 in %2").arg(fitted.width()).arg(area->viewport()->width())));
+        const QSize room = area->viewport()->size();
+        const bool fills = room.width() - fitted.width() <= 40 || room.height() - fitted.height() <= 40;
+        QVERIFY2(fills && fitted.width() <= room.width() && fitted.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 x %2 in %3 x %4").arg(fitted.width()).arg(fitted.height()).arg(room.width()).arg(room.height())));
+        // The paper keeps its proportions.
+        QVERIFY2(qAbs(fitted.width() - 2 * fitted.height()) <= 2, qPrintable(QStringLiteral("%1 x %2").arg(fitted.width()).arg(fitted.height())));
         in<QComboBox>(preview, "zoom")->setCurrentIndex(1);
         const QSize real = shownPage(preview).size();
         const double perMm = preview->logicalDpiX() / 25.4;
