@@ -57,7 +57,8 @@ PrintPreviewWindow::PrintPreviewWindow(PreviewPages pages, QWidget *parent)
       m_view(new PreviewPageView(m_area))
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
-    setWindowTitle(QStringLiteral("Print Preview - %1").arg(m_pages.settings().documentName));
+    const QString name = m_pages.settings().documentName;
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Print Preview") : QStringLiteral("Print Preview - %1").arg(name));
     setAttribute(Qt::WA_DeleteOnClose);
     m_zoomChoice->addItems({QStringLiteral("Fit page"), QStringLiteral("100 %")});
     m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
