@@ -96,6 +96,17 @@ void PrintSettings::useSheetOf(const LabelRecord &label)
         sheetProblem = QStringLiteral("The sheet of the label \"%1\" cannot be used: %2").arg(label.lName, stored.errorMessage());
 }
 
+Status PrintSettings::checkLayout() const
+{
+    if (!sheetProblem.isEmpty())
+        return makeError(sheetProblem);
+    if (!sheet)
+        return {};
+    if (Status s = sheet->check(); !s)
+        return s;
+    return sheet->checkFirstLabel(firstLabel);
+}
+
 namespace {
 
 // The layout resolution of the built-in PDF printer: the setting
@@ -133,14 +144,8 @@ PrintJob::~PrintJob() { abort(); }
 
 Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
 {
-    if (!settings.sheetProblem.isEmpty())
-        return makeError(settings.sheetProblem);
-    if (settings.sheet) {
-        if (Status s = settings.sheet->check(); !s)
-            return s.error();
-        if (Status s = settings.sheet->checkFirstLabel(settings.firstLabel); !s)
-            return s.error();
-    }
+    if (Status s = settings.checkLayout(); !s)
+        return s.error();
     std::unique_ptr<PrintJob> job(new PrintJob(settings));
     job->m_pdf = settings.printerName == kBuiltinPdfPrinter;
     if (job->m_pdf) {
@@ -178,20 +183,16 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
 
 Status PrintJob::startPainter(const LabelRenderer &first)
 {
-    // The paper is the label itself, given upright and turned when the page
-    // is wider than high; a landscape job turns the label onto the swapped page.
-    const QSizeF label = first.pageSize(m_settings.asIs);
-    const QSizeF page = m_settings.sheet ? m_settings.sheet->page : m_settings.landscape ? label.transposed() : label;
-    const QPageSize::Unit unit = !m_settings.sheet && first.document().unit() == ScaleMode::Inches ? QPageSize::Inch : QPageSize::Millimeter;
-    const QSizeF upright(std::min(page.width(), page.height()), std::max(page.width(), page.height()));
-    const QPageLayout layout(QPageSize(upright, unit, QString(), QPageSize::ExactMatch),
-                             page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-    if (!m_printer->setPageLayout(layout))
+    m_plan.emplace(m_settings, first);
+    const QPageLayout layout = m_plan->pageLayout();
+    if (!m_printer->setPageLayout(layout)) {
+        const QSizeF page = layout.fullRect().size();
         return Error{QStringLiteral("The printer \"%1\" cannot take a page of %2 x %3 %4.")
                          .arg(m_settings.printerName)
                          .arg(page.width())
                          .arg(page.height())
-                         .arg(unit == QPageSize::Inch ? QStringLiteral("in") : QStringLiteral("mm"))};
+                         .arg(layout.units() == QPageLayout::Inch ? QStringLiteral("in") : QStringLiteral("mm"))};
+    }
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer.get())) {
         m_painter.reset();
@@ -210,38 +211,26 @@ Status PrintJob::addPage(const LabelRenderer &label, LabelRenderer::Values value
             return s;
     }
     const double dpi = m_printer->resolution();
-    // The built-in printer has no copy count of its own: it repeats the
-    // label. On a sheet the copies of a label are the next places.
-    const int repeats = m_pdf || m_settings.sheet ? std::max(1, m_settings.copies) : 1;
-    for (int i = 0; i < repeats; ++i) {
-        const Result<QPointF> corner = nextPlace(dpi);
+    for (int i = 0; i < m_plan->repeats(); ++i) {
+        const Result<QPointF> corner = nextPlace();
         if (!corner)
             return corner.error();
-        m_painter->save();
-        m_painter->translate(*corner);
-        if (m_settings.landscape) {
-            m_painter->translate(unitsToPixels(label.pageSize(m_settings.asIs).height(), label.document().unit(), dpi), 0);
-            m_painter->rotate(90);
-        }
-        const Status painted = label.paint(*m_painter, dpi, values, record, m_settings.asIs);
-        m_painter->restore();
-        if (!painted.ok())
+        if (Status painted = m_plan->paintLabel(*m_painter, label, dpi, *corner, values, record); !painted.ok())
             return painted;
         ++m_labels;
     }
     return {};
 }
 
-Result<QPointF> PrintJob::nextPlace(double dpi)
+Result<QPointF> PrintJob::nextPlace()
 {
-    const std::optional<SheetLayout> &sheet = m_settings.sheet;
-    const SheetLayout::Place place = sheet ? sheet->place(m_labels, m_settings.firstLabel) : SheetLayout::Place{m_labels, 0, 0, {}};
-    if (place.sheet >= m_pages) {
+    const PagePlan::Place place = m_plan->place(m_labels);
+    if (place.page >= m_pages) {
         if (m_pages > 0 && !m_printer->newPage())
             return makeTransientError(QStringLiteral("The printer \"%1\" refused a new page.").arg(m_settings.printerName));
-        m_pages = place.sheet + 1;
+        m_pages = place.page + 1;
     }
-    return place.corner * (dpi / kMillimetresPerInch);
+    return place.corner;
 }
 
 int PrintJob::resolution() const { return m_printer->resolution(); }

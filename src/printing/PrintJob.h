@@ -4,6 +4,7 @@
 #include "label/LabelRenderer.h"
 #include "label/SheetLayout.h"
 #include "printing/CupsJobFollower.h"
+#include "printing/PagePlan.h"
 
 #include <QString>
 #include <memory>
@@ -19,6 +20,9 @@ struct PrintSettings {
     static PrintSettings forLabel(const LabelRecord &label, const QString &currentPrinter);
     // The label's sheet (lSheet), or one label per page when it has none.
     void useSheetOf(const LabelRecord &label);
+    // An error when the labels cannot be laid out: a stored sheet that cannot
+    // be read, a grid that is not usable, or a first label off the sheet.
+    Status checkLayout() const;
 
     QString printerName;     // a CUPS queue, or the built-in PDF printer
     bool landscape = false;  // the orientation caption is anything but "Portrait"
@@ -35,13 +39,10 @@ struct PrintSettings {
 };
 
 // One print document: labels are added one at a time and the document goes
-// to the spooler (or the PDF file appears) only when it is finished. Without
-// a sheet a page has the label's size (the queue gets it as custom media)
-// with the label's corner at the paper's corner; "Landscape" turns the label
-// a quarter turn clockwise on a page of the swapped size. On a sheet the
-// page is the sheet's paper and labels fill its grid across, then down,
-// from the first label position, a new sheet when one is full; copies are
-// repeated labels, and "Landscape" turns each label within its place. The built-in
+// to the spooler (or the PDF file appears) only when it is finished. Pages
+// and places follow PagePlan: without a sheet a page has the label's size
+// (the queue gets it as custom media); on a sheet copies are repeated
+// labels in the next places. The built-in
 // PDF printer writes Output/<label>-<date-time>.pdf in the program folder, or
 // the file the settings name; it writes FILE.part and renames it to FILE
 // (replacing an older FILE) only when the document is complete.
@@ -99,12 +100,13 @@ private:
     Status startPainter(const LabelRenderer &first);
     Status submitToQueue();
     // Starts the page the next label goes on, when it needs a new one, and
-    // returns that label's corner on its page in device dots.
-    Result<QPointF> nextPlace(double dpi);
+    // returns that label's corner on its page in millimetres.
+    Result<QPointF> nextPlace();
 
     PrintSettings m_settings;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
+    std::optional<PagePlan> m_plan;
     bool m_pdf = false;
     int m_pages = 0;
     int m_labels = 0;

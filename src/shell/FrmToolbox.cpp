@@ -181,6 +181,8 @@ void FrmToolbox::buildMenuBar()
     command(file, WidgetName::saveEntry, QStringLiteral("Save"), {QKeySequence::Save}, [this] { saveTool(); });
     command(file, WidgetName::openEntry, QStringLiteral("Open"), {QKeySequence::Open}, [this] { showOpenLabelList(); });
     command(file, WidgetName::printEntry, QStringLiteral("Print"), {QKeySequence::Print}, [this] { printSurface(); });
+    command(file, WidgetName::printPreviewEntry, QStringLiteral("Print Preview"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+            [this] { showPrintPreview(); });
     file->addSeparator();
     file->addAction(m_closeEntry);
 
@@ -269,6 +271,7 @@ void FrmToolbox::connectPanels()
     connect(m_databasePanel, &DatabasePanel::labelNameMissing, m_filePanel, &FilePanel::askForName);
     connect(m_databasePanel, &DatabasePanel::publishClicked, this, &FrmToolbox::publish);
     connect(m_printerPanel, &PrinterPanel::printClicked, this, &FrmToolbox::printSurface);
+    connect(m_printerPanel, &PrinterPanel::previewClicked, this, &FrmToolbox::showPrintPreview);
     connect(m_closeEntry, &QAction::triggered, this, [this] { close(); });
     connect(m_mergeEntry, &QAction::triggered, m_publishActions, &PublishActions::merge);
     connect(m_replaceEntry, &QAction::triggered, m_publishActions, &PublishActions::replace);

@@ -172,7 +172,11 @@ private:
     void printSurface();
     void printStoredLabel(const QString &labelName);
     void printBoundLabel(const QString &labelName);
+    // Printer, orientation, copies, sheet and first label of what the window holds.
+    PrintSettings surfacePrintSettings(const LabelRecord &label) const;
     void printDocument(const LabelRenderer &label, LabelRenderer::Values values);
+    // The print preview of what the surface shows (FrmToolboxPreview.cpp).
+    void showPrintPreview();
     // A print job has been handed over: logged, and the after-job command sent once.
     void jobPrinted(const PrintSettings &settings, const QString &outputFile, int pages);
     void sendPrinterCommand(const QString &printer);

@@ -69,11 +69,17 @@ void FrmToolbox::printSurface()
     printDocument(LabelRenderer(surfaceDocument(name), ProgramFolder::picturesDir()), LabelRenderer::Values::Stored);
 }
 
+PrintSettings FrmToolbox::surfacePrintSettings(const LabelRecord &label) const
+{
+    PrintSettings settings = m_printerPanel->printSettings(label.lName);
+    settings.useSheetOf(label);
+    settings.firstLabel = m_labelFrame->sheetChoice()->firstLabel();
+    return settings;
+}
+
 void FrmToolbox::printDocument(const LabelRenderer &label, LabelRenderer::Values values)
 {
-    PrintSettings settings = m_printerPanel->printSettings(label.document().label.lName);
-    settings.useSheetOf(label.document().label);
-    settings.firstLabel = m_labelFrame->sheetChoice()->firstLabel();
+    const PrintSettings settings = surfacePrintSettings(label.document().label);
     const Result<QString> printed = PrintJob::printPages(label, settings, values);
     if (printed.ok())
         jobPrinted(settings, *printed, 1);

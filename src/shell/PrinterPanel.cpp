@@ -42,6 +42,8 @@ PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
     QToolButton *print = toolButton(WidgetName::printTool, QStringLiteral("Print"), QStringLiteral("Print"), this, "print");
     QToolButton *command = toolButton(WidgetName::printerCommandTool, QStringLiteral("Send Command To Printer After Job"),
                                       QStringLiteral("Cmd"), this, "printercommand");
+    QToolButton *preview = toolButton(WidgetName::printPreviewTool, QStringLiteral("Print Preview"), QStringLiteral("Preview"),
+                                      this, "printpreview");
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_printers, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Copies"), this), 1, 0);
@@ -49,6 +51,7 @@ PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
     m_copies->setMaximumWidth(50);
     grid->addWidget(m_copies, 1, 1);
     grid->addWidget(m_orientation, 1, 2);
+    grid->addWidget(preview, 1, 3);
     grid->addWidget(m_asIs, 2, 0, 1, 2);
     grid->addWidget(print, 2, 2);
     grid->addWidget(command, 2, 3);
@@ -61,6 +64,7 @@ PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
     connect(m_printers, &QComboBox::activated, this, &PrinterPanel::choosePrinter);
     keepLastGoodText(m_copies, [](const QString &text) { return readCopies(text).has_value(); });
     connect(print, &QToolButton::clicked, this, &PrinterPanel::printClicked);
+    connect(preview, &QToolButton::clicked, this, &PrinterPanel::previewClicked);
     connect(command, &QToolButton::clicked, this, &PrinterPanel::toggleCommandEditor);
     connect(m_orientation, &QPushButton::clicked, this,
             [this] { m_orientation->setText(toggledOrientation(m_orientation->text())); });

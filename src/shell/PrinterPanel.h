@@ -17,7 +17,7 @@ class SettingsStore;
 struct LabelRecord;
 
 // The main window's "Printer" frame: the printer list, copies, orientation,
-// "Print as is", "Print" and the command sent to the printer after a job.
+// "Print as is", "Print", "Print Preview" and the command sent to the printer after a job.
 // It knows the printer that receives the output; the list always shows it.
 class PrinterPanel : public QGroupBox {
     Q_OBJECT
@@ -41,6 +41,7 @@ public:
 
 Q_SIGNALS:
     void printClicked();
+    void previewClicked();
 
 private:
     void choosePrinter(int index);

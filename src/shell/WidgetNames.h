@@ -22,6 +22,7 @@ inline const QString printersMenu = QStringLiteral("printersMenu");
 inline const QString saveEntry = QStringLiteral("saveEntry");
 inline const QString openEntry = QStringLiteral("openEntry");
 inline const QString printEntry = QStringLiteral("printEntry");
+inline const QString printPreviewEntry = QStringLiteral("printPreviewEntry");
 inline const QString editMenu = QStringLiteral("editMenu");
 inline const QString undoEntry = QStringLiteral("undoEntry");
 inline const QString redoEntry = QStringLiteral("redoEntry");
@@ -51,6 +52,7 @@ inline const QString saveTool = indexed("Picture1", 9);
 inline const QString openTool = indexed("Picture1", 10);
 inline const QString deleteLabelTool = indexed("Picture1", 11);
 inline const QString printerCommandTool = indexed("Picture1", 12);
+inline const QString printPreviewTool = QStringLiteral("printPreviewTool");
 
 // The "LABEL" frame.
 inline const QString labelFrame = indexed("Frame1", 0);
