@@ -10,6 +10,7 @@
 #include "extdata/RuntimeSettings.h"
 #include "shell/DatabasePanel.h"
 #include "shell/EmptyLinesOption.h"
+#include "shell/ShapeOptions.h"
 #include "shell/FilePanel.h"
 #include "shell/LabelFrame.h"
 #include "shell/NotifyIcon.h"
@@ -114,6 +115,8 @@ void FrmToolbox::buildUi()
     m_filePanel = new FilePanel(this);
     m_objectPanel = new ObjectPanel(this);
     m_emptyLines = new EmptyLinesOption(this);
+    m_shapeOptions = new ShapeOptions(this);
+    m_objectPanel->setShapeSource([this] { return m_shapeOptions->settings(); });
     m_databasePanel = new DatabasePanel(m_settings, *m_filePanel, this);
     m_printerPanel = new PrinterPanel(m_settings, this);
     auto *version = linkButton(WidgetName::versionInfo, QStringLiteral("Version Info"), this);
@@ -122,7 +125,7 @@ void FrmToolbox::buildUi()
     auto *panels = new QWidget(this);
     auto *column = new QVBoxLayout(panels);
     for (QWidget *part : std::initializer_list<QWidget *>{m_pointerReadout, m_toolRow, m_labelFrame, m_filePanel, m_objectPanel, m_emptyLines,
-                                                          m_databasePanel, m_printerPanel, version})
+                                                          m_shapeOptions, m_databasePanel, m_printerPanel, version})
         column->addWidget(part);
     column->addStretch();
 
@@ -228,6 +231,7 @@ void FrmToolbox::connectPanels()
     connect(m_filePanel, &FilePanel::deleteClicked, this, &FrmToolbox::deleteLabelTool);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_databasePanel, &DatabasePanel::showSelectedObject);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_emptyLines, &EmptyLinesOption::showSelection);
+    connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_shapeOptions, &ShapeOptions::showSelection);
     connect(m_objectPanel, &ObjectPanel::boundFieldShown, m_databasePanel, &DatabasePanel::showValueField);
     connect(m_databasePanel, &DatabasePanel::valueFieldChosen, m_objectPanel, &ObjectPanel::bindSelected);
     connect(m_databasePanel, &DatabasePanel::saveLabelRequested, this, &FrmToolbox::saveLabel);

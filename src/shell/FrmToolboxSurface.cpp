@@ -10,6 +10,7 @@
 #include "shell/FrmToolbox.h"
 #include "shell/LabelFrame.h"
 #include "shell/ObjectPanel.h"
+#include "shell/ShapeOptions.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -56,6 +57,7 @@ bool FrmToolbox::tryRebuildSurface()
         return refuseSize(kLabelTooLong);
     m_labelFrame->acceptSize(*size);
     m_objectPanel->setLabelUnit(m_labelFrame->unit());
+    m_shapeOptions->setLabelUnit(m_labelFrame->unit());
     return false;
 }
 
@@ -72,6 +74,7 @@ void FrmToolbox::recreateSurface()
     m_surface = surface;
     m_objectPanel->attach(m_surface);
     m_emptyLines->attach(m_surface);
+    m_shapeOptions->attach(m_surface);
     connect(m_surface.data(), &FrmLayout::readoutChanged, m_pointerReadout, &QLabel::setText);
 }
 
