@@ -361,9 +361,7 @@ void ObjectPanel::place(ObjectTool tool)
     const PanelValues panel = values();
     NewObjectSettings settings{ProgramFolder::path(), panel.autoSize, panel.barcodeText,
                                barcodeLine(panel, s->pools().element(*ref).record.oTextSize), panel.humanReadable,
-                               panel.symbolChoice};
-    if (m_shapeSource)
-        settings.shape = m_shapeSource();
+                               panel.symbolChoice, m_shapeSource ? m_shapeSource() : ShapeSettings()};
     // A new barcode is never drawn the old way, which skips what Code 39 cannot encode.
     settings.choice.skipUnencodable = false;
     const Status filled = fillNewObject(s->pools(), *ref, tool, settings, sc);
