@@ -9,6 +9,7 @@
 #include "label/ElementPools.h"
 #include "label/ShapeStyle.h"
 #include "printing/PrintJob.h"
+#include "printing/PrinterList.h"
 
 #include <QPainter>
 #include <QtTest>
