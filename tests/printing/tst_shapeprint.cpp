@@ -213,7 +213,7 @@ private Q_SLOTS:
         QFETCH(double, dpi);
         QFETCH(double, lineWidth);
         const QRectF box(3, 4, 30, 20);
-        const QRectF line(36, 10, 20, 3);
+        const QRectF line(36, 28, 20, 3); // clear of the box's row and column
         const ShapeStyle boxStyle{Form::Box, Direction::Horizontal, lineWidth, false};
         const ShapeStyle lineStyle{Form::Line, Direction::Horizontal, lineWidth, false};
         const QImage page = paintedPage(labelWith({shapeRow(boxStyle, box), shapeRow(lineStyle, line)}), dpi);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QFETCH(int, turns);
         test::ProgramFolderFixture folder;
         const bool sideways = turns % 2 == 1;
-        const QSizeF upright(40, 8);
+        const QSizeF upright(30, 8);
         const QRectF box(QPointF(8, 6), sideways ? upright.transposed() : upright);
         LabelObjectRecord text = test::objectRow(Pools::TextName, 0, 0, QStringLiteral("Turned"), box.left() + kMargin,
                                                  box.top() + kMargin, box.width(), box.height());
