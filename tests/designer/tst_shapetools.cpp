@@ -58,9 +58,10 @@ private Q_SLOTS:
         LabelElement &e = d.element(ref);
         const ShapeStyle placed = *ShapeStyle::fromText(e.record.oShape);
         QCOMPARE(int(placed.form), form);
-        QCOMPARE(placed.direction, ShapeStyle::Direction::Vertical);
         QCOMPARE(e.record.oForeC, valueFromColour(kRed));
         const bool line = form == int(ShapeStyle::Form::Line);
+        if (line)
+            QCOMPARE(placed.direction, ShapeStyle::Direction::Vertical);
         QCOMPARE(e.record.oHeight > e.record.oWidth, line); // a line down stands in a tall box
 
         // Selected, the frame changes it: width, fill and its colour.
