@@ -94,10 +94,10 @@ LabelElement *ShapeOptions::selectedShape() const
 void ShapeOptions::showSelection()
 {
     if (const LabelElement *e = selectedShape())
-        show(shapeLookOf(e->record));
+        showLook(shapeLookOf(e->record));
 }
 
-void ShapeOptions::show(const ShapeSettings &look)
+void ShapeOptions::showLook(const ShapeSettings &look)
 {
     const QSignalBlocker quietDirection(m_direction);
     const QSignalBlocker quietFill(m_fill);

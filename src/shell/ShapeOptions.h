@@ -41,7 +41,7 @@ public:
 
 private:
     LabelElement *selectedShape() const;
-    void show(const ShapeSettings &look);
+    void showLook(const ShapeSettings &look);
     void showLineWidth();
     void lineWidthTyped();
     void pickColour(ColourSwatch *swatch);
