@@ -44,6 +44,8 @@ void say(const QString &text)
 class YesPrompter : public Prompter {
 protected:
     bool ask(Icon, const QString &, const QString &, Answer) override { return true; }
+    // "Save changes?": the bench's work is thrown away.
+    Answer choose(Icon, const QString &, const QString &, Answer) override { return Answer::No; }
 
     void show(Icon icon, const QString &text, const QString &) override
     {

@@ -54,6 +54,11 @@ bool StderrPrompter::ask(Icon icon, const QString &text, const QString &title, A
     return false;
 }
 
+Prompter::Answer StderrPrompter::choose(Icon icon, const QString &text, const QString &title, Answer preselected)
+{
+    return ask(icon, text, title, preselected) ? Answer::Yes : Answer::No;
+}
+
 void StderrPrompter::show(Icon icon, const QString &text, const QString &title)
 {
     logLine(QStringLiteral("%1 [%2]: %3").arg(defaultTitle(title), iconWord(icon), text));

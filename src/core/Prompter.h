@@ -11,7 +11,7 @@ namespace tavrin {
 class Prompter {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Answer { Ok, Yes, No };
+    enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompter() = default;
 
@@ -27,6 +27,12 @@ public:
     {
         return ask(icon, text, title, preselected);
     }
+    // A Yes/No/Cancel question with the question icon and Yes preselected;
+    // Esc or closing the box answers Cancel.
+    Answer questionWithCancel(const QString &text, const QString &title = {})
+    {
+        return choose(Icon::Question, text, title, Answer::Yes);
+    }
 
     // The prompter the program uses now; never null.
     static Prompter &current();
@@ -41,6 +47,8 @@ public:
 protected:
     virtual void show(Icon icon, const QString &text, const QString &title) = 0;
     virtual bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) = 0;
+    // Yes, No or Cancel.
+    virtual Answer choose(Icon icon, const QString &text, const QString &title, Answer preselected) = 0;
 };
 
 // For an unattended station: every message is a time-stamped line on standard
@@ -49,6 +57,7 @@ class StderrPrompter : public Prompter {
 protected:
     void show(Icon icon, const QString &text, const QString &title) override;
     bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) override;
+    Answer choose(Icon icon, const QString &text, const QString &title, Answer preselected) override;
 };
 
 } // namespace tavrin

@@ -301,6 +301,8 @@ void ElementView::focusOutEvent(QFocusEvent *event)
     if (isText()) {
         if (const QString left = textAfterLeaving(element().text); left != element().text)
             Q_EMIT m_surface->textChangeRequested(m_ref, left);
+        // What is typed after the text was left is an edit of its own.
+        Q_EMIT m_surface->editGestureEnded();
     }
     update();
 }

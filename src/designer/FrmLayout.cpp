@@ -47,7 +47,7 @@ FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent)
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
 
-    m_geometry = SurfaceGeometry(0, 0, ScaleMode::Millimetres, screenDpi(), QSizeF());
+    m_geometry = SurfaceGeometry(0, 0, ScaleMode::Millimetres, designDpi(), QSizeF());
     m_zeroPoint = new QWidget(this);
     m_zeroPoint->setObjectName(QStringLiteral("ZeroPoint"));
     QPalette system = m_zeroPoint->palette();
@@ -213,23 +213,46 @@ void FrmLayout::endObjectDrag()
 
 ElementView *FrmLayout::view(ElementRef ref) const { return m_views.value(ElementView::objectNameFor(ref)); }
 
-double FrmLayout::screenDpi() const
+double FrmLayout::designDpi() const
 {
     const QScreen *s = screen();
     return s ? s->logicalDotsPerInch() : 96.0;
 }
 
+SurfaceGeometry FrmLayout::geometryAt(double width, double height, ScaleMode unit, double zoom) const
+{
+    return SurfaceGeometry::forLabel(width, height, unit, designDpi() * zoom);
+}
+
 bool FrmLayout::CreateMeter(double width, double height, ScaleMode unit)
 {
-    SurfaceGeometry geometry(width, height, unit, screenDpi(), QSizeF(size()));
+    SurfaceGeometry geometry = geometryAt(width, height, unit, m_zoom);
     if (!geometry.fits())
         return true;
+    takeGeometry(std::move(geometry));
+    return false;
+}
+
+void FrmLayout::takeGeometry(SurfaceGeometry geometry)
+{
     m_geometry = std::move(geometry);
     resize(m_geometry.windowPixels());
     m_marks->refresh();
     update();
-    return false;
 }
+
+void FrmLayout::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    // Before the first label is drawn there is nothing to scale yet.
+    if (!m_geometry.fits())
+        return;
+    takeGeometry(geometryAt(labelWidth(), labelHeight(), unit(), m_zoom));
+    // The objects, their marks and the selection frame at the new scale.
+    syncElements();
+}
+
+QSize FrmLayout::realSizePixels() const { return geometryAt(labelWidth(), labelHeight(), unit(), 1.0).windowPixels(); }
 
 void FrmLayout::paintEvent(QPaintEvent *)
 {

@@ -58,11 +58,21 @@ public:
     // markers, the readout and the follow step.
     void pointerMovedTo(QPointF pixels);
 
-    // Lays the rulers out over the window's present size (its room) for a
-    // label of width x height in the given unit, and shrinks the window to
-    // the label. Returns true, leaving the window as it was, when the label
-    // does not fit the room ("too long").
+    // Lays the rulers out for a label of width x height in the given unit at
+    // the present zoom and sizes the window to the label. Returns true,
+    // leaving the window as it was, when the label is larger than any label
+    // can be ("too long").
     bool CreateMeter(double width, double height, ScaleMode unit);
+
+    // The scale the label is shown at: 1 shows it at its real size. Rulers,
+    // objects and the window follow it; the label's measures do not.
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    // The window's size for the label at its real size.
+    QSize realSizePixels() const;
+    // The screen's resolution: pictures and barcodes are measured with it at
+    // their real size, whatever the zoom.
+    double designDpi() const;
 
     // Shows every visible element as its widget, stacked in painting order,
     // and hides the widgets of free elements. Call after changing the pools.
@@ -72,7 +82,7 @@ public:
     // The widget of an element, once it has been shown.
     ElementView *view(ElementRef ref) const;
 
-    // The rulers, edge lines and scale of the label drawn last.
+    // The rulers, edge lines and scale of the label drawn last, at the zoom.
     const SurfaceGeometry &surfaceGeometry() const { return m_geometry; }
     double labelWidth() const { return m_geometry.labelWidth(); }
     double labelHeight() const { return m_geometry.labelHeight(); }
@@ -95,6 +105,8 @@ Q_SIGNALS:
     void objectDoubleClicked(tavrin::ElementRef ref);
     // Esc in a text object.
     void escapePressed();
+    // A text object was left: what is typed into it next is an edit of its own.
+    void editGestureEnded();
     // Mouse-down and double-click on the bare surface.
     void surfacePressed();
     void surfaceDoubleClicked();
@@ -126,7 +138,8 @@ private:
         bool moving = false;    // past the drag distance
     };
 
-    double screenDpi() const;
+    SurfaceGeometry geometryAt(double width, double height, ScaleMode unit, double zoom) const;
+    void takeGeometry(SurfaceGeometry geometry);
     void updateMarkers();
     void updateSelectionFrame();
     void paintSelectionFrame(QPainter &painter) const;
@@ -135,6 +148,7 @@ private:
     ElementPools m_pools;
     QHash<QString, ElementView *> m_views;
     SurfaceGeometry m_geometry;
+    double m_zoom = 1.0;
     QWidget *m_zeroPoint = nullptr;
     QuietZoneMarks *m_marks = nullptr;
     double m_hIdentifyX = 0;

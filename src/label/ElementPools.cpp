@@ -102,6 +102,13 @@ void ElementPools::reset()
     m_backOrder = 0;
 }
 
+void ElementPools::detach()
+{
+    m_pools.detach();
+    for (ElementPool &p : m_pools)
+        p.detach();
+}
+
 void ElementPools::bringToFront(ElementRef ref)
 {
     element(ref).record.zOrder = m_frontOrder;

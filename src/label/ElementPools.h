@@ -91,6 +91,8 @@ public:
 
     // Every element back to its initial state (hidden).
     void reset();
+    // Elements of its own, no longer shared with the pool it was copied from.
+    void detach() { m_elements.detach(); }
 
 private:
     PoolKind m_kind;
@@ -118,6 +120,10 @@ public:
 
     // Every element back to its initial state (hidden); both counters 0.
     void reset();
+    // Gives a copy elements of its own, no longer shared with the pools it
+    // was copied from, so that a write into either leaves the other's
+    // elements where they are and references into them stay good.
+    void detach();
 
     double frontOrder() const { return m_frontOrder; }
     double backOrder() const { return m_backOrder; }

@@ -91,6 +91,8 @@ struct LabelObjectRecord {
 
     // Columns that held no value (or no usable value) when the row was read.
     QStringList nullFields;
+
+    friend bool operator==(const LabelObjectRecord &, const LabelObjectRecord &) = default;
 };
 
 } // namespace tavrin

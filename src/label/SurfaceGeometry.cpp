@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/UnitText.h"
+#include "label/LabelDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,20 @@ SurfaceGeometry::SurfaceGeometry(double width, double height, ScaleMode unit, do
 QSize SurfaceGeometry::roomOnScreen(QSize screen, int mainWindowWidth)
 {
     return QSize(std::max(0, screen.width() - mainWindowWidth), int(0.94 * screen.height()));
+}
+
+SurfaceGeometry SurfaceGeometry::forLabel(double width, double height, ScaleMode unit, double dpi)
+{
+    // Beyond the label's far edge the rulers need room for the edge lines:
+    // in millimetres the edge at rnd(side) + 5 within rnd(room - 2), in inches
+    // the first eighth at or beyond side + 0.1 within room - 0.2.
+    const double beyond = unit == ScaleMode::Inches ? 0.6 : 15.0;
+    const double largest = convertUnits(LabelDocument::kMaxLabelSide, ScaleMode::Millimetres, unit);
+    const auto room = [&](double side) {
+        const bool drawable = std::isfinite(side) && side <= largest;
+        return drawable ? unitsToPixels(std::max(side, 0.0) + beyond, unit, dpi) : 0.0;
+    };
+    return SurfaceGeometry(width, height, unit, dpi, QSizeF(room(width), room(height)));
 }
 
 void SurfaceGeometry::buildMillimetreRulers()

@@ -43,6 +43,12 @@ public:
     // window, and 94 % of the screen's height.
     static QSize roomOnScreen(QSize screen, int mainWindowWidth);
 
+    // The surface for a label of any size up to the largest label that can be
+    // stored and printed (LabelDocument::kMaxLabelSide), with just the room
+    // its rulers need: it scrolls wherever it is shown. A larger side does not
+    // fit ("too long").
+    static SurfaceGeometry forLabel(double width, double height, ScaleMode unit, double dpi);
+
     double labelWidth() const { return m_width; }
     double labelHeight() const { return m_height; }
     ScaleMode unit() const { return m_unit; }

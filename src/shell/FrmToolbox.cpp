@@ -5,6 +5,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
 #include "designer/FrmLayout.h"
+#include "designer/SurfaceZoom.h"
 #include "extdata/LabelBatchPrinter.h"
 #include "extdata/RuntimeCycle.h"
 #include "extdata/RuntimeSettings.h"
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tavrin {
 
@@ -89,7 +91,15 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     connectPanels();
 }
 
-FrmToolbox::~FrmToolbox() = default;
+FrmToolbox::~FrmToolbox()
+{
+    // The panels and the surface outlive this window's members while the
+    // widgets are taken down, and a text object that loses the focus then
+    // still reports an edit: nothing may reach the history once it is gone.
+    m_objectPanel->disconnect(this);
+    if (m_surface)
+        m_surface->disconnect(this);
+}
 
 // ---------------------------------------------------------------- UI
 
@@ -152,8 +162,8 @@ void FrmToolbox::buildUi()
 }
 
 // Every command of the tray menu is in the menu bar too, so the program
-// works where the desktop has no tray; Save, Open and Print have their
-// usual shortcuts.
+// works where the desktop has no tray; Save, Open, Print, undo, redo and the
+// zoom have their usual shortcuts.
 void FrmToolbox::buildMenuBar()
 {
     m_menuBar = named<QMenuBar>(WidgetName::menuBar, this);
@@ -162,19 +172,40 @@ void FrmToolbox::buildMenuBar()
         m->setObjectName(name);
         return m;
     };
-    const auto command = [this](QMenu *into, const QString &name, const QString &text, QKeySequence::StandardKey key,
-                                void (FrmToolbox::*slot)()) {
+    const auto command = [this](QMenu *into, const QString &name, const QString &text, const QList<QKeySequence> &keys,
+                                const std::function<void()> &run) {
         QAction *a = into->addAction(text);
         a->setObjectName(name);
-        a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
+        a->setShortcuts(keys);
+        connect(a, &QAction::triggered, this, run);
+        return a;
     };
     QMenu *file = menu(WidgetName::fileMenu, QStringLiteral("&File"));
-    command(file, WidgetName::saveEntry, QStringLiteral("Save"), QKeySequence::Save, &FrmToolbox::saveTool);
-    command(file, WidgetName::openEntry, QStringLiteral("Open"), QKeySequence::Open, &FrmToolbox::showOpenLabelList);
-    command(file, WidgetName::printEntry, QStringLiteral("Print"), QKeySequence::Print, &FrmToolbox::printSurface);
+    command(file, WidgetName::saveEntry, QStringLiteral("Save"), {QKeySequence::Save}, [this] { saveTool(); });
+    command(file, WidgetName::openEntry, QStringLiteral("Open"), {QKeySequence::Open}, [this] { showOpenLabelList(); });
+    command(file, WidgetName::printEntry, QStringLiteral("Print"), {QKeySequence::Print}, [this] { printSurface(); });
     file->addSeparator();
     file->addAction(m_closeEntry);
+
+    QMenu *edit = menu(WidgetName::editMenu, QStringLiteral("&Edit"));
+    m_undoEntry = command(edit, WidgetName::undoEntry, QStringLiteral("Undo"), {QKeySequence::Undo}, [this] { undoEdit(); });
+    m_redoEntry = command(edit, WidgetName::redoEntry, QStringLiteral("Redo"),
+                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                          [this] { redoEdit(); });
+
+    QMenu *view = menu(WidgetName::viewMenu, QStringLiteral("&View"));
+    m_zoomShown = view->addAction(SurfaceZoom::percentText(m_zoom));
+    m_zoomShown->setEnabled(false);
+    view->addSeparator();
+    command(view, WidgetName::zoomInEntry, QStringLiteral("Zoom In"),
+            {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+            [this] { setZoom(SurfaceZoom::larger(m_zoom)); });
+    command(view, WidgetName::zoomOutEntry, QStringLiteral("Zoom Out"), {QKeySequence::ZoomOut},
+            [this] { setZoom(SurfaceZoom::smaller(m_zoom)); });
+    command(view, WidgetName::realSizeEntry, QStringLiteral("Real Size (100 %)"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+            [this] { setZoom(1.0); });
+    command(view, WidgetName::fitEntry, QStringLiteral("Fit Label"), {}, [this] { zoomToFit(); });
+
     QMenu *database = menu(WidgetName::databaseMenu, QStringLiteral("&Label Database"));
     database->addActions({m_mergeEntry, m_replaceEntry, m_removeRuntimeEntry});
     menu(WidgetName::printersMenu, QStringLiteral("&Printers"))->addAction(m_printerSetsEntry);
@@ -223,18 +254,24 @@ void FrmToolbox::buildTrayMenu()
 void FrmToolbox::connectPanels()
 {
     connect(m_labelFrame, &LabelFrame::unitSwitchClicked, this, &FrmToolbox::switchUnit);
-    connect(m_labelFrame, &LabelFrame::newLabelClicked, this, &FrmToolbox::newLabel);
+    connect(m_labelFrame, &LabelFrame::newLabelClicked, this, &FrmToolbox::newLabelTool);
     connect(m_toolRow, &ToolRow::placeClicked, m_objectPanel, &ObjectPanel::place);
     connect(m_toolRow, &ToolRow::deleteObjectClicked, m_objectPanel, &ObjectPanel::deleteObject);
-    connect(m_filePanel, &FilePanel::saveClicked, this, &FrmToolbox::saveTool);
+    connect(m_filePanel, &FilePanel::saveClicked, this, [this] { saveTool(); });
     connect(m_filePanel, &FilePanel::openClicked, this, &FrmToolbox::showOpenLabelList);
     connect(m_filePanel, &FilePanel::deleteClicked, this, &FrmToolbox::deleteLabelTool);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_databasePanel, &DatabasePanel::showSelectedObject);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_emptyLines, &EmptyLinesOption::showSelection);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_shapeOptions, &ShapeOptions::showSelection);
+    connect(m_objectPanel, &ObjectPanel::edited, this, &FrmToolbox::recordEdit);
+    // The box has written the selected text's setting when this runs.
+    connect(m_emptyLines, &QCheckBox::toggled, this, [this] { recordEdit(QString()); });
+    // The frame has changed the selected shape when this runs.
+    connect(m_shapeOptions, &ShapeOptions::shapeChanged, this, [this] { recordEdit(QString()); });
+    connect(m_objectPanel, &ObjectPanel::editGestureEnded, this, [this] { m_history.endGesture(); });
     connect(m_objectPanel, &ObjectPanel::boundFieldShown, m_databasePanel, &DatabasePanel::showValueField);
     connect(m_databasePanel, &DatabasePanel::valueFieldChosen, m_objectPanel, &ObjectPanel::bindSelected);
-    connect(m_databasePanel, &DatabasePanel::saveLabelRequested, this, &FrmToolbox::saveLabel);
+    connect(m_databasePanel, &DatabasePanel::saveLabelRequested, this, [this] { saveLabel(); });
     connect(m_databasePanel, &DatabasePanel::labelNameMissing, m_filePanel, &FilePanel::askForName);
     connect(m_databasePanel, &DatabasePanel::publishClicked, this, &FrmToolbox::publish);
     connect(m_printerPanel, &PrinterPanel::printClicked, this, &FrmToolbox::printSurface);
@@ -397,6 +434,7 @@ void FrmToolbox::raiseFromSecondStart()
 void FrmToolbox::endProgram(int status)
 {
     m_exitStatus = status;
+    m_endingProgram = true;
     close();
 }
 
@@ -404,6 +442,10 @@ void FrmToolbox::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
         event->accept();
+        return;
+    }
+    if (!m_endingProgram && !mayDiscardChanges()) {
+        event->ignore();
         return;
     }
     m_closing = true;

@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "core/SettingsStore.h"
+#include "designer/EditHistory.h"
 #include "designer/FrmLayout.h"
 #include "label/LabelDatabase.h"
 #include "label/LabelDocument.h"
@@ -89,6 +90,13 @@ public:
     // The printer that receives the output (not always the list's entry).
     QString currentPrinter() const;
 
+    // Undo and redo of the edits of the label since it was opened or created.
+    void undoEdit();
+    void redoEdit();
+    // The zoom of the design surface (1: real size); it stays across rebuilds.
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+
     // Ends the program with the given status (unloads the main window).
     void endProgram(int status);
     int exitStatus() const { return m_exitStatus; }
@@ -134,11 +142,24 @@ private:
     void recreateSurface();
     bool refuseSize(const QString &message);
     void switchUnit();
+    void newLabelTool();
     void newLabel();
+    void zoomToFit();
+
+    // Edits and their history (FrmToolboxHistory.cpp).
+    DesignState designState() const;
+    void startHistory();
+    void recordEdit(const QString &gesture);
+    void showDesign(const DesignState &state);
+    void showEditState();
+    // Asks whether to save the label's changes before they would be lost.
+    // False when the action must not go on: cancelled, or the save did not
+    // happen.
+    bool mayDiscardChanges();
 
     // Labels in the database (FrmToolboxFile.cpp).
-    void saveTool();
-    void saveLabel();
+    bool saveTool();
+    bool saveLabel();
     void deleteLabelTool();
     void deleteLabel();
     void showOpenLabelList();
@@ -175,6 +196,10 @@ private:
     bool m_started = false;
     bool m_ready = false;
     bool m_closing = false;
+    // The program ends by itself (not the user closing it): nothing is asked.
+    bool m_endingProgram = false;
+    EditHistory m_history;
+    double m_zoom = 1.0;
 
     QTimer *m_startupDelay = nullptr;
     QTimer *m_cycleTimer = nullptr;
@@ -202,6 +227,9 @@ private:
     QAction *m_replaceEntry = nullptr;
     QAction *m_removeRuntimeEntry = nullptr;
     QAction *m_printerSetsEntry = nullptr;
+    QAction *m_undoEntry = nullptr;
+    QAction *m_redoEntry = nullptr;
+    QAction *m_zoomShown = nullptr;
 };
 
 } // namespace tavrin

@@ -43,37 +43,43 @@ void FrmToolbox::showLabelRecord(const LabelRecord &record)
 
 // ---------------------------------------------------------------- saving
 
-void FrmToolbox::saveTool()
+// True when the label was saved.
+bool FrmToolbox::saveTool()
 {
     if (m_filePanel->labelName().trimmed().isEmpty()) {
         Prompter::current().warning(QStringLiteral("You must to enter the Label Name"));
         m_filePanel->askForName();
-        return;
+        return false;
     }
-    saveLabel();
+    return saveLabel();
 }
 
 // Stores the window's label under the name in the label-name box, asking
-// before it replaces a label of that name.
-void FrmToolbox::saveLabel()
+// before it replaces a label of that name. True when it was stored.
+bool FrmToolbox::saveLabel()
 {
     Prompter &prompter = Prompter::current();
     const Result<LabelDocument> label = document();
     if (!label) {
         prompter.warning(label.errorMessage());
-        return;
+        return false;
     }
     const QString &name = label->label.lName;
     const Result<SaveOutcome> saved = tavrin::saveLabel(m_database, label->label, label->objects, [&] {
         return prompter.question(
             QStringLiteral("Label: %1 already exists in the database!\r\nDo you want to replace existing label?").arg(name));
     });
-    if (!saved)
+    if (!saved) {
         prompter.warning(saved.errorMessage());
-    else if (*saved == SaveOutcome::Declined)
+        return false;
+    }
+    if (*saved == SaveOutcome::Declined) {
         prompter.information(QStringLiteral("Please Change the name of label."));
-    else
-        prompter.information(QStringLiteral("Succesffuly saved."));
+        return false;
+    }
+    m_history.markSaved(designState());
+    prompter.information(QStringLiteral("Succesffuly saved."));
+    return true;
 }
 
 // ---------------------------------------------------------------- deleting
@@ -84,7 +90,8 @@ void FrmToolbox::deleteLabelTool()
     if (name.trimmed().isEmpty())
         return;
     if (!Prompter::current().question(QStringLiteral("Do you want to delete %1?").arg(name), QStringLiteral("Delete File"),
-                                      Prompter::Icon::Question, Prompter::Answer::No))
+                                      Prompter::Icon::Question, Prompter::Answer::No)
+        || !mayDiscardChanges())
         return;
     deleteLabel();
     newLabel();
@@ -98,10 +105,10 @@ void FrmToolbox::deleteLabel()
 
 // ---------------------------------------------------------------- opening
 
-// The "Open" tool: resets the surface and offers the stored labels.
+// The "Open" tool: offers the stored labels. The label on the surface stays
+// until a name is chosen (and its changes were saved or given up).
 void FrmToolbox::showOpenLabelList()
 {
-    rebuildSurface();
     const Result<QList<LabelRecord>> labels = m_database.labels();
     if (!labels.ok()) {
         Prompter::current().warning(labels.errorMessage());
@@ -111,8 +118,12 @@ void FrmToolbox::showOpenLabelList()
     for (const LabelRecord &r : *labels)
         names << r.lName;
     auto *window = new FrmOpen(names, this);
-    connect(window, &FrmOpen::labelChosen, this,
-            [this](const QString &name, bool print) { openLabel(name, print ? OpenMode::Print : OpenMode::Edit); });
+    connect(window, &FrmOpen::labelChosen, this, [this](const QString &name, bool print) {
+        if (!mayDiscardChanges())
+            return;
+        rebuildSurface();
+        openLabel(name, print ? OpenMode::Print : OpenMode::Edit);
+    });
     window->show();
 }
 
@@ -153,7 +164,7 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid)
         if (!rows.ok()) {
             result = rows.error();
         } else {
-            LabelLoader loader(m_surface->pools(), PixelScale{m_labelFrame->unit(), m_surface->surfaceGeometry().dpi()},
+            LabelLoader loader(m_surface->pools(), PixelScale{m_labelFrame->unit(), m_surface->designDpi()},
                                ProgramFolder::picturesDir());
             loader.load(*rows, LabelLoader::Values::Stored);
             m_surface->OBJEKT = loader.current();
@@ -165,6 +176,7 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid)
         }
     }
     m_filePanel->setLabelName(labelName);
+    startHistory();
     return result;
 }
 

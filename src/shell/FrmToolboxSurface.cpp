@@ -1,8 +1,9 @@
 // The main window's design surface: building it for the label size of the
-// LABEL frame, the unit switch and "NEW".
+// LABEL frame, the unit switch, "NEW" and the zoom.
 
 #include "core/Prompter.h"
 #include "designer/FrmLayout.h"
+#include "designer/SurfaceZoom.h"
 #include "label/SurfaceGeometry.h"
 #include "shell/DatabasePanel.h"
 #include "shell/EmptyLinesOption.h"
@@ -12,9 +13,10 @@
 #include "shell/ObjectPanel.h"
 #include "shell/ShapeOptions.h"
 
+#include <QAction>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace tavrin {
 
@@ -42,9 +44,10 @@ void FrmToolbox::rebuildSurface()
         }
     }
     m_filePanel->setLabelName(QString());
+    startHistory();
 }
 
-// One attempt of rebuildSurface: a new surface with the whole room, then the
+// One attempt of rebuildSurface: a new surface, then the
 // rulers for the size in the boxes. True when the size was refused and the
 // boxes hold the last size that fitted again.
 bool FrmToolbox::tryRebuildSurface()
@@ -62,27 +65,33 @@ bool FrmToolbox::tryRebuildSurface()
 }
 
 // Discards the surface (its objects and rulers go with it) and creates a new,
-// hidden one in the window's surface area.
+// hidden one in the window's surface area, at the window's zoom.
 void FrmToolbox::recreateSurface()
 {
+    if (m_surface) {
+        // What the old surface reports while it goes is no edit of the label.
+        m_surface->disconnect(this);
+        m_surface->disconnect(m_objectPanel);
+    }
     delete m_surface.data();
     auto *surface = new FrmLayout();
     surface->hide();
-    // The surface scrolls in its area: its room is the whole screen.
-    surface->resize(SurfaceGeometry::roomOnScreen(screen()->geometry().size(), 0));
+    surface->setZoom(m_zoom);
     m_surfaceArea->setWidget(surface);
     m_surface = surface;
     m_objectPanel->attach(m_surface);
     m_emptyLines->attach(m_surface);
     m_shapeOptions->attach(m_surface);
     connect(m_surface.data(), &FrmLayout::readoutChanged, m_pointerReadout, &QLabel::setText);
+    connect(m_surface.data(), &FrmLayout::editGestureEnded, this, [this] { m_history.endGesture(); });
+    connect(m_surface.data(), &FrmLayout::moveFinished, this, [this] { m_history.endGesture(); });
 }
 
 // Millimetres <-> inches. The label keeps its size, converted; the objects on
 // the surface are discarded by the rebuild.
 void FrmToolbox::switchUnit()
 {
-    if (!m_started || m_objectPanel->isFilling())
+    if (!m_started || m_objectPanel->isFilling() || !mayDiscardChanges())
         return;
     const Result<ScaleMode> unit = m_labelFrame->switchUnit();
     if (!unit) {
@@ -93,12 +102,37 @@ void FrmToolbox::switchUnit()
     rebuildSurface();
 }
 
+// The "NEW" button: the label's changes may be saved first.
+void FrmToolbox::newLabelTool()
+{
+    if (mayDiscardChanges())
+        newLabel();
+}
+
 // "NEW": an empty label of the size in the boxes. The external connection
 // and table stay.
 void FrmToolbox::newLabel()
 {
     m_databasePanel->clearCaptions();
     rebuildSurface();
+}
+
+void FrmToolbox::setZoom(double zoom)
+{
+    m_zoom = std::clamp(zoom, SurfaceZoom::kSmallest, SurfaceZoom::kLargest);
+    m_zoomShown->setText(SurfaceZoom::percentText(m_zoom));
+    if (m_surface)
+        m_surface->setZoom(m_zoom);
+}
+
+// The zoom at which the whole label shows in the surface area. The area is
+// taken a pixel smaller: the window's size at the new zoom is rounded anew.
+void FrmToolbox::zoomToFit()
+{
+    if (!m_surface)
+        return;
+    const QSizeF room = QSizeF(m_surfaceArea->viewport()->size()) - QSizeF(1, 1);
+    setZoom(SurfaceZoom::toFit(QSizeF(m_surface->realSizePixels()), room));
 }
 
 } // namespace tavrin

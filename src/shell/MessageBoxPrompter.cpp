@@ -34,6 +34,26 @@ bool MessageBoxPrompter::ask(Icon icon, const QString &text, const QString &titl
     return box.exec() == QMessageBox::Yes;
 }
 
+Prompter::Answer MessageBoxPrompter::choose(Icon icon, const QString &text, const QString &title, Answer preselected)
+{
+    QMessageBox box(boxIcon(icon), defaultTitle(title), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    const auto button = [](Answer answer) {
+        switch (answer) {
+        case Answer::No: return QMessageBox::No;
+        case Answer::Cancel: return QMessageBox::Cancel;
+        default: return QMessageBox::Yes;
+        }
+    };
+    box.setDefaultButton(button(preselected));
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 void MessageBoxPrompter::show(Icon icon, const QString &text, const QString &title)
 {
     QWidget *parent = QApplication::activeWindow();

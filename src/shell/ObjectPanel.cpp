@@ -284,6 +284,35 @@ void ObjectPanel::attach(FrmLayout *surface)
 
 void ObjectPanel::setLabelUnit(ScaleMode unit) { m_barcodeOptions->setUnit(unit); }
 
+// ---------------------------------------------------------------- edits
+
+ObjectPanel::EditScope::EditScope(ObjectPanel &panel, QString gesture, bool reports)
+    : m_panel(panel), m_gesture(std::move(gesture)), m_reports(reports)
+{
+    if (m_panel.m_editDepth++ == 0)
+        m_panel.m_editReports = m_reports;
+}
+
+ObjectPanel::EditScope::~EditScope()
+{
+    if (--m_panel.m_editDepth == 0 && m_panel.m_editReports)
+        Q_EMIT m_panel.edited(m_gesture);
+}
+
+// A gesture's name: what it does and to which object (by default the
+// selected one).
+QString ObjectPanel::gestureOn(const QString &what, ElementRef ref)
+{
+    return QStringLiteral("%1 %2").arg(what, ElementView::objectNameFor(ref));
+}
+
+QString ObjectPanel::gestureOn(const QString &what) const
+{
+    if (!m_surface || !m_surface->OBJEKT)
+        return {};
+    return gestureOn(what, *m_surface->OBJEKT);
+}
+
 // ---------------------------------------------------------------- state
 
 FrmLayout *ObjectPanel::surface() const { return m_surface; }
@@ -299,7 +328,7 @@ PixelScale ObjectPanel::scale() const
 {
     if (!m_surface)
         return {ScaleMode::Millimetres, 96.0};
-    return {m_surface->unit(), m_surface->surfaceGeometry().dpi()};
+    return {m_surface->unit(), m_surface->designDpi()};
 }
 
 bool ObjectPanel::silenced() const { return m_filling || !m_started; }
@@ -357,6 +386,9 @@ void ObjectPanel::place(ObjectTool tool)
         return;
     }
     s->OBJEKT = *ref;
+    // Placing and the drop that ends the follow mode are one step.
+    Q_EMIT editGestureEnded();
+    EditScope edit(*this, gestureOn(QStringLiteral("move")));
     s->setFollowMode(true);
     const PanelValues panel = values();
     NewObjectSettings settings{ProgramFolder::path(), panel.autoSize, panel.barcodeText,
@@ -379,6 +411,7 @@ void ObjectPanel::place(ObjectTool tool)
 
 void ObjectPanel::rotateSelected(Turn turn)
 {
+    EditScope edit(*this, QString());
     // The turn of a barcode or picture box starts by clearing "Border", which
     // acts on the selected object like any change of that box; a text turns
     // as it is.
@@ -398,6 +431,7 @@ void ObjectPanel::rotateSelected(Turn turn)
 void ObjectPanel::deleteObject()
 {
     if (LabelElement *e = selectedElement()) {
+        EditScope edit(*this, QString());
         tavrin::deleteObject(*e);
         m_surface->syncElements();
     }
@@ -413,6 +447,7 @@ void ObjectPanel::bringToFront()
 {
     if (!selectedElement())
         return;
+    EditScope edit(*this, QString());
     m_surface->pools().bringToFront(*m_surface->OBJEKT);
     m_surface->syncElements();
 }
@@ -421,6 +456,7 @@ void ObjectPanel::sendToBack()
 {
     if (!selectedElement())
         return;
+    EditScope edit(*this, QString());
     m_surface->pools().sendToBack(*m_surface->OBJEKT);
     m_surface->syncElements();
 }
@@ -430,6 +466,7 @@ void ObjectPanel::clearContainer()
     LabelElement *e = selectedElement();
     if (!e || m_surface->OBJEKT->kind != PoolKind::Picture)
         return;
+    EditScope edit(*this, QString());
     e->picture = QImage();
     e->record.oValue = kNoPicture;
     refreshSelected();
@@ -442,6 +479,7 @@ void ObjectPanel::select(ElementRef ref)
     FrmLayout *s = surface();
     if (!s)
         return;
+    Q_EMIT editGestureEnded();
     m_filling = true;
     s->OBJEKT = ref;
     s->markSelection(true);
@@ -510,12 +548,15 @@ void ObjectPanel::describeSelection()
 
 void ObjectPanel::bindSelected(const QString &fieldName)
 {
-    if (LabelElement *e = selectedElement())
+    if (LabelElement *e = selectedElement()) {
+        EditScope edit(*this, QString());
         e->record.oDataField = fieldName;
+    }
 }
 
 void ObjectPanel::clearSelection()
 {
+    Q_EMIT editGestureEnded();
     describeSelection();
     m_backColour->setColour(Qt::white);
     if (FrmLayout *s = surface()) {
@@ -534,6 +575,8 @@ void ObjectPanel::changeText(ElementRef ref, const QString &text)
 {
     if (!m_surface)
         return;
+    // The characters typed into one text, one after the other, are one edit.
+    EditScope edit(*this, gestureOn(QStringLiteral("type"), ref));
     m_surface->pools().element(ref).text = text;
     m_surface->refreshElement(ref);
 }
@@ -542,6 +585,8 @@ void ObjectPanel::moveObject(ElementRef ref, const QPointF &topLeft)
 {
     if (!m_surface)
         return;
+    // The steps of one drag are one edit, up to the release.
+    EditScope edit(*this, gestureOn(QStringLiteral("move"), ref));
     LabelObjectRecord &r = m_surface->pools().element(ref).record;
     r.oLeft = topLeft.x();
     r.oTop = topLeft.y();
@@ -555,6 +600,8 @@ void ObjectPanel::nudgeSelected(int stepsRight, int stepsDown)
     const LabelElement *e = selectedElement();
     if (!e)
         return;
+    // Nudges one after the other, as a held arrow key gives them, are one edit.
+    EditScope edit(*this, gestureOn(QStringLiteral("nudge")));
     const ScaleMode unit = scale().unit;
     // On whole scroll steps, as a click on the scroll bars would put it.
     const auto nudged = [unit](double position, int steps) {
@@ -573,6 +620,8 @@ void ObjectPanel::pointerMoved(const QPointF &point)
     LabelElement *e = selectedElement();
     if (!e)
         return;
+    // Following the pointer is no edit of its own: the drop reports the move.
+    EditScope quiet(*this, QString(), false);
     if (m_surface->Selektovan2Move) {
         followPointer(e->record, point, m_surface->unit());
         refreshSelected();
@@ -603,8 +652,12 @@ void ObjectPanel::surfacePressed()
     LabelElement *e = selectedElement();
     if (!e)
         return;
-    dropObject(*e, m_correctDrop->isChecked(), s->unit());
-    refreshSelected();
+    {
+        EditScope edit(*this, gestureOn(QStringLiteral("move")));
+        dropObject(*e, m_correctDrop->isChecked(), s->unit());
+        refreshSelected();
+    }
+    Q_EMIT editGestureEnded();
     if (ElementView *view = s->view(*s->OBJEKT); view && view->focusPolicy() != Qt::NoFocus)
         view->setFocus(Qt::OtherFocusReason);
 }
@@ -624,6 +677,7 @@ void ObjectPanel::applyToSelected()
     LabelElement *e = selectedElement();
     if (!e || m_surface->OBJEKT->kind == PoolKind::BarCode)
         return;
+    EditScope edit(*this, QString());
     const PixelScale sc = scale();
     applyPanel(*e, values(), sc);
     refreshSelected();
@@ -642,6 +696,7 @@ void ObjectPanel::barcodeSettingsChanged()
 {
     if (silenced())
         return;
+    EditScope edit(*this, QString());
     LabelElement *e = selectedElement();
     if (e && m_surface->OBJEKT->kind == PoolKind::BarCode) {
         redrawSelectedBarcode(*e);
@@ -664,9 +719,28 @@ void ObjectPanel::barcodeOptionsChanged()
 // says why.
 void ObjectPanel::redrawSelectedBarcode(LabelElement &element)
 {
+    EditScope edit(*this, QString());
     const Status drawn = redrawBarcode(element, values(), scale());
     m_barcodeOptions->showProblem(drawn.ok() ? QString() : drawn.errorMessage());
     refreshSelected();
+    showSizeOf(element);
+}
+
+// A redrawn barcode is fitted to its symbol: the size boxes show its new
+// size, except the one being typed into.
+void ObjectPanel::showSizeOf(const LabelElement &element)
+{
+    const PanelCopy copy = panelCopyOf(element, m_surface->unit());
+    const bool filling = std::exchange(m_filling, true);
+    if (copy.heightText && !m_height->hasFocus()) {
+        m_height->setText(*copy.heightText);
+        setScroll(m_scH, copy.scHeight);
+    }
+    if (copy.widthText && !m_width->hasFocus()) {
+        m_width->setText(*copy.widthText);
+        setScroll(m_scW, copy.scWidth);
+    }
+    m_filling = filling;
 }
 
 // The barcode frame shows a selected barcode's type, options and fault.
@@ -712,6 +786,7 @@ void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
     const Result<double> value = readGeometry(box->text(), field, scale().unit);
     if (!value)
         return; // the object keeps its value; leaving the box restores the text
+    EditScope edit(*this, QString());
     tavrin::setGeometry(e->record, field, *value);
     if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width)) {
         redrawSelectedBarcode(*e);
@@ -724,6 +799,8 @@ void ObjectPanel::scrollBarChanged(int value, QLineEdit *box)
 {
     if (m_filling)
         return;
+    // Steps of one scroll bar on one object, one after the other, are one edit.
+    EditScope edit(*this, gestureOn(QStringLiteral("scroll ") + box->objectName()));
     box->setText(scrollBoxText(value, scale().unit));
 }
 
@@ -756,6 +833,7 @@ void ObjectPanel::choosePicture()
     LabelElement *e = selectedElement();
     if (!e)
         return;
+    EditScope edit(*this, QString());
     // A file that is no picture still names the object's value; the old picture stays.
     givePicture(*e, LabelLoader::loadPicture(pictures, *name), *name, scale());
     refreshSelected();

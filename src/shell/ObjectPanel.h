@@ -97,11 +97,37 @@ Q_SIGNALS:
     void selectedObjectNamed(const QString &name);
     // The selected object's bound field, or "".
     void boundFieldShown(const QString &field);
+    // An edit of the label's objects is complete. Edits of one gesture (a
+    // drag of a scroll bar, a place and its drop) carry the same non-empty
+    // gesture name.
+    void edited(const QString &gesture);
+    // The gesture under way is complete (a drop, another selection).
+    void editGestureEnded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reports one edit when the outermost handler that began it returns, so
+    // that a handler running inside another (a box that a panel change
+    // writes) adds nothing of its own. A quiet scope reports nothing: what
+    // runs inside it is no edit of its own (the position boxes following the
+    // pointer).
+    class EditScope {
+    public:
+        EditScope(ObjectPanel &panel, QString gesture, bool reports = true);
+        ~EditScope();
+        EditScope(const EditScope &) = delete;
+        EditScope &operator=(const EditScope &) = delete;
+
+    private:
+        ObjectPanel &m_panel;
+        QString m_gesture;
+        bool m_reports;
+    };
+    static QString gestureOn(const QString &what, ElementRef ref);
+    QString gestureOn(const QString &what) const;
+
     FrmLayout *surface() const;
     LabelElement *selectedElement() const;
     PixelScale scale() const;
@@ -117,6 +143,7 @@ private:
     void barcodeSettingsChanged();
     void barcodeOptionsChanged();
     void redrawSelectedBarcode(LabelElement &element);
+    void showSizeOf(const LabelElement &element);
     void showBarcodeOf(const LabelElement &element);
     void keepNewBarcodeClear(LabelElement &element);
     void fontNameChosen();
@@ -133,6 +160,8 @@ private:
     QPointer<FrmLayout> m_surface;
     QColor m_lastChosenColour = Qt::black;
     bool m_filling = false;
+    int m_editDepth = 0;
+    bool m_editReports = false;
     bool m_started = false;
     ColourChooser m_chooseColour;
     FileChooser m_choosePictureFile;

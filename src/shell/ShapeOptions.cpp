@@ -167,6 +167,7 @@ void ShapeOptions::applyToSelected()
     }
     giveShapeLook(r, after);
     m_surface->refreshElement(*m_surface->OBJEKT);
+    Q_EMIT shapeChanged();
 }
 
 } // namespace tavrin

@@ -39,6 +39,10 @@ public:
     // The colour dialog (replaced by tests).
     void setColourChooser(ColourChooser chooser) { m_chooseColour = std::move(chooser); }
 
+Q_SIGNALS:
+    // The frame has changed the selected shape (an edit to keep in the history).
+    void shapeChanged();
+
 private:
     LabelElement *selectedShape() const;
     void showLook(const ShapeSettings &look);

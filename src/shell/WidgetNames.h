@@ -22,6 +22,14 @@ inline const QString printersMenu = QStringLiteral("printersMenu");
 inline const QString saveEntry = QStringLiteral("saveEntry");
 inline const QString openEntry = QStringLiteral("openEntry");
 inline const QString printEntry = QStringLiteral("printEntry");
+inline const QString editMenu = QStringLiteral("editMenu");
+inline const QString undoEntry = QStringLiteral("undoEntry");
+inline const QString redoEntry = QStringLiteral("redoEntry");
+inline const QString viewMenu = QStringLiteral("viewMenu");
+inline const QString zoomInEntry = QStringLiteral("zoomInEntry");
+inline const QString zoomOutEntry = QStringLiteral("zoomOutEntry");
+inline const QString realSizeEntry = QStringLiteral("realSizeEntry");
+inline const QString fitEntry = QStringLiteral("fitEntry");
 
 // Timers.
 inline const QString startupDelay = QStringLiteral("startupDelay");

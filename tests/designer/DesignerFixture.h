@@ -162,6 +162,17 @@ struct Designer {
     QString nextPicture;
 };
 
+// A press on the widget at `grip`, moves in a few steps by `delta` pixels
+// (the widget may move under the pointer meanwhile) and the release.
+inline void drag(QWidget *widget, QPoint grip, QPoint delta)
+{
+    const QPoint start = widget->mapToGlobal(grip);
+    QTest::mousePress(widget, Qt::LeftButton, {}, grip);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(widget, widget->mapFromGlobal(start + delta * i / 4));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(start + delta));
+}
+
 // The stored label of that name and its object rows.
 struct StoredLabel {
     std::optional<LabelRecord> label;

@@ -182,6 +182,9 @@ private Q_SLOTS:
         QVERIFY(qAbs(e.record.oWidth - 0.5 * e.symbol->columns) < 1e-9);
         QVERIFY(qAbs(e.record.oHeight - 0.5 * e.symbol->heightInModules()) < 1e-9);
         QCOMPARE(readBack(e, d.unit(), QStringLiteral("QR Code")), QStringLiteral("QR-Code:https://example.org/tavrin?id=42"));
+        // The size boxes show the size the symbol was fitted to.
+        QVERIFY2(qAbs(d.box(3)->text().toDouble() - e.record.oHeight) < 0.006, qPrintable(d.box(3)->text()));
+        QVERIFY2(qAbs(d.box(4)->text().toDouble() - e.record.oWidth) < 0.006, qPrintable(d.box(4)->text()));
         QVERIFY(d.prompter.messages().isEmpty());
     }
 

@@ -141,8 +141,10 @@ private Q_SLOTS:
         QCOMPARE(s->size(), window);
         QCOMPARE(s->surfaceGeometry().rightEdge()->position, rightEdge);
         QCOMPARE(s->surfaceGeometry().bottomEdge()->position, bottomEdge);
-        // The rulers were laid out over the room of the whole screen: the surface scrolls.
-        QCOMPARE(qRound(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width())), 1920);
+        // The rulers were laid out over the label's own room, whatever the
+        // screen: the surface scrolls when its area is smaller.
+        QVERIFY(s->surfaceGeometry().room().width() > rightEdge);
+        QVERIFY(s->surfaceGeometry().toPixels(s->surfaceGeometry().room().width()) < 1920 / 2);
         // The whole window lies on the screen's free area.
         QVERIFY(d.main->screen()->availableGeometry().contains(d.main->frameGeometry()));
         QWidget *zero = s->findChild<QWidget *>(QStringLiteral("ZeroPoint"));
@@ -188,9 +190,10 @@ private Q_SLOTS:
             QVERIFY(d.find<QLabel>(QLatin1String(name))->text().isEmpty());
         QVERIFY(d.find<QPushButton>(QStringLiteral("Command2"))->toolTip().isEmpty());
         QCOMPARE(d.main->databasePanel().binding().connection, QStringLiteral("Provider=SQLite"));
-        // A rebuild is not a close: the program goes on.
+        // A rebuild is not a close: the program goes on. The object on the
+        // surface was offered for saving first (and given up: No).
         QVERIFY(d.main->isVisible());
-        QVERIFY(d.prompter.messages().isEmpty());
+        QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Save changes to Old label?")});
     }
 
     void closingTheWindowAfterARebuildEndsTheProgram()
@@ -235,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(d.find<QGroupBox>(QStringLiteral("Frame1(0)"))->title(), QStringLiteral("LABEL [Metric]"));
         QCOMPARE(d.main->settings().GetSettingString(Setting::ScaleMode), QStringLiteral("6"));
         QCOMPARE(surface()->surfaceGeometry().rightEdge()->position, 157.0);
-        QVERIFY(d.prompter.messages().isEmpty());
+        // Only the first switch discarded an object, after offering to save it.
+        QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Save changes to the new label?")});
     }
 
     void unitSwitchInTheUsersLocale()
@@ -300,7 +304,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        // Ten metres fit on no screen.
+        // Ten metres are more than any label can be.
         d.type(1, QStringLiteral("10000"));
         d.click(2);
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Label too long!")});
@@ -370,8 +374,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        d.type(1, QStringLiteral("5000"));
-        d.click(1); // 5000 mm become 196.85 inches, which do not fit
+        d.type(1, QStringLiteral("6000"));
+        d.click(1); // 6000 mm become 236.22 inches, more than any label can be
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Label too long!")});
         QCOMPARE(d.button(1)->text(), QStringLiteral("inch"));
         QCOMPARE(d.box(1)->text(), QStringLiteral("4"));

@@ -270,14 +270,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("namesAfter");
         QTest::addColumn<bool>("reset");
-        QTest::newRow("Yes") << "Alpha" << true << QStringList{"Do you want to delete Alpha?"} << QStringList{"Other"}
-                             << true;
-        QTest::newRow("other case, Yes") << "ALPHA" << true << QStringList{"Do you want to delete ALPHA?"}
+        // The text on the surface is offered for saving before it goes (and given up: No).
+        QTest::newRow("Yes") << "Alpha" << true << QStringList{"Do you want to delete Alpha?", "Save changes to Alpha?"}
+                             << QStringList{"Other"} << true;
+        QTest::newRow("other case, Yes") << "ALPHA" << true
+                                         << QStringList{"Do you want to delete ALPHA?", "Save changes to ALPHA?"}
                                          << QStringList{"Other"} << true;
         QTest::newRow("No") << "Alpha" << false << QStringList{"Do you want to delete Alpha?"}
                             << QStringList{"Alpha", "Other"} << false;
         QTest::newRow("no such label") << "Beta" << true
-                                       << QStringList{"Do you want to delete Beta?",
+                                       << QStringList{"Do you want to delete Beta?", "Save changes to Beta?",
                                                       "There is no label \"Beta\" in the label database."}
                                        << QStringList{"Alpha", "Other"} << true;
         QTest::newRow("blank name: nothing asked") << "  " << true << QStringList{} << QStringList{"Alpha", "Other"}

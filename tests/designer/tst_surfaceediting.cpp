@@ -40,17 +40,6 @@ QWidget *focused() { return QApplication::focusWidget(); }
 
 double step(ScaleMode unit) { return 1 / scrollStep(unit); }
 
-// A press on the widget at `grip`, moves in a few steps by `delta` pixels
-// (the widget may move under the pointer meanwhile) and the release.
-void drag(QWidget *widget, QPoint grip, QPoint delta)
-{
-    const QPoint start = widget->mapToGlobal(grip);
-    QTest::mousePress(widget, Qt::LeftButton, {}, grip);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(widget, widget->mapFromGlobal(start + delta * i / 4));
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(start + delta));
-}
-
 // How many pixels of the grabbed surface along a row (or column) between two
 // points have the selection frame's colour.
 int framePixels(const QImage &shot, QPoint from, QPoint to)

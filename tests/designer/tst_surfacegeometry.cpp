@@ -1,4 +1,5 @@
 #include "label/SurfaceGeometry.h"
+#include "designer/SurfaceZoom.h"
 #include "core/UnitText.h"
 
 #include <QLocale>
@@ -320,6 +321,87 @@ private Q_SLOTS:
         QCOMPARE(scrollStep(ScaleMode::Inches), 100.0);
         QCOMPARE(sizeBoxText(101.6), QStringLiteral("101.6"));
         QCOMPARE(sizeBoxText(0.01), QStringLiteral("0.01"));
+    }
+
+    // The surface scrolls, so any label that can be stored and printed is
+    // drawn; only a larger one is "too long".
+    void anyLabelUpToTheLargestIsDrawn_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("fits");
+        const int mm = int(ScaleMode::Millimetres), in = int(ScaleMode::Inches);
+        QTest::newRow("A4 upright") << mm << 210.0 << 297.0 << true;
+        QTest::newRow("300 x 200 mm") << mm << 300.0 << 200.0 << true;
+        QTest::newRow("5000 mm wide") << mm << 5000.0 << 100.0 << true;
+        QTest::newRow("5000 mm high") << mm << 100.0 << 5000.0 << true;
+        QTest::newRow("5000.5 mm wide") << mm << 5000.5 << 100.0 << false;
+        QTest::newRow("5001 mm high") << mm << 100.0 << 5001.0 << false;
+        QTest::newRow("tiny") << mm << 0.01 << 0.01 << true;
+        QTest::newRow("196.85 inches") << in << 196.85 << 4.0 << true;
+        QTest::newRow("196.86 inches") << in << 4.0 << 196.86 << false;
+        QTest::newRow("an inch edge on a tick") << in << 12.0 << 8.125 << true;
+        QTest::newRow("infinite") << mm << std::numeric_limits<double>::infinity() << 10.0 << false;
+    }
+    void anyLabelUpToTheLargestIsDrawn()
+    {
+        QFETCH(int, unit);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(bool, fits);
+        const SurfaceGeometry real = SurfaceGeometry::forLabel(width, height, ScaleMode(unit), 96);
+        QCOMPARE(real.fits(), fits);
+        // At any zoom the same label: the same edges, in the label's unit.
+        for (const double dpi : {9.6, 192.0}) {
+            const SurfaceGeometry zoomed = SurfaceGeometry::forLabel(width, height, ScaleMode(unit), dpi);
+            QCOMPARE(zoomed.fits(), fits);
+            if (fits) {
+                QCOMPARE(zoomed.rightEdge()->position, real.rightEdge()->position);
+                QCOMPARE(zoomed.bottomEdge()->position, real.bottomEdge()->position);
+            }
+        }
+    }
+
+    void theSameRulersAtEveryZoom()
+    {
+        const SurfaceGeometry real = SurfaceGeometry::forLabel(152.4, 101.6, ScaleMode::Millimetres, 96);
+        const SurfaceGeometry twice = SurfaceGeometry::forLabel(152.4, 101.6, ScaleMode::Millimetres, 192);
+        QCOMPARE(twice.rightEdge()->position, 157.0);
+        QCOMPARE(twice.bottomEdge()->position, 107.0);
+        QCOMPARE(twice.topRuler().size(), real.topRuler().size());
+        QCOMPARE(twice.toPixels(10), 2 * real.toPixels(10));
+        QCOMPARE(twice.readout(twice.toUnits(QPointF(189, 378))), QStringLiteral("20.0 mm  :  45.0 mm"));
+    }
+
+    void zoomSteps_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("larger");
+        QTest::addColumn<double>("smaller");
+        QTest::newRow("real size") << 1.0 << 1.25 << 0.75;
+        QTest::newRow("between steps") << 0.8 << 1.0 << 0.75;
+        QTest::newRow("a hair above a step") << 2.0000001 << 3.0 << 1.5;
+        QTest::newRow("smallest") << SurfaceZoom::kSmallest << 0.125 << SurfaceZoom::kSmallest;
+        QTest::newRow("largest") << SurfaceZoom::kLargest << SurfaceZoom::kLargest << 6.0;
+    }
+    void zoomSteps()
+    {
+        QFETCH(double, zoom);
+        QFETCH(double, larger);
+        QFETCH(double, smaller);
+        QCOMPARE(SurfaceZoom::larger(zoom), larger);
+        QCOMPARE(SurfaceZoom::smaller(zoom), smaller);
+    }
+
+    void zoomToFit()
+    {
+        QCOMPARE(SurfaceZoom::toFit(QSizeF(1200, 800), QSizeF(600, 800)), 0.5);
+        QCOMPARE(SurfaceZoom::toFit(QSizeF(1200, 800), QSizeF(1200, 200)), 0.25);
+        QCOMPARE(SurfaceZoom::toFit(QSizeF(100, 100), QSizeF(2000, 2000)), SurfaceZoom::kLargest);
+        QCOMPARE(SurfaceZoom::toFit(QSizeF(20000, 20000), QSizeF(100, 100)), SurfaceZoom::kSmallest);
+        QCOMPARE(SurfaceZoom::toFit(QSizeF(), QSizeF(100, 100)), 1.0);
+        QCOMPARE(SurfaceZoom::percentText(0.67), QStringLiteral("67 %"));
     }
 };
 

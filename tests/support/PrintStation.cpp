@@ -16,13 +16,13 @@ namespace tavrin::test {
 
 namespace {
 
-void storeBoundLabel(const QString &connection, const QString &table)
+void storeBoundLabel(const QString &connection, const QString &table, const QString &printer)
 {
     LabelRecord r;
     r.lName = kStationLabel;
     r.lWidth = 90;
     r.lHeight = 40;
-    r.lPrinter = kBuiltinPdfPrinter;
+    r.lPrinter = printer.isEmpty() ? kBuiltinPdfPrinter : printer;
     r.Database = connection;
     r.Table = table;
     r.hasFlagFields = true;
@@ -75,10 +75,10 @@ QStringList finishedPdfs(const QString &programFolder)
 
 } // namespace
 
-void prepareStationFolder(const QString &connection, const QString &table)
+void prepareStationFolder(const QString &connection, const QString &table, const QString &printer)
 {
     prepareProgramFolder();
-    storeBoundLabel(connection, table);
+    storeBoundLabel(connection, table, printer);
     storeRuntimeSettings(connection, table);
 }
 

@@ -16,10 +16,11 @@ namespace tavrin::test {
 inline const QString kStationLabel = QStringLiteral("Box10");
 
 // Fills the program folder that TAVRIN_HOME names now: the folders and
-// files of a fresh installation, the bound label and the runtime settings
-// (flag column "flag", execute "P", completed "D", label-name column
-// "labelname", checks every second).
-void prepareStationFolder(const QString &connection, const QString &table);
+// files of a fresh installation, the bound label printing on `printer` (the
+// built-in PDF printer when empty) and the runtime settings (flag column
+// "flag", execute "P", completed "D", label-name column "labelname", checks
+// every second).
+void prepareStationFolder(const QString &connection, const QString &table, const QString &printer = {});
 
 // One Tavrin_rt process on a program folder. Its standard error is collected
 // as it comes.

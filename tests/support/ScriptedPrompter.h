@@ -22,6 +22,8 @@ public:
 
     // Queues answers for the next questions; an unscripted question answers No.
     void answerNext(bool yes) { m_answers.append(yes); }
+    // Queues answers for the next Yes/No/Cancel questions; an unscripted one answers No.
+    void chooseNext(Answer answer) { m_choices.append(answer); }
 
     const QList<Message> &messages() const { return m_messages; }
     QStringList texts() const;
@@ -31,10 +33,12 @@ public:
 protected:
     void show(Icon icon, const QString &text, const QString &title) override;
     bool ask(Icon icon, const QString &text, const QString &title, Answer preselected) override;
+    Answer choose(Icon icon, const QString &text, const QString &title, Answer preselected) override;
 
 private:
     QList<Message> m_messages;
     QList<bool> m_answers;
+    QList<Answer> m_choices;
 };
 
 } // namespace tavrin

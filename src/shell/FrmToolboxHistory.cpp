@@ -1,0 +1,90 @@
+// The main window's edit history: every completed edit of the label is
+// recorded, undo and redo show a recorded state again, and the label's
+// changes since it was opened or saved are offered for saving before an
+// action would discard them.
+
+#include "core/Prompter.h"
+#include "designer/FrmLayout.h"
+#include "shell/FilePanel.h"
+#include "shell/FrmToolbox.h"
+#include "shell/ObjectPanel.h"
+
+#include <QAction>
+
+namespace tavrin {
+
+DesignState FrmToolbox::designState() const
+{
+    if (!m_surface)
+        return {};
+    return {m_surface->pools(), QSizeF(m_surface->labelWidth(), m_surface->labelHeight()), m_surface->unit(),
+            m_surface->OBJEKT};
+}
+
+// The label on the surface was just opened or created.
+void FrmToolbox::startHistory()
+{
+    m_history.start(designState());
+    showEditState();
+}
+
+void FrmToolbox::recordEdit(const QString &gesture)
+{
+    if (m_surface && m_history.record(designState(), gesture))
+        showEditState();
+}
+
+void FrmToolbox::undoEdit()
+{
+    if (const DesignState *state = m_history.undo())
+        showDesign(*state);
+    showEditState();
+}
+
+void FrmToolbox::redoEdit()
+{
+    if (const DesignState *state = m_history.redo())
+        showDesign(*state);
+    showEditState();
+}
+
+// The surface shows the state's objects, with the object that was selected
+// in it selected again (while it is there) and shown in the panel.
+void FrmToolbox::showDesign(const DesignState &state)
+{
+    if (!m_surface)
+        return;
+    m_surface->setFollowMode(false);
+    m_surface->pools() = state.pools;
+    m_surface->pools().detach();
+    m_surface->syncElements();
+    if (state.selected && m_surface->pools().element(*state.selected).visible)
+        m_objectPanel->select(*state.selected);
+    else
+        m_objectPanel->clearSelection();
+}
+
+void FrmToolbox::showEditState()
+{
+    m_undoEntry->setEnabled(m_history.canUndo());
+    m_redoEntry->setEnabled(m_history.canRedo());
+}
+
+bool FrmToolbox::mayDiscardChanges()
+{
+    if (!m_surface || !m_started || isUnattended() || !m_history.hasChanges(designState()))
+        return true;
+    const QString name = m_filePanel->labelName().trimmed();
+    const QString question = name.isEmpty() ? QStringLiteral("Save changes to the new label?")
+                                            : QStringLiteral("Save changes to %1?").arg(name);
+    switch (Prompter::current().questionWithCancel(question)) {
+    case Prompter::Answer::No:
+        return true;
+    case Prompter::Answer::Yes:
+        return saveTool();
+    default:
+        return false;
+    }
+}
+
+} // namespace tavrin
