@@ -5,6 +5,7 @@
 #include "designer/ObjectEditing.h"
 #include "label/ElementPainter.h"
 #include "label/TextBoxLayout.h"
+#include "label/TextTurn.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -103,10 +104,12 @@ QString ElementView::objectNameFor(ElementRef ref) { return QStringLiteral("%1(%
 
 LabelElement &ElementView::element() const { return m_surface->pools().element(m_ref); }
 
-// The element's box in the widget's own pixels.
-QRectF ElementView::box() const
+// The text's turn within the element's box, in the widget's own pixels.
+TextTurn ElementView::textTurn() const
 {
-    return ElementPainter::deviceRect(element().record, m_surface->unit(), m_surface->surfaceGeometry().dpi(), QPointF(-x(), -y()));
+    const LabelObjectRecord &r = element().record;
+    return TextTurn::of(ElementPainter::deviceRect(r, m_surface->unit(), m_surface->surfaceGeometry().dpi(), QPointF(-x(), -y())),
+                        r.oRotation);
 }
 
 void ElementView::refresh()
@@ -206,8 +209,9 @@ void ElementView::take(const EditableText &edited)
 void ElementView::placeCaret(QPointF point, bool select)
 {
     EditableText text = editable();
-    const TextBoxLayout layout(element(), box(), this, m_surface->surfaceGeometry().dpi());
-    text.moveTo(layout.positionAt(point), select);
+    const TextTurn turn = textTurn();
+    const TextBoxLayout layout(element(), turn.upright, this, m_surface->surfaceGeometry().dpi());
+    text.moveTo(layout.positionAt(turn.toDevice.inverted().map(point)), select);
     take(text);
 }
 
@@ -238,7 +242,7 @@ void ElementView::keyPressEvent(QKeyEvent *event)
 bool ElementView::editByKey(QKeyEvent *event)
 {
     EditableText text = editable();
-    const TextBoxLayout layout(element(), box(), this, m_surface->surfaceGeometry().dpi());
+    const TextBoxLayout layout(element(), textTurn().upright, this, m_surface->surfaceGeometry().dpi());
     if (!moveCaretByKey(event, text, layout) && !useClipboard(event, text) && !changeByKey(event, text))
         return false;
     take(text);

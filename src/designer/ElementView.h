@@ -2,6 +2,7 @@
 
 #include "designer/EditableText.h"
 #include "label/ElementPools.h"
+#include "label/TextTurn.h"
 
 #include <QWidget>
 
@@ -49,7 +50,7 @@ private:
     bool isMultiLine() const { return m_ref.index >= Pools::MultiLineText.first; }
     bool isEditing() const { return isText() && hasFocus(); }
     LabelElement &element() const;
-    QRectF box() const;
+    TextTurn textTurn() const;
 
     EditableText editable() const;
     // Keeps the caret and anchor, and asks for a changed text.

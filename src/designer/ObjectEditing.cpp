@@ -27,6 +27,9 @@ const ToolInfo &info(ObjectTool tool)
         {PoolKind::Image, Pools::Images, "images", {2295, 1455}, 1},
         {PoolKind::Picture, Pools::Pictures, "picture boxes", {2295, 1455}, 1},
         {PoolKind::BarCode, Pools::BarCodes, "barcodes", {3465, 1065}, 0},
+        {PoolKind::Shape, Pools::Shapes, "shapes", {1701, 1134}, 0},
+        {PoolKind::Shape, Pools::Shapes, "shapes", {1701, 1134}, 0},
+        {PoolKind::Shape, Pools::Shapes, "shapes", {1701, 113}, 0},
     };
     return tools[int(tool)];
 }
@@ -38,6 +41,30 @@ constexpr double kMultiLineWidthMm = 50;
 constexpr double kMultiLineHeightMm = 20;
 
 bool neverSized(const LabelObjectRecord &r) { return r.oWidth == 0 && r.oHeight == 0; }
+
+// A new shape's box, in millimetres: the long side and the short side of a
+// line's box across or down.
+constexpr double kShapeWidthMm = 30;
+constexpr double kShapeHeightMm = 20;
+constexpr double kLineBoxMm = 2;
+
+QSizeF newShapeSizeMm(ObjectTool tool, ShapeStyle::Direction direction)
+{
+    if (tool != ObjectTool::Line || direction == ShapeStyle::Direction::DiagonalDown
+        || direction == ShapeStyle::Direction::DiagonalUp)
+        return {kShapeWidthMm, kShapeHeightMm};
+    const QSizeF across(kShapeWidthMm, kLineBoxMm);
+    return direction == ShapeStyle::Direction::Vertical ? across.transposed() : across;
+}
+
+ShapeStyle::Form formOf(ObjectTool tool)
+{
+    switch (tool) {
+    case ObjectTool::Ellipse: return ShapeStyle::Form::Ellipse;
+    case ObjectTool::Line: return ShapeStyle::Form::Line;
+    default: return ShapeStyle::Form::Box;
+    }
+}
 
 } // namespace
 
@@ -99,11 +126,39 @@ Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const
     }
     case ObjectTool::Barcode:
         break;
+    case ObjectTool::Box:
+    case ObjectTool::Ellipse:
+    case ObjectTool::Line: {
+        ShapeSettings shape = settings.shape;
+        shape.style.form = formOf(tool);
+        giveShapeLook(e.record, shape);
+        const QSizeF size = newShapeSizeMm(tool, shape.style.direction);
+        e.record.oWidth = convertUnits(size.width(), ScaleMode::Millimetres, scale.unit);
+        e.record.oHeight = convertUnits(size.height(), ScaleMode::Millimetres, scale.unit);
+        break;
+    }
     }
     pools.bringToFront(ref);
     if (tool != ObjectTool::Barcode)
         return {};
     return drawBarcodeObject(e, settings.choice, settings.barcodeText, settings.line, settings.humanReadable, scale);
+}
+
+void giveShapeLook(LabelObjectRecord &record, const ShapeSettings &settings)
+{
+    record.oShape = settings.style.toText();
+    record.oForeC = settings.lineColour;
+    record.oBackC = settings.fillColour;
+}
+
+ShapeSettings shapeLookOf(const LabelObjectRecord &record)
+{
+    ShapeSettings look;
+    if (const Result<ShapeStyle> style = ShapeStyle::fromText(record.oShape))
+        look.style = *style;
+    look.lineColour = record.oForeC;
+    look.fillColour = record.oBackC;
+    return look;
 }
 
 void deleteObject(LabelElement &element)

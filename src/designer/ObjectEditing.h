@@ -5,6 +5,7 @@
 #include "barcode/PixelScale.h"
 #include "core/Result.h"
 #include "label/ElementPools.h"
+#include "label/ShapeStyle.h"
 
 #include <QImage>
 #include <QPointF>
@@ -17,7 +18,7 @@ namespace tavrin {
 // placing a new object, deleting, following the pointer, dropping, pictures
 // and typing into a text object. No widgets: the windows call these.
 
-enum class ObjectTool { Text, MultiLineText, Image, PictureBox, Barcode };
+enum class ObjectTool { Text, MultiLineText, Image, PictureBox, Barcode, Box, Ellipse, Line };
 
 inline const QString kNewTextValue = QStringLiteral("Type your text here");
 inline const QString kNewMultiLineValue =
@@ -36,6 +37,14 @@ double placementOffset(ScaleMode unit);
 // d: how far right of and below the pointer a following object stays.
 double followDistance(ScaleMode unit);
 
+// What a new shape looks like: its line width and direction, whether it is
+// filled, and its colours (stored values). The tool chooses the form.
+struct ShapeSettings {
+    ShapeStyle style;
+    quint32 lineColour = 0;          // black
+    quint32 fillColour = kColourWhite;
+};
+
 // What the panel gives a new object.
 struct NewObjectSettings {
     QString programFolder;      // where kDefaultPictureName lies
@@ -45,7 +54,14 @@ struct NewObjectSettings {
     bool humanReadable = true;  // "HumanReadable"
     // The barcode's type and options; by default Code 39 as Tavrin always drew it.
     SymbolChoice choice = SymbolChoice::storedBeforeTypes();
+    ShapeSettings shape;
 };
+
+// A shape's look written into its element: form, direction, width and fill
+// (oShape) and the colours (oForeC the line, oBackC the fill).
+void giveShapeLook(LabelObjectRecord &record, const ShapeSettings &settings);
+// The look of a shape element; the defaults when its oShape cannot be read.
+ShapeSettings shapeLookOf(const LabelObjectRecord &record);
 
 // Takes the first hidden element of the tool's range, gives an element that
 // was never sized its kind's initial size and look, sizes a barcode to the
@@ -56,7 +72,8 @@ Result<ElementRef> takeNewElement(ElementPools &pools, ObjectTool tool, ScaleMod
 
 // Fills a new element as its tool does and gives it the next front stacking
 // key: the texts' placeholders and the multi-line size (50 x 20 mm, converted
-// in inches), the default picture, a picture box's autosize, a barcode's value,
+// in inches), a shape's look and size (a box or ellipse 30 x 20 mm, a line
+// across or down 30 mm long in a box 2 mm wide), the default picture, a picture box's autosize, a barcode's value,
 // type and bars. A default picture that cannot be read is an error that leaves the
 // element placed without picture and without key.
 Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const NewObjectSettings &settings,

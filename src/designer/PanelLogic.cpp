@@ -48,7 +48,8 @@ void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScal
     LabelObjectRecord &r = element.record;
     const bool text = kind == PoolKind::Text;
     const bool pictureBox = kind == PoolKind::Picture;
-    if (kind == PoolKind::BarCode)
+    // A shape takes its look from the shape frame, a barcode from its redraw.
+    if (kind == PoolKind::BarCode || kind == PoolKind::Shape)
         return;
     if (text || pictureBox) {
         r.oTextFont = panel.fontName;
@@ -105,7 +106,7 @@ PanelCopy panelCopyOf(const LabelElement &element, ScaleMode unit)
         c.alignment = r.oTextAlign;
         c.takesFocus = true;
     }
-    if (kind == PoolKind::BarCode) {
+    if (kind == PoolKind::BarCode || kind == PoolKind::Shape) {
         c.heightText = formatFixed(r.oHeight, 2);
         c.widthText = formatFixed(r.oWidth, 2);
     }
@@ -115,7 +116,7 @@ PanelCopy panelCopyOf(const LabelElement &element, ScaleMode unit)
     c.leftText = formatFixed(r.oLeft, 2);
     c.scTop = scrollValue(r.oTop, unit);
     c.scLeft = scrollValue(r.oLeft, unit);
-    if (text || kind == PoolKind::BarCode) {
+    if (text || kind == PoolKind::BarCode || kind == PoolKind::Shape) {
         c.scWidth = scrollValue(r.oWidth, unit);
         c.scHeight = scrollValue(r.oHeight, unit);
     }

@@ -52,7 +52,8 @@ Code39TextLine barcodeLine(const PanelValues &panel, double currentSize);
 // The panel written into a text, multi-line text, image or picture box, each
 // value where the kind has it (RefreshObjectPanel): font, size, bold, italic,
 // background, border, alignment, text colour, stretch, autosize. A font size
-// that is no size leaves the size as it was. Barcodes are left alone.
+// that is no size leaves the size as it was. Barcodes and shapes are left
+// alone.
 void applyPanel(LabelElement &element, const PanelValues &panel, const PixelScale &scale);
 
 // The barcode settings rule on a barcode: its value becomes the panel's text,

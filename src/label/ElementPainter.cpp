@@ -3,15 +3,13 @@
 #include "barcode/Code39Drawing.h"
 #include "barcode/SymbolPainter.h"
 #include "label/ObjectLook.h"
+#include "label/ShapeStyle.h"
 #include "label/TextBoxLayout.h"
+#include "label/TextTurn.h"
 
 #include <QPainter>
 
 namespace tavrin {
-
-namespace {
-
-} // namespace
 
 ElementPainter::ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin)
     : m_painter(painter), m_unit(unit), m_dpi(dpi), m_origin(origin)
@@ -32,6 +30,7 @@ void ElementPainter::paint(const LabelElement &e, const std::optional<TextMarks>
     if (box.width() <= 0 || box.height() <= 0)
         return;
     m_painter.save();
+    const QTransform device = m_painter.transform();
     // A symbol is painted whole: modules of whole device dots may make it a
     // little wider than its box, and a cut symbol does not read.
     if (!e.symbol)
@@ -44,7 +43,9 @@ void ElementPainter::paint(const LabelElement &e, const std::optional<TextMarks>
         paintPicture(e, box, false);
         break;
     case PoolKind::BarCode: paintBarcode(e, box); break;
+    case PoolKind::Shape: paintShape(e, box); break;
     }
+    m_painter.setTransform(device); // a turned text turns only its letters
     paintBorder(e, box);
     m_painter.restore();
 }
@@ -54,7 +55,10 @@ void ElementPainter::paintText(const LabelElement &e, const QRectF &box, const s
     const LabelObjectRecord &r = e.record;
     m_painter.fillRect(box, colourFromValue(r.oBackC));
     m_painter.setPen(colourFromValue(r.oForeC));
-    const TextBoxLayout layout(e, box, m_painter.device(), m_dpi);
+    // A turned text is laid out upright and turned onto its box.
+    const TextTurn turn = TextTurn::of(box, r.oRotation);
+    m_painter.setTransform(turn.toDevice, true);
+    const TextBoxLayout layout(e, turn.upright, m_painter.device(), m_dpi);
     if (!marks) {
         layout.draw(m_painter);
         return;
@@ -92,6 +96,52 @@ void ElementPainter::paintBarcode(const LabelElement &e, const QRectF &box) cons
         paintCode39(m_painter, box.toAlignedRect(), *e.barcode);
     else
         paintPicture(e, box, false);
+}
+
+// The line lies inside the box, so that the box's edges are the shape's
+// outer edges: a box or ellipse is stroked half a line width inside them, a
+// line across or down runs through the middle.
+void ElementPainter::paintShape(const LabelElement &e, const QRectF &box) const
+{
+    const Result<ShapeStyle> style = ShapeStyle::fromText(e.record.oShape);
+    if (!style)
+        return;
+    // A line is at least one device dot wide, so that it shows on a screen.
+    const double width = std::max(1.0, unitsToPixels(style->lineWidth, m_unit, m_dpi));
+    QPen pen(colourFromValue(e.record.oForeC), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    m_painter.setPen(pen);
+    m_painter.setBrush(style->filled ? QBrush(colourFromValue(e.record.oBackC)) : QBrush(Qt::NoBrush));
+    const double half = width / 2;
+    const QRectF inner = box.adjusted(half, half, -half, -half);
+    switch (style->form) {
+    case ShapeStyle::Form::Box: m_painter.drawRect(inner); break;
+    case ShapeStyle::Form::Ellipse:
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.drawEllipse(inner);
+        break;
+    case ShapeStyle::Form::Line: paintLine(style->direction, box); break;
+    }
+}
+
+void ElementPainter::paintLine(ShapeStyle::Direction direction, const QRectF &box) const
+{
+    const QPointF centre = box.center();
+    switch (direction) {
+    case ShapeStyle::Direction::Horizontal:
+        m_painter.drawLine(QPointF(box.left(), centre.y()), QPointF(box.right(), centre.y()));
+        break;
+    case ShapeStyle::Direction::Vertical:
+        m_painter.drawLine(QPointF(centre.x(), box.top()), QPointF(centre.x(), box.bottom()));
+        break;
+    case ShapeStyle::Direction::DiagonalDown:
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.drawLine(box.topLeft(), box.bottomRight());
+        break;
+    case ShapeStyle::Direction::DiagonalUp:
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.drawLine(box.bottomLeft(), box.topRight());
+        break;
+    }
 }
 
 void ElementPainter::paintBorder(const LabelElement &e, const QRectF &box) const

@@ -2,6 +2,7 @@
 
 #include "core/Units.h"
 #include "label/ElementPools.h"
+#include "label/ShapeStyle.h"
 
 #include <QColor>
 #include <QPointF>
@@ -41,6 +42,8 @@ private:
     void paintText(const LabelElement &e, const QRectF &box, const std::optional<TextMarks> &marks) const;
     void paintPicture(const LabelElement &e, const QRectF &box, bool stretch) const;
     void paintBarcode(const LabelElement &e, const QRectF &box) const;
+    void paintShape(const LabelElement &e, const QRectF &box) const;
+    void paintLine(ShapeStyle::Direction direction, const QRectF &box) const;
     void paintBorder(const LabelElement &e, const QRectF &box) const;
     double pixels(double screenPixels) const { return screenPixels * m_dpi / 96.0; }
 

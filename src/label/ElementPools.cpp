@@ -13,13 +13,14 @@ QString name(PoolKind kind)
     case PoolKind::Image: return ImageName;
     case PoolKind::Picture: return PictureName;
     case PoolKind::BarCode: return BarCodeName;
+    case PoolKind::Shape: return ShapeName;
     }
     return {};
 }
 
 std::optional<PoolKind> kindFromName(const QString &oName)
 {
-    for (PoolKind k : {PoolKind::Text, PoolKind::Image, PoolKind::Picture, PoolKind::BarCode}) {
+    for (PoolKind k : kPoolKinds) {
         if (name(k) == oName)
             return k;
     }
@@ -33,6 +34,7 @@ int size(PoolKind kind)
     case PoolKind::Image: return Images.last + 1;
     case PoolKind::Picture: return Pictures.last + 1;
     case PoolKind::BarCode: return BarCodeTemplateIndex + 1;
+    case PoolKind::Shape: return Shapes.last + 1;
     }
     return 0;
 }
@@ -85,7 +87,7 @@ std::optional<int> ElementPool::FindFreeIndex(int first, int last) const
 
 ElementPools::ElementPools()
 {
-    for (PoolKind k : {PoolKind::Text, PoolKind::Image, PoolKind::Picture, PoolKind::BarCode})
+    for (PoolKind k : kPoolKinds)
         m_pools.append(ElementPool(k));
 }
 

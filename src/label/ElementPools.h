@@ -34,7 +34,10 @@ struct LabelElement {
 };
 
 // The kinds of element pools and their ranges.
-enum class PoolKind { Text, Image, Picture, BarCode };
+enum class PoolKind { Text, Image, Picture, BarCode, Shape };
+// Every kind, in the order of the pools.
+inline constexpr PoolKind kPoolKinds[] = {PoolKind::Text, PoolKind::Image, PoolKind::Picture, PoolKind::BarCode,
+                                          PoolKind::Shape};
 
 struct PoolRange {
     int first;
@@ -46,12 +49,15 @@ inline const QString TextName = QStringLiteral("Text1");
 inline const QString ImageName = QStringLiteral("Image1");
 inline const QString PictureName = QStringLiteral("Picture1");
 inline const QString BarCodeName = QStringLiteral("BarCode");
+// Boxes, ellipses and lines (ShapeStyle); labels stored before them hold none.
+inline const QString ShapeName = QStringLiteral("Shape1");
 
 constexpr PoolRange SingleLineText{0, 99};
 constexpr PoolRange MultiLineText{100, 199};
 constexpr PoolRange Images{0, 49};
 constexpr PoolRange Pictures{0, 49};
 constexpr PoolRange BarCodes{0, 29};
+constexpr PoolRange Shapes{0, 99};
 // BarCode element 30 is never an object: it is the height template for new barcodes.
 constexpr int BarCodeTemplateIndex = 30;
 
@@ -102,7 +108,7 @@ struct ElementRef {
     friend bool operator==(const ElementRef &, const ElementRef &) = default;
 };
 
-// The four pools of the design surface with the stacking counters.
+// The pools of the design surface with the stacking counters.
 class ElementPools {
 public:
     ElementPools();

@@ -65,13 +65,24 @@ Status redrawInTurn(LabelElement &element, const PixelScale &scale, const std::f
     return {};
 }
 
+void turnText(LabelElement &text, Turn turn)
+{
+    LabelObjectRecord &r = text.record;
+    r.oRotation = turnedRotationCount(r.oRotation, turn);
+    std::swap(r.oWidth, r.oHeight);
+}
+
 Result<ElementRef> rotateSelectedObject(ElementPools &pools, ElementRef selected, Turn turn, const PixelScale &scale)
 {
-    if (selected.kind != PoolKind::BarCode && selected.kind != PoolKind::Picture)
+    if (selected.kind != PoolKind::BarCode && selected.kind != PoolKind::Picture && selected.kind != PoolKind::Text)
         return selected;
     ElementPool &pool = pools.pool(selected.kind);
     if (!pool.contains(selected.index) || !pool.at(selected.index).visible)
         return selected;
+    if (selected.kind == PoolKind::Text) {
+        turnText(pool.at(selected.index), turn);
+        return selected;
+    }
 
     const PoolRange range = selected.kind == PoolKind::BarCode ? Pools::BarCodes : Pools::Pictures;
     const std::optional<int> free = pool.FindFreeIndex(range);

@@ -35,7 +35,13 @@ inline Status RotatePictureCCW(const LabelElement &source, LabelElement &target,
 // drawing fails the box is put back as it was.
 Status redrawInTurn(LabelElement &element, const PixelScale &scale, const std::function<Status(LabelElement &)> &drawUpright);
 
+// A text turns where it is, a quarter turn: its letters are painted turned
+// (TextTurn), its rotation count is counted on and its box turns about its
+// top-left corner (width and height swap).
+void turnText(LabelElement &text, Turn turn);
+
 // The "Rotate CW" / "Rotate CCW" tools on the selected object. A visible
+// text turns in place (turnText). A visible
 // barcode or picture box moves, turned, to the first free element of its range
 // (a picture box without border); the new element takes the object's rotation
 // count (counted on), human-readable flag, stored value, barcode type and

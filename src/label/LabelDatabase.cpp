@@ -152,6 +152,7 @@ LabelObjectRecord objectFromRow(const QSqlRecord &row)
     in.text("oDataField", o.oDataField);
     in.text("oReserved", o.oReserved);
     in.flag("oDropEmptyLines", o.oDropEmptyLines);
+    in.text("oShape", o.oShape);
     return o;
 }
 
@@ -169,7 +170,7 @@ QVariantList objectValues(const LabelObjectRecord &o)
             colourToStored(o.oBackC), colourToStored(o.oForeC), o.oBorder, o.oTextFont,
             int(o.oTextBold), int(o.oTextItalic), o.oTextSize, o.oTextAlign, int(o.oStretch),
             int(o.oAutoSize), o.oWidth, o.oHeight, o.oHumanRead, o.oRotation, o.oDataField,
-            textOrNull(o.oReserved), int(o.oDropEmptyLines)};
+            textOrNull(o.oReserved), int(o.oDropEmptyLines), textOrNull(o.oShape)};
 }
 
 } // namespace

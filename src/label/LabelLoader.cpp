@@ -5,6 +5,7 @@
 #include "label/ElementRotation.h"
 #include "label/FieldTemplate.h"
 #include "label/PictureFile.h"
+#include "label/ShapeStyle.h"
 #include "core/Log.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ void LabelLoader::load(const QList<LabelObjectRecord> &rows, Values values, cons
         case PoolKind::Image: createImage(row); break;
         case PoolKind::Picture: createPicture(row); break;
         case PoolKind::BarCode: createBarcode(row); break;
+        case PoolKind::Shape: createShape(row); break;
         default: m_skipped << QStringLiteral("unknown object kind \"%1\"").arg(row.oName); break;
         }
     }
@@ -200,6 +202,23 @@ void LabelLoader::createBarcode(const LabelObjectRecord &row)
             reportUnplaced(drawn.errorMessage());
     }
     turn(*ref, Pools::BarCodes, e.record.oRotation, false);
+}
+
+// A shape draws nothing but its form: it has no value, and its turn is its
+// form (a line across or down).
+void LabelLoader::createShape(const LabelObjectRecord &row)
+{
+    if (const Result<ShapeStyle> style = ShapeStyle::fromText(row.oShape); !style) {
+        reportUnplaced(style.errorMessage());
+        return;
+    }
+    const std::optional<ElementRef> ref = take(PoolKind::Shape, Pools::Shapes, row);
+    if (!ref)
+        return;
+    LabelElement &e = m_pools.element(*ref);
+    copyCommon(e, row);
+    e.record.oRotation = 0;
+    m_pools.bringToFront(*ref);
 }
 
 // A barcode of a chosen type keeps its stored box (the turned one when it is

@@ -66,6 +66,7 @@ private:
     void createPicture(const LabelObjectRecord &row);
     void createBarcode(const LabelObjectRecord &row);
     void createSymbol(const LabelObjectRecord &row, const SymbolChoice &choice);
+    void createShape(const LabelObjectRecord &row);
     std::optional<ElementRef> take(PoolKind kind, PoolRange range, const LabelObjectRecord &row);
     void copyCommon(LabelElement &e, const LabelObjectRecord &row);
     QImage pictureFor(const LabelObjectRecord &row) const;

@@ -58,7 +58,7 @@ constexpr quint32 kColourWhite = 0x00FFFFFFu;
 struct LabelObjectRecord {
     int LID = 0;
     double zOrder = 0;
-    QString oName;          // "Text1", "Image1", "Picture1", "BarCode"
+    QString oName;          // "Text1", "Image1", "Picture1", "BarCode", "Shape1"
     int oIndex = 0;
     double oTop = 0;
     double oLeft = 0;
@@ -85,6 +85,9 @@ struct LabelObjectRecord {
     QString oReserved;
     // "Text1": a line whose ${column} fields are all empty is left out when printed.
     bool oDropEmptyLines = false;
+    // "Shape1": the form, line width and fill (ShapeStyle::toText); empty for
+    // every other kind. Written as NULL when empty.
+    QString oShape;
 
     // Columns that held no value (or no usable value) when the row was read.
     QStringList nullFields;

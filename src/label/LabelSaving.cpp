@@ -5,7 +5,7 @@ namespace tavrin {
 QList<LabelObjectRecord> objectRows(const ElementPools &pools)
 {
     QList<LabelObjectRecord> rows;
-    for (PoolKind kind : {PoolKind::Text, PoolKind::Image, PoolKind::Picture, PoolKind::BarCode}) {
+    for (PoolKind kind : kPoolKinds) {
         const ElementPool &pool = pools.pool(kind);
         for (int i = 0; i < pool.size(); ++i) {
             const LabelElement &e = pool.at(i);

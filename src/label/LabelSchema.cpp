@@ -54,6 +54,7 @@ const QList<ColumnDef> &objectColumns()
         {QStringLiteral("oDataField"), QStringLiteral("TEXT")},
         {DetailsSpareColumn, QStringLiteral("TEXT")},
         {QStringLiteral("oDropEmptyLines"), QStringLiteral("INTEGER")},
+        {QStringLiteral("oShape"), QStringLiteral("TEXT")},
     };
     return columns;
 }

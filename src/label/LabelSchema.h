@@ -24,10 +24,10 @@ inline const QString KeyColumn = QStringLiteral("RowKey");
 inline const QString DetailsSpareColumn = QStringLiteral("oReserved");
 
 const QList<ColumnDef> &labelColumns();   // positions 1..16
-const QList<ColumnDef> &objectColumns();  // positions 1..24
+const QList<ColumnDef> &objectColumns();  // positions 1..25
 
-// Label databases written before the sheet and empty-line settings end at
-// these positions; the later columns are added to them when opened.
+// Label databases written before the sheet, empty-line and shape settings
+// end at these positions; the later columns are added to them when opened.
 constexpr int kFirstLabelColumns = 15;
 constexpr int kFirstObjectColumns = 23;
 

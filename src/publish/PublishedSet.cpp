@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace tavrin {
 
@@ -20,16 +21,20 @@ namespace {
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // The columns in their order; a file that could not be brought up to date
-// (read-only) may lack the columns added later, but not the first ones.
+// (read-only) may lack the columns added later, but not the first ones, and
+// a file of a newer version may have more.
 Status checkColumns(LabelDatabase &db, const QString &table, const QList<ColumnDef> &expected, int firstColumns)
 {
     const QString file = native(db.filePath());
     const QSqlRecord columns = db.connection().record(table);
     if (columns.isEmpty())
         return Error{QStringLiteral("%1 is not a label database: it has no table %2.").arg(file, table)};
+    // Columns beyond ours come from a newer version and stay behind in a
+    // merge; the ones we know must be in their places.
     const int present = columns.count() - 1;
-    bool same = present >= firstColumns && present <= expected.size();
-    for (int i = 0; same && i < present; ++i)
+    const int known = std::min(present, int(expected.size()));
+    bool same = present >= firstColumns;
+    for (int i = 0; same && i < known; ++i)
         same = columns.fieldName(i + 1).compare(expected[i].name, Qt::CaseInsensitive) == 0;
     if (!same)
         return Error{QStringLiteral("%1 is not a label database: the columns of table %2 are not the expected ones.")

@@ -11,6 +11,7 @@
 #include "extdata/RuntimeSettings.h"
 #include "shell/DatabasePanel.h"
 #include "shell/EmptyLinesOption.h"
+#include "shell/ShapeOptions.h"
 #include "shell/FilePanel.h"
 #include "shell/LabelFrame.h"
 #include "shell/NotifyIcon.h"
@@ -124,6 +125,8 @@ void FrmToolbox::buildUi()
     m_filePanel = new FilePanel(this);
     m_objectPanel = new ObjectPanel(this);
     m_emptyLines = new EmptyLinesOption(this);
+    m_shapeOptions = new ShapeOptions(this);
+    m_objectPanel->setShapeSource([this] { return m_shapeOptions->settings(); });
     m_databasePanel = new DatabasePanel(m_settings, *m_filePanel, this);
     m_printerPanel = new PrinterPanel(m_settings, this);
     auto *version = linkButton(WidgetName::versionInfo, QStringLiteral("Version Info"), this);
@@ -132,7 +135,7 @@ void FrmToolbox::buildUi()
     auto *panels = new QWidget(this);
     auto *column = new QVBoxLayout(panels);
     for (QWidget *part : std::initializer_list<QWidget *>{m_pointerReadout, m_toolRow, m_labelFrame, m_filePanel, m_objectPanel, m_emptyLines,
-                                                          m_databasePanel, m_printerPanel, version})
+                                                          m_shapeOptions, m_databasePanel, m_printerPanel, version})
         column->addWidget(part);
     column->addStretch();
 
@@ -261,9 +264,12 @@ void FrmToolbox::connectPanels()
     connect(m_filePanel, &FilePanel::deleteClicked, this, &FrmToolbox::deleteLabelTool);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_databasePanel, &DatabasePanel::showSelectedObject);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_emptyLines, &EmptyLinesOption::showSelection);
+    connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_shapeOptions, &ShapeOptions::showSelection);
     connect(m_objectPanel, &ObjectPanel::edited, this, &FrmToolbox::recordEdit);
     // The box has written the selected text's setting when this runs.
     connect(m_emptyLines, &QCheckBox::toggled, this, [this] { recordEdit(QString()); });
+    // The frame has changed the selected shape when this runs.
+    connect(m_shapeOptions, &ShapeOptions::shapeChanged, this, [this] { recordEdit(QString()); });
     connect(m_objectPanel, &ObjectPanel::editGestureEnded, this, [this] { m_history.endGesture(); });
     connect(m_objectPanel, &ObjectPanel::boundFieldShown, m_databasePanel, &DatabasePanel::showValueField);
     connect(m_databasePanel, &DatabasePanel::valueFieldChosen, m_objectPanel, &ObjectPanel::bindSelected);

@@ -30,6 +30,7 @@ class LabelFrame;
 class NotifyIcon;
 class ObjectPanel;
 class EmptyLinesOption;
+class ShapeOptions;
 class PrinterPanel;
 class PublishActions;
 class RuntimeCycle;
@@ -217,6 +218,7 @@ private:
     FilePanel *m_filePanel = nullptr;
     ObjectPanel *m_objectPanel = nullptr;
     EmptyLinesOption *m_emptyLines = nullptr;
+    ShapeOptions *m_shapeOptions = nullptr;
     DatabasePanel *m_databasePanel = nullptr;
     PrinterPanel *m_printerPanel = nullptr;
     PublishActions *m_publishActions = nullptr;

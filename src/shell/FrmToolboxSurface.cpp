@@ -11,6 +11,7 @@
 #include "shell/FrmToolbox.h"
 #include "shell/LabelFrame.h"
 #include "shell/ObjectPanel.h"
+#include "shell/ShapeOptions.h"
 
 #include <QAction>
 #include <QLabel>
@@ -59,6 +60,7 @@ bool FrmToolbox::tryRebuildSurface()
         return refuseSize(kLabelTooLong);
     m_labelFrame->acceptSize(*size);
     m_objectPanel->setLabelUnit(m_labelFrame->unit());
+    m_shapeOptions->setLabelUnit(m_labelFrame->unit());
     return false;
 }
 
@@ -79,6 +81,7 @@ void FrmToolbox::recreateSurface()
     m_surface = surface;
     m_objectPanel->attach(m_surface);
     m_emptyLines->attach(m_surface);
+    m_shapeOptions->attach(m_surface);
     connect(m_surface.data(), &FrmLayout::readoutChanged, m_pointerReadout, &QLabel::setText);
     connect(m_surface.data(), &FrmLayout::editGestureEnded, this, [this] { m_history.endGesture(); });
     connect(m_surface.data(), &FrmLayout::moveFinished, this, [this] { m_history.endGesture(); });

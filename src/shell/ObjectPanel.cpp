@@ -393,7 +393,7 @@ void ObjectPanel::place(ObjectTool tool)
     const PanelValues panel = values();
     NewObjectSettings settings{ProgramFolder::path(), panel.autoSize, panel.barcodeText,
                                barcodeLine(panel, s->pools().element(*ref).record.oTextSize), panel.humanReadable,
-                               panel.symbolChoice};
+                               panel.symbolChoice, m_shapeSource ? m_shapeSource() : ShapeSettings()};
     // A new barcode is never drawn the old way, which skips what Code 39 cannot encode.
     settings.choice.skipUnencodable = false;
     const Status filled = fillNewObject(s->pools(), *ref, tool, settings, sc);
@@ -412,9 +412,11 @@ void ObjectPanel::place(ObjectTool tool)
 void ObjectPanel::rotateSelected(Turn turn)
 {
     EditScope edit(*this, QString());
-    // The turn starts by clearing "Border", which acts on the selected object
-    // like any change of that box.
-    m_border->setChecked(false);
+    // The turn of a barcode or picture box starts by clearing "Border", which
+    // acts on the selected object like any change of that box; a text turns
+    // as it is.
+    if (!m_surface || !m_surface->OBJEKT || m_surface->OBJEKT->kind != PoolKind::Text)
+        m_border->setChecked(false);
     if (!m_surface || !m_surface->OBJEKT)
         return;
     const Result<ElementRef> turned = rotateSelectedObject(m_surface->pools(), *m_surface->OBJEKT, turn, scale());

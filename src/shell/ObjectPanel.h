@@ -89,6 +89,8 @@ public:
     void setColourChooser(ColourChooser chooser) { m_chooseColour = std::move(chooser); }
     // The file-open dialog: the chosen file, or "" when cancelled.
     void setPictureChooser(FileChooser chooser) { m_choosePictureFile = std::move(chooser); }
+    // Where the look of the next shape placed comes from (the shape frame).
+    void setShapeSource(std::function<ShapeSettings()> source) { m_shapeSource = std::move(source); }
 
 Q_SIGNALS:
     // The selected object's name ("Text1.3"), or "" when nothing is selected.
@@ -163,6 +165,7 @@ private:
     bool m_started = false;
     ColourChooser m_chooseColour;
     FileChooser m_choosePictureFile;
+    std::function<ShapeSettings()> m_shapeSource;
 
     QComboBox *m_fontName;
     QComboBox *m_alignment;

@@ -23,7 +23,10 @@ ToolRow::ToolRow(QWidget *parent) : QWidget(parent)
                                {WidgetName::multiLineTextTool, "MultiLines Text", "¶", "multiline", ObjectTool::MultiLineText},
                                {WidgetName::imageTool, "Image", "Img", "image", ObjectTool::Image},
                                {WidgetName::pictureBoxTool, "Picture box", "Pic", "picturebox", ObjectTool::PictureBox},
-                               {WidgetName::barcodeTool, "Barcode 36", "|||", "barcode", ObjectTool::Barcode}};
+                               {WidgetName::barcodeTool, "Barcode 36", "|||", "barcode", ObjectTool::Barcode},
+                               {WidgetName::boxTool, "Box", "▭", "box", ObjectTool::Box},
+                               {WidgetName::ellipseTool, "Ellipse", "◯", "ellipse", ObjectTool::Ellipse},
+                               {WidgetName::lineTool, "Line", "╱", "line", ObjectTool::Line}};
     for (const Placing &p : placing) {
         QToolButton *button = toolButton(p.name, QString::fromUtf8(p.tooltip), QString::fromUtf8(p.text), this, p.icon);
         connect(button, &QToolButton::clicked, this, [this, tool = p.tool] { Q_EMIT placeClicked(tool); });

@@ -6,8 +6,8 @@
 
 namespace tavrin {
 
-// The row of tool buttons above the frames: one per object kind to place,
-// and "Delete Object".
+// The row of tool buttons above the frames: one per object kind to place
+// (the shapes too), and "Delete Object".
 class ToolRow : public QWidget {
     Q_OBJECT
 public:

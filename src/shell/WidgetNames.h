@@ -53,6 +53,9 @@ inline const QString openTool = indexed("Picture1", 10);
 inline const QString deleteLabelTool = indexed("Picture1", 11);
 inline const QString printerCommandTool = indexed("Picture1", 12);
 inline const QString printPreviewTool = QStringLiteral("printPreviewTool");
+inline const QString boxTool = QStringLiteral("boxTool");
+inline const QString ellipseTool = QStringLiteral("ellipseTool");
+inline const QString lineTool = QStringLiteral("lineTool");
 
 // The "LABEL" frame.
 inline const QString labelFrame = indexed("Frame1", 0);

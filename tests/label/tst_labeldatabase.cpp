@@ -84,9 +84,9 @@ private Q_SLOTS:
             QCOMPARE(l.size(), 17);
             QCOMPARE(l.mid(1), labels);
             const QStringList d = columnsOf(file, QStringLiteral("LabelDetails"));
-            QCOMPARE(d.size(), 25);
+            QCOMPARE(d.size(), 26);
             QCOMPARE(d.mid(1, 22), details);
-            QCOMPARE(d.mid(24), QStringList{QStringLiteral("oDropEmptyLines")});
+            QCOMPARE(d.mid(24), (QStringList{QStringLiteral("oDropEmptyLines"), QStringLiteral("oShape")}));
         }
     }
 
@@ -278,6 +278,7 @@ private Q_SLOTS:
         o.oDataField = QStringLiteral("Code");
         o.oReserved = QStringLiteral("qr;ec=H;x=0.5");
         o.oDropEmptyLines = true;
+        o.oShape = QStringLiteral(R"({"fill":true,"line":0.25,"shape":"ellipse"})");
         const int lid = *db.saveLabel(r, {o});
 
         const LabelRecord back = **db.findLabel(QStringLiteral("All"));
@@ -306,6 +307,7 @@ private Q_SLOTS:
         QCOMPARE(ob.oDataField, QStringLiteral("Code"));
         QCOMPARE(ob.oReserved, QStringLiteral("qr;ec=H;x=0.5"));
         QVERIFY(ob.oDropEmptyLines);
+        QCOMPARE(ob.oShape, o.oShape);
     }
 
     // A label database written before sheets and empty-line settings: it
@@ -337,9 +339,10 @@ private Q_SLOTS:
             QCOMPARE(objects.size(), 2);
             QCOMPARE(objects[1].oValue, QStringLiteral("Lot ${lot}"));
             QVERIFY(!objects[1].oDropEmptyLines);
+            QVERIFY(objects[1].oShape.isEmpty());
         }
         QCOMPARE(columnsOf(data, QStringLiteral("Labels")).size(), readOnly ? 16 : 17);
-        QCOMPARE(columnsOf(data, QStringLiteral("LabelDetails")).size(), readOnly ? 24 : 25);
+        QCOMPARE(columnsOf(data, QStringLiteral("LabelDetails")).size(), readOnly ? 24 : 26);
         if (!readOnly) {
             LabelDatabase db(data);
             QVERIFY(db.saveLabel(label(QStringLiteral("Second")), {}).ok());

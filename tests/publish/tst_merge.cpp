@@ -1,5 +1,6 @@
 #include "LabelFixtures.h"
 #include "PublishFixtures.h"
+#include "label/ElementPools.h"
 #include "publish/LabelMerge.h"
 #include "publish/PublishedSet.h"
 #include "publish/PublishedSetCommands.h"
@@ -196,6 +197,77 @@ private Q_SLOTS:
         const QList<LabelObjectRecord> objects = *local.objects(label.LID);
         QVERIFY(!objects.isEmpty());
         QCOMPARE(objects.last().oDropEmptyLines, !olderPublished);
+    }
+
+    // A label with a box, an ellipse, a line and a turned text keeps them
+    // through a merge, into a current label database and into one written
+    // before shapes existed, which gains the shape column.
+    void shapesTravel_data()
+    {
+        QTest::addColumn<bool>("olderLocal");
+        QTest::newRow("current local database") << false;
+        QTest::newRow("older local database") << true;
+    }
+    void shapesTravel()
+    {
+        QFETCH(bool, olderLocal);
+        Station s;
+        if (olderLocal) {
+            QVERIFY(QFile::remove(s.database()));
+            QVERIFY(createOlderLabelDatabase(s.database(), QStringLiteral("Shapes"), QStringLiteral("old")));
+        }
+        QList<LabelObjectRecord> objects;
+        const QStringList shapes{QStringLiteral(R"({"fill":true,"line":0.3,"shape":"box"})"),
+                                 QStringLiteral(R"({"fill":false,"line":1.5,"shape":"ellipse"})"),
+                                 QStringLiteral(R"({"direction":"diagonal-up","line":0.5,"shape":"line"})")};
+        for (int i = 0; i < shapes.size(); ++i) {
+            LabelObjectRecord shape = objectRow(Pools::ShapeName, i, i, QString());
+            shape.oShape = shapes[i];
+            shape.oLeft = 5 + i;
+            shape.oWidth = 20 + i;
+            shape.oHeight = 10 + i;
+            shape.oForeC = 0x00102030u + quint32(i);
+            shape.oBackC = 0x00C0C0C0u + quint32(i);
+            objects << shape;
+        }
+        LabelObjectRecord turned = objectRow(Pools::TextName, 100, 3, QStringLiteral("turned"));
+        turned.oRotation = 3;
+        objects << turned;
+        QVERIFY(publishSet(s.folder.path(), labelNamed(QStringLiteral("Shapes")), objects, runtimeSettings(QStringLiteral("Shapes"))).ok());
+
+        const Status merged = merge(s);
+        QVERIFY2(merged.ok(), qPrintable(merged.errorMessage()));
+        LabelDatabase local(s.database());
+        const LabelRecord label = **local.findLabel(QStringLiteral("Shapes"));
+        const QList<LabelObjectRecord> back = *local.objects(label.LID);
+        QCOMPARE(back.size(), objects.size());
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            QCOMPARE(back[i].oName, objects[i].oName);
+            QCOMPARE(back[i].oShape, objects[i].oShape);
+            QCOMPARE(back[i].oLeft, objects[i].oLeft);
+            QCOMPARE(back[i].oWidth, objects[i].oWidth);
+            QCOMPARE(back[i].oHeight, objects[i].oHeight);
+            QCOMPARE(back[i].oForeC, objects[i].oForeC);
+            QCOMPARE(back[i].oBackC, objects[i].oBackC);
+            QCOMPARE(back[i].oRotation, objects[i].oRotation);
+        }
+    }
+
+    // A set published by a newer version, whose tables have columns beyond
+    // ours, merges: the columns we know are copied, the others stay behind.
+    void newerPublishedColumnsStayBehind()
+    {
+        Station s;
+        LabelObjectRecord text = objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("from a newer version"));
+        QVERIFY(publishSet(s.folder.path(), labelNamed(QStringLiteral("Newer")), {text}, runtimeSettings(QStringLiteral("Newer"))).ok());
+        execOn(publishedDb(s), {QStringLiteral("ALTER TABLE Labels ADD COLUMN lFuture TEXT"),
+                                QStringLiteral("ALTER TABLE LabelDetails ADD COLUMN oFuture TEXT"),
+                                QStringLiteral("UPDATE LabelDetails SET oFuture = 'later'")});
+        const Status merged = merge(s);
+        QVERIFY2(merged.ok(), qPrintable(merged.errorMessage()));
+        LabelDatabase local(s.database());
+        const LabelRecord label = **local.findLabel(QStringLiteral("Newer"));
+        QCOMPARE(local.objects(label.LID)->value(0).oValue, QStringLiteral("from a newer version"));
     }
 
     void lidRules_data()
