@@ -148,6 +148,31 @@ private Q_SLOTS:
         QVERIFY(caret.height() > 5);
         QCOMPARE(layout.positionAt(QPointF(80, 20)), 0);
     }
+
+    // A zoomed surface paints at twice its screen's dpi: the letters are twice
+    // as wide, not the screen's size in a larger box.
+    void textGrowsWithThePaintingsResolution()
+    {
+        const LabelElement e = textElement(QStringLiteral("WWWW"), 0);
+        const auto inkWidth = [&e](double dpi) {
+            QImage device = screenImage(QSize(600, 120), kDpi);
+            device.fill(Qt::white);
+            QPainter painter(&device);
+            ElementPainter(painter, ScaleMode::Millimetres, dpi, QPointF()).paint([&] {
+                LabelElement sized = e;
+                sized.record.oWidth = 100;
+                sized.record.oHeight = 12;
+                return sized;
+            }());
+            painter.end();
+            const auto [left, right] = inkColumns(device);
+            return right - left;
+        };
+        const int normal = inkWidth(kDpi);
+        const int zoomed = inkWidth(2 * kDpi);
+        QVERIFY(normal > 20);
+        QVERIFY2(qAbs(zoomed - 2 * normal) <= 4, qPrintable(QStringLiteral("%1 / %2").arg(normal).arg(zoomed)));
+    }
 };
 
 QTEST_MAIN(TextBoxLayoutTest)
