@@ -125,26 +125,27 @@ private Q_SLOTS:
         QVERIFY(activate(d));
         const ElementRef image = placeAndDrop(d, 2, QPointF(60, 70));
         d.clickObject(image);
-        const LabelObjectRecord &r = d.element(image).record;
-        const QPointF placed(r.oLeft, r.oTop);
+        // Undo restores the pools as they were: read the element afresh each time.
+        const auto at = [&] { return QPointF(d.element(image).record.oLeft, d.element(image).record.oTop); };
+        const QPointF placed = at();
         drag(d.view(image), QPoint(6, 4), QPoint(40, 20));
-        const QPointF dragged(r.oLeft, r.oTop);
+        const QPointF dragged = at();
         QVERIFY(dragged.x() > placed.x() + 5);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         const double nudged = (*scrollValue(dragged.x(), ScaleMode::Millimetres) + 3) / 10.0;
-        QCOMPARE(r.oLeft, nudged);
+        QCOMPARE(at().x(), nudged);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QVERIFY(!d.element(image).visible);
 
         // The Delete key, the three nudges, the whole drag, the placing.
         shortcut(d, Qt::Key_Z);
         QVERIFY(d.element(image).visible);
-        QCOMPARE(r.oLeft, nudged);
+        QCOMPARE(at().x(), nudged);
         shortcut(d, Qt::Key_Z);
-        QCOMPARE(QPointF(r.oLeft, r.oTop), dragged);
+        QCOMPARE(at(), dragged);
         shortcut(d, Qt::Key_Z);
-        QCOMPARE(QPointF(r.oLeft, r.oTop), placed);
+        QCOMPARE(at(), placed);
         shortcut(d, Qt::Key_Z);
         QVERIFY(!d.element(image).visible);
 
