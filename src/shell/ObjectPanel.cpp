@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -495,7 +496,7 @@ void ObjectPanel::alignSelected(Alignment alignment)
         alignedCorners(boxes, alignment, QSizeF(m_surface->labelWidth(), m_surface->labelHeight()));
     for (qsizetype i = 0; i < refs.size(); ++i)
         placeObject(refs[i], corners[i]);
-    writePosition();
+    showPosition();
 }
 
 void ObjectPanel::startFollowMode()
@@ -662,8 +663,18 @@ void ObjectPanel::moveObject(ElementRef ref, const QPointF &topLeft)
         const LabelObjectRecord &r = m_surface->pools().element(other).record;
         placeObject(other, QPointF(r.oLeft, r.oTop) + shift);
     }
-    if (m_surface->OBJEKT && moving.contains(*m_surface->OBJEKT))
+    if (moving.size() > 1)
+        showPosition();
+    else if (m_surface->OBJEKT == ref)
         writePosition();
+}
+
+// The position boxes show where the selected object lies, and nothing acts
+// on the object: the scroll bars' steps would move it alone out of line.
+void ObjectPanel::showPosition()
+{
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    writePosition();
 }
 
 void ObjectPanel::placeObject(ElementRef ref, const QPointF &topLeft)

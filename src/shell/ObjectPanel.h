@@ -163,6 +163,7 @@ private:
     void surfacePressed();
     void objectDoubleClicked(ElementRef ref);
     void writePosition();
+    void showPosition();
     void placeObject(ElementRef ref, const QPointF &topLeft);
     static void setScroll(QScrollBar *bar, std::optional<int> value);
     void writePanel(const PanelCopy &copy);

@@ -105,9 +105,17 @@ private Q_SLOTS:
         for (const ElementRef &ref : {l.top, l.barcode}) {
             const QRect frame = s->selectionFrameOf(ref);
             QVERIFY(!frame.isNull());
-            QCOMPARE(shot.pixelColor(frame.topLeft()), FrmLayout::selectionFrameColour());
+            int onEdge = 0;
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                onEdge += shot.pixelColor(x, frame.top()) == FrmLayout::selectionFrameColour() ? 1 : 0;
+            QVERIFY2(onEdge > frame.width() / 3, qPrintable(QString::number(onEdge)));
         }
-        QVERIFY(s->selectionFrameOf(l.below).isNull());
+        QVERIFY(!s->isSelected(l.below));
+        const QRect around = s->selectionFrameOf(l.below);
+        int offEdge = 0; // where another object's frame crosses it at most
+        for (int x = around.left(); x <= around.right(); ++x)
+            offEdge += shot.pixelColor(x, around.top()) == FrmLayout::selectionFrameColour() ? 1 : 0;
+        QVERIFY2(offEdge < around.width() / 3, qPrintable(QString::number(offEdge)));
 
         // Taking the shown object out shows the other one.
         ctrlClick(l.d, l.top);
@@ -165,7 +173,8 @@ private Q_SLOTS:
         drag(l.d.view(l.barcode), QPoint(6, 4), QPoint(40, 20));
         const QPointF moved = cornerOf(l.d, l.barcode) - before[1];
         QVERIFY(moved.x() > 5 && moved.y() > 2);
-        QVERIFY(near(cornerOf(l.d, l.below), before[2] + moved));
+        QVERIFY2(near(cornerOf(l.d, l.below), before[2] + moved),
+                 qPrintable(QStringLiteral("%1,%2 moved %3,%4").arg(cornerOf(l.d, l.below).x()).arg(cornerOf(l.d, l.below).y()).arg(moved.x()).arg(moved.y())));
         QCOMPARE(cornerOf(l.d, l.top), before[0]);
 
         undo(l.d);
@@ -241,7 +250,7 @@ private Q_SLOTS:
         l.d.find<QAction>(entry)->trigger();
         for (int i = 0; i < 2; ++i) {
             const QPointF at = cornerOf(l.d, i == 0 ? l.barcode : l.below);
-            QVERIFY2(near(at, expected[i]), qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+            QVERIFY2(near(at, expected[i]), qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(at.x()).arg(at.y()).arg(expected[i].x()).arg(expected[i].y())));
         }
         QCOMPARE(cornerOf(l.d, l.top), before[0]); // not selected
         undo(l.d);

@@ -67,6 +67,7 @@ LabelObjectRecord fullRow()
 // The object's row without what a paste gives anew: its element and key.
 LabelObjectRecord comparable(LabelObjectRecord r, const QString &text)
 {
+    r.LID = 0;
     r.oIndex = 0;
     r.zOrder = 0;
     r.nullFields.clear();
@@ -188,7 +189,7 @@ private Q_SLOTS:
         const LabelObjectRecord before = d.element(barcode).record;
         d.find<QAction>(QStringLiteral("cutEntry"))->trigger();
         QVERIFY(d.shown().isEmpty());
-        QVERIFY(!d.surface()->OBJEKT);
+        QVERIFY(d.surface()->selection().isEmpty());
         // Nothing lies there any more: the paste takes the place it had.
         d.find<QAction>(QStringLiteral("pasteEntry"))->trigger();
         QCOMPARE(d.shown().size(), 1);
@@ -212,18 +213,21 @@ private Q_SLOTS:
         d.clickObject(barcode);
         QTest::keyClick(d.surface(), Qt::Key_Delete);
         const ElementRef text = placeAt(d, 0, QPointF(15, 40));
-        const LabelObjectRecord copied = d.element(text).record;
-        const QString copiedText = d.element(text).text;
+        QTest::keyClicks(d.view(text), QStringLiteral("Lot 42"));
         d.save(QStringLiteral("Source"));
         d.clickObject(text);
         d.surface()->setFocus();
         shortcut(d, Qt::Key_C);
+        const LabelObjectRecord copied = d.element(text).record;
+        const QString copiedText = d.element(text).text;
+        QCOMPARE(copiedText, QStringLiteral("Lot 42"));
 
         QVERIFY(d.open(QStringLiteral("Target")));
         QTRY_COMPARE(d.shown().size(), 1);
         QVERIFY(activate(d));
         shortcut(d, Qt::Key_V);
         QCOMPARE(d.shown().size(), 2);
+        d.prompter.answerNext(true); // replace the stored label
         d.save(QStringLiteral("Target"));
         const StoredLabel stored = storedLabel(QStringLiteral("Target"));
         QCOMPARE(stored.objects.size(), 2);
@@ -240,21 +244,21 @@ private Q_SLOTS:
         QVERIFY(d.start());
         QVERIFY(activate(d));
         const ElementRef text = placeAt(d, 0, QPointF(20, 10));
-        d.clickObject(text);
         ElementView *v = d.view(text);
-        QTRY_COMPARE(QApplication::focusWidget(), v);
+        QTest::keyClicks(v, QStringLiteral("alpha beta"));
         QTest::keyClick(v, Qt::Key_Home);
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(v, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        QCOMPARE(data->text(), d.element(text).text.left(4));
+        const QString letters = data->text();
+        QCOMPARE(letters, d.element(text).text.left(4));
         QVERIFY(!data->hasFormat(kObjectsMimeType));
         // Ctrl+V puts the letters into the text; no object is pasted.
         QTest::keyClick(v, Qt::Key_End);
         QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(d.shown().size(), 1);
-        QVERIFY(d.element(text).text.endsWith(data->text()));
+        QVERIFY(d.element(text).text.endsWith(letters));
     }
 };
 
