@@ -123,7 +123,8 @@ Q_SIGNALS:
     // the point in surface coordinates of the label's unit.
     void readoutChanged(const QString &text);
     void pointerMoved(const QPointF &surfacePoint);
-    // Mouse-down (any button) and double-click on an object's widget.
+    // Mouse-down (any button) on an object's widget, or an object that
+    // becomes the one shown of a new selection; double-click on an object.
     void objectPressed(tavrin::ElementRef ref);
     void objectDoubleClicked(tavrin::ElementRef ref);
     // Esc in a text object.
