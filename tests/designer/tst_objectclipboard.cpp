@@ -133,6 +133,25 @@ private Q_SLOTS:
         QVERIFY(qAbs(r.oWidth - 0.5) < 1e-9 && qAbs(r.oHeight - 0.2) < 1e-9);
     }
 
+    void aFullPoolTakesNoMoreOfItsKind()
+    {
+        ElementPools pools;
+        for (int i = Pools::Shapes.first; i <= Pools::Shapes.last; ++i)
+            pools.element({PoolKind::Shape, i}).visible = true;
+        LabelObjectRecord shape;
+        shape.oName = Pools::ShapeName;
+        shape.oWidth = shape.oHeight = 5;
+        LabelObjectRecord text;
+        text.oName = Pools::TextName;
+        text.oIndex = 100; // a multi-line text stays one
+        text.oValue = QStringLiteral("a\nb");
+        const QList<ElementRef> pasted =
+            pasteObjects(pools, {{shape, text}, ScaleMode::Millimetres}, {ScaleMode::Millimetres, 96.0}, QString());
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(pasted.first().kind, PoolKind::Text);
+        QVERIFY(pasted.first().index >= Pools::MultiLineText.first);
+    }
+
     // ---------------------------------------------------------------- window
 
     void copyAndPasteOnTheSameLabel()
