@@ -172,6 +172,8 @@ void FrmLayout::selectAmong(const QList<ElementRef> &refs)
     const ElementRef primary = keepsPrimary ? *OBJEKT : refs.first();
     m_alsoSelected = refs;
     m_alsoSelected.removeAll(primary);
+    // A move of the new selection is a step of its own.
+    Q_EMIT editGestureEnded();
     if (!keepsPrimary)
         Q_EMIT objectPressed(primary);
     // Several objects take the keys together: the arrows and Delete.

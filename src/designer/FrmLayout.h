@@ -129,7 +129,8 @@ Q_SIGNALS:
     void objectDoubleClicked(tavrin::ElementRef ref);
     // Esc in a text object.
     void escapePressed();
-    // A text object was left: what is typed into it next is an edit of its own.
+    // A text object was left, or the selection changed: what is typed or
+    // moved next is an edit of its own.
     void editGestureEnded();
     // Mouse-down and double-click on the bare surface.
     void surfacePressed();

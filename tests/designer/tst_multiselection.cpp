@@ -197,6 +197,19 @@ private Q_SLOTS:
         undo(l.d); // held arrows are one step
         QCOMPARE(cornersOf(l.d, l.all()), before);
 
+        // A nudge after the selection grew is a step of its own.
+        l.d.clickObject(l.top);
+        l.d.clickSurface(kBareMm); // the surface takes the keys from the text
+        QTest::keyClick(l.d.surface(), Qt::Key_Right);
+        const QList<QPointF> nudgedAlone = cornersOf(l.d, l.all());
+        QVERIFY(nudgedAlone != before);
+        ctrlClick(l.d, l.barcode);
+        QTest::keyClick(l.d.surface(), Qt::Key_Right);
+        undo(l.d);
+        QCOMPARE(cornersOf(l.d, l.all()), nudgedAlone);
+        undo(l.d);
+        QCOMPARE(cornersOf(l.d, l.all()), before);
+
         // An object at the edge stops the others with it: the set keeps its shape.
         l.d.clickObject(l.top);
         ctrlClick(l.d, l.barcode);
