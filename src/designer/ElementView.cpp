@@ -150,8 +150,9 @@ void ElementView::mousePressEvent(QMouseEvent *event)
     // A text that had the keyboard before this press is being typed into.
     const bool focusedByThisPress = std::exchange(m_focusedByPress, false);
     const bool wasEditing = isEditing() && !focusedByThisPress;
-    Q_EMIT m_surface->objectPressed(m_ref);
-    if (event->button() != Qt::LeftButton)
+    m_surface->pressObject(m_ref, event->modifiers());
+    // Ctrl+click only adds the object to the selection or takes it out.
+    if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ControlModifier))
         return;
     if (isEditing())
         placeCaret(event->position(), wasEditing && (event->modifiers() & Qt::ShiftModifier));

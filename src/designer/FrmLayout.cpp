@@ -130,21 +130,126 @@ const QColor &FrmLayout::selectionFrameColour()
     return colour;
 }
 
-QRect FrmLayout::selectionFrame() const
+QRect FrmLayout::selectionFrame() const { return OBJEKT ? selectionFrameOf(*OBJEKT) : QRect(); }
+
+QRect FrmLayout::selectionFrameOf(ElementRef ref) const
 {
-    if (!OBJEKT || !m_pools.element(*OBJEKT).visible)
+    if (!m_pools.element(ref).visible)
         return {};
-    const ElementView *v = view(*OBJEKT);
+    const ElementView *v = view(ref);
     if (!v)
         return {};
     return v->geometry().adjusted(-kFrameGap, -kFrameGap, kFrameGap, kFrameGap);
 }
 
-// Asks for painting where the frame was and where it is now.
+QList<ElementRef> FrmLayout::selection() const
+{
+    QList<ElementRef> refs;
+    if (OBJEKT && m_pools.element(*OBJEKT).visible)
+        refs.append(*OBJEKT);
+    for (const ElementRef &ref : m_alsoSelected) {
+        if (m_pools.element(ref).visible && !refs.contains(ref))
+            refs.append(ref);
+    }
+    return refs;
+}
+
+bool FrmLayout::isSelected(ElementRef ref) const { return selection().contains(ref); }
+
+void FrmLayout::setAlsoSelected(const QList<ElementRef> &refs)
+{
+    m_alsoSelected = refs;
+    if (OBJEKT)
+        m_alsoSelected.removeAll(*OBJEKT);
+    updateSelectionFrame();
+}
+
+void FrmLayout::selectAmong(const QList<ElementRef> &refs)
+{
+    if (refs.isEmpty())
+        return;
+    const bool keepsPrimary = OBJEKT && refs.contains(*OBJEKT) && m_pools.element(*OBJEKT).visible;
+    const ElementRef primary = keepsPrimary ? *OBJEKT : refs.first();
+    m_alsoSelected = refs;
+    m_alsoSelected.removeAll(primary);
+    // A move of the new selection is a step of its own.
+    Q_EMIT editGestureEnded();
+    if (!keepsPrimary)
+        Q_EMIT objectPressed(primary);
+    // Several objects take the keys together: the arrows and Delete.
+    if (selection().size() > 1)
+        setFocus(Qt::OtherFocusReason);
+    updateSelectionFrame();
+}
+
+void FrmLayout::selectAll() { selectAmong(m_pools.paintingOrder()); }
+
+void FrmLayout::pressObject(ElementRef ref, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ControlModifier) {
+        toggleSelected(ref);
+        return;
+    }
+    if (!isSelected(ref))
+        m_alsoSelected.clear();
+    else if (OBJEKT && *OBJEKT != ref)
+        m_alsoSelected.prepend(*OBJEKT);
+    Q_EMIT objectPressed(ref);
+}
+
+void FrmLayout::toggleSelected(ElementRef ref)
+{
+    QList<ElementRef> refs = selection();
+    if (!refs.contains(ref)) {
+        selectAmong(refs << ref);
+        return;
+    }
+    refs.removeAll(ref);
+    if (refs.isEmpty()) {
+        m_alsoSelected.clear();
+        Q_EMIT selectionEmptied();
+        return;
+    }
+    selectAmong(refs);
+}
+
+QRect FrmLayout::rubberBand() const
+{
+    return m_bandStart ? QRect(*m_bandStart, m_bandEnd).normalized() : QRect();
+}
+
+void FrmLayout::updateRubberBand(QRect band)
+{
+    update(rubberBand().adjusted(-1, -1, 1, 1));
+    m_bandEnd = band.bottomRight();
+    update(rubberBand().adjusted(-1, -1, 1, 1));
+}
+
+// The objects the band touches join the selection with Ctrl, or replace it.
+void FrmLayout::selectByBand(Qt::KeyboardModifiers modifiers)
+{
+    const QRect band = rubberBand();
+    QList<ElementRef> touched = modifiers & Qt::ControlModifier ? selection() : QList<ElementRef>();
+    for (const ElementRef &ref : m_pools.paintingOrder()) {
+        if (const ElementView *v = view(ref); v && v->geometry().intersects(band) && !touched.contains(ref))
+            touched.append(ref);
+    }
+    selectAmong(touched);
+}
+
+// The area the selection frames cover.
+QRect FrmLayout::frameArea() const
+{
+    QRect area;
+    for (const ElementRef &ref : selection())
+        area |= selectionFrameOf(ref).adjusted(-kHandleHalf, -kHandleHalf, kHandleHalf + 1, kHandleHalf + 1);
+    return area;
+}
+
+// Asks for painting where the frames were and where they are now.
 void FrmLayout::updateSelectionFrame()
 {
-    const QRect frame = selectionFrame();
-    const QRect area = frame.isNull() ? QRect() : frame.adjusted(-kHandleHalf, -kHandleHalf, kHandleHalf + 1, kHandleHalf + 1);
+    const QRect area = frameArea();
     if (area == m_paintedFrame)
         return;
     QRegion dirty(area);
@@ -153,9 +258,8 @@ void FrmLayout::updateSelectionFrame()
     m_paintedFrame = area;
 }
 
-void FrmLayout::paintSelectionFrame(QPainter &painter) const
+void FrmLayout::paintSelectionFrame(QPainter &painter, const QRect &frame) const
 {
-    const QRect frame = selectionFrame();
     if (frame.isNull())
         return;
     // A stroked rectangle covers one pixel more than its size: the lines
@@ -262,12 +366,20 @@ void FrmLayout::paintEvent(QPaintEvent *)
     p.setPen(linePen(kMarkerColour));
     p.drawLine(QPointF(m_hIdentifyX, 0), QPointF(m_hIdentifyX, marker));
     p.drawLine(QPointF(0, m_vIdentifyY), QPointF(marker, m_vIdentifyY));
-    paintSelectionFrame(p);
+    for (const ElementRef &ref : selection())
+        paintSelectionFrame(p, selectionFrameOf(ref));
+    if (const QRect band = rubberBand(); !band.isNull()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(linePen(selectionFrameColour(), Qt::DotLine));
+        p.drawRect(band);
+    }
 }
 
 void FrmLayout::mouseMoveEvent(QMouseEvent *event)
 {
     dragObjectTo(event->globalPosition());
+    if (m_bandStart && (event->buttons() & Qt::LeftButton))
+        updateRubberBand(QRect(*m_bandStart, event->position().toPoint()));
     pointerMovedTo(event->position());
 }
 
@@ -291,10 +403,25 @@ void FrmLayout::mousePressEvent(QMouseEvent *event)
         beginObjectDrag(*OBJEKT, event->globalPosition());
         return;
     }
+    // A drag on the bare surface draws a rubber band around objects.
+    if (!Selektovan2Move && event->button() == Qt::LeftButton) {
+        m_bandStart = event->position().toPoint();
+        m_bandEnd = *m_bandStart;
+    }
     Q_EMIT surfacePressed();
 }
 
-void FrmLayout::mouseReleaseEvent(QMouseEvent *) { endObjectDrag(); }
+void FrmLayout::mouseReleaseEvent(QMouseEvent *event)
+{
+    endObjectDrag();
+    if (!m_bandStart)
+        return;
+    const QRect band = rubberBand();
+    if (band.width() + band.height() >= QApplication::startDragDistance())
+        selectByBand(event->modifiers());
+    update(band.adjusted(-1, -1, 1, 1));
+    m_bandStart.reset();
+}
 
 void FrmLayout::mouseDoubleClickEvent(QMouseEvent *event)
 {

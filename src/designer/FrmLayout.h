@@ -43,6 +43,29 @@ public:
     QRect selectionFrame() const;
     static const QColor &selectionFrameColour();
 
+    // Several objects can be selected: OBJEKT, the one the panel shows, and
+    // others selected along with it. Each shows the selection frame; a drag,
+    // a nudge, Delete and the arrange commands act on all of them.
+    // The selected visible objects, OBJEKT first.
+    QList<ElementRef> selection() const;
+    bool isSelected(ElementRef ref) const;
+    // The objects selected along with OBJEKT (OBJEKT itself is left out).
+    void setAlsoSelected(const QList<ElementRef> &refs);
+    // A press on an object: Ctrl adds it to the selection or takes it out,
+    // a plain press on an object outside the selection selects it alone,
+    // one on a selected object keeps the others for a drag.
+    void pressObject(ElementRef ref, Qt::KeyboardModifiers modifiers);
+    // Selects those objects; the one shown in the panel stays so when it is
+    // among them, otherwise the first is shown. Nothing changes for none.
+    void selectAmong(const QList<ElementRef> &refs);
+    // Every visible object, the one shown in the panel staying first.
+    void selectAll();
+    // The frame around one selected object (see selectionFrame()).
+    QRect selectionFrameOf(ElementRef ref) const;
+    // The rubber band being dragged on the bare surface, in surface pixels;
+    // empty while there is none.
+    QRect rubberBand() const;
+
     // Moving an object with the mouse: a press on it (or on its selection
     // frame) starts, every movement past the drag distance asks for the
     // object's new top-left corner (moveRequested), the release ends
@@ -100,16 +123,20 @@ Q_SIGNALS:
     // the point in surface coordinates of the label's unit.
     void readoutChanged(const QString &text);
     void pointerMoved(const QPointF &surfacePoint);
-    // Mouse-down (any button) and double-click on an object's widget.
+    // Mouse-down (any button) on an object's widget, or an object that
+    // becomes the one shown of a new selection; double-click on an object.
     void objectPressed(tavrin::ElementRef ref);
     void objectDoubleClicked(tavrin::ElementRef ref);
     // Esc in a text object.
     void escapePressed();
-    // A text object was left: what is typed into it next is an edit of its own.
+    // A text object was left, or the selection changed: what is typed or
+    // moved next is an edit of its own.
     void editGestureEnded();
     // Mouse-down and double-click on the bare surface.
     void surfacePressed();
     void surfaceDoubleClicked();
+    // The last selected object was taken out of the selection.
+    void selectionEmptied();
 
     // Edits asked for on the surface, which the property panel carries out
     // (so that every edit of an object passes one place): a text object's new
@@ -142,7 +169,11 @@ private:
     void takeGeometry(SurfaceGeometry geometry);
     void updateMarkers();
     void updateSelectionFrame();
-    void paintSelectionFrame(QPainter &painter) const;
+    QRect frameArea() const;
+    void paintSelectionFrame(QPainter &painter, const QRect &frame) const;
+    void toggleSelected(ElementRef ref);
+    void selectByBand(Qt::KeyboardModifiers modifiers);
+    void updateRubberBand(QRect band);
     bool onSelectionFrame(QPoint pixel) const;
 
     ElementPools m_pools;
@@ -155,6 +186,10 @@ private:
     double m_vIdentifyY = 0;
     std::optional<ObjectDrag> m_drag;
     QRect m_paintedFrame;
+    QList<ElementRef> m_alsoSelected;
+    // The rubber band: where it was pressed and where the pointer is now.
+    std::optional<QPoint> m_bandStart;
+    QPoint m_bandEnd;
 };
 
 } // namespace tavrin

@@ -194,6 +194,35 @@ void FrmToolbox::buildMenuBar()
     m_redoEntry = command(edit, WidgetName::redoEntry, QStringLiteral("Redo"),
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                           [this] { redoEdit(); });
+    // A text being typed into keeps these keys for its own letters.
+    edit->addSeparator();
+    command(edit, WidgetName::cutEntry, QStringLiteral("Cut"), {QKeySequence::Cut}, [this] { m_objectPanel->cutSelected(); });
+    command(edit, WidgetName::copyEntry, QStringLiteral("Copy"), {QKeySequence::Copy}, [this] { m_objectPanel->copySelected(); });
+    command(edit, WidgetName::pasteEntry, QStringLiteral("Paste"), {QKeySequence::Paste}, [this] { m_objectPanel->paste(); });
+    command(edit, WidgetName::selectAllEntry, QStringLiteral("Select All"), {QKeySequence::SelectAll}, [this] {
+        if (m_surface)
+            m_surface->selectAll();
+    });
+
+    QMenu *arrange = menu(WidgetName::arrangeMenu, QStringLiteral("&Arrange"));
+    struct AlignEntry {
+        const QString &name;
+        const char *text;
+        Alignment alignment;
+    };
+    const AlignEntry alignments[] = {
+        {WidgetName::alignLeftEntry, "Align Left", Alignment::Left},
+        {WidgetName::alignCentreEntry, "Align Centre", Alignment::Centre},
+        {WidgetName::alignRightEntry, "Align Right", Alignment::Right},
+        {WidgetName::alignTopEntry, "Align Top", Alignment::Top},
+        {WidgetName::alignMiddleEntry, "Align Middle", Alignment::Middle},
+        {WidgetName::alignBottomEntry, "Align Bottom", Alignment::Bottom},
+        {WidgetName::centreOnLabelEntry, "Centre on Label", Alignment::LabelCentre},
+    };
+    for (const AlignEntry &entry : alignments) {
+        command(arrange, entry.name, QString::fromLatin1(entry.text), {},
+                [this, alignment = entry.alignment] { m_objectPanel->alignSelected(alignment); });
+    }
 
     QMenu *view = menu(WidgetName::viewMenu, QStringLiteral("&View"));
     m_zoomShown = view->addAction(SurfaceZoom::percentText(m_zoom));

@@ -57,6 +57,7 @@ void FrmToolbox::showDesign(const DesignState &state)
     m_surface->setFollowMode(false);
     m_surface->pools() = state.pools;
     m_surface->pools().detach();
+    m_surface->setAlsoSelected({});
     m_surface->syncElements();
     if (state.selected && m_surface->pools().element(*state.selected).visible)
         m_objectPanel->select(*state.selected);

@@ -6,6 +6,7 @@
 #include "designer/ColourSwatch.h"
 #include "designer/ElementView.h"
 #include "designer/FrmLayout.h"
+#include "designer/ObjectClipboard.h"
 #include "core/UnitText.h"
 #include "label/LabelLoader.h"
 #include "label/ObjectLook.h"
@@ -18,6 +19,8 @@
 #include "shell/WidgetNames.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -273,6 +277,7 @@ void ObjectPanel::attach(FrmLayout *surface)
     connect(surface, &FrmLayout::objectPressed, this, &ObjectPanel::select);
     connect(surface, &FrmLayout::objectDoubleClicked, this, &ObjectPanel::objectDoubleClicked);
     connect(surface, &FrmLayout::escapePressed, this, &ObjectPanel::clearSelection);
+    connect(surface, &FrmLayout::selectionEmptied, this, &ObjectPanel::clearSelection);
     connect(surface, &FrmLayout::surfaceDoubleClicked, this, &ObjectPanel::clearSelection);
     connect(surface, &FrmLayout::surfacePressed, this, &ObjectPanel::surfacePressed);
     connect(surface, &FrmLayout::pointerMoved, this, &ObjectPanel::pointerMoved);
@@ -386,6 +391,7 @@ void ObjectPanel::place(ObjectTool tool)
         return;
     }
     s->OBJEKT = *ref;
+    s->setAlsoSelected({});
     // Placing and the drop that ends the follow mode are one step.
     Q_EMIT editGestureEnded();
     EditScope edit(*this, gestureOn(QStringLiteral("move")));
@@ -428,13 +434,69 @@ void ObjectPanel::rotateSelected(Turn turn)
     m_surface->syncElements();
 }
 
+// Deletes every selected object, as one edit.
 void ObjectPanel::deleteObject()
 {
-    if (LabelElement *e = selectedElement()) {
+    if (!selectedElement())
+        return;
+    EditScope edit(*this, QString());
+    for (const ElementRef &ref : m_surface->selection())
+        tavrin::deleteObject(m_surface->pools().element(ref));
+    m_surface->setAlsoSelected({});
+    m_surface->syncElements();
+}
+
+void ObjectPanel::copySelected() const
+{
+    if (!selectedElement())
+        return;
+    const CopiedObjects copied = copyObjects(m_surface->pools(), m_surface->selection(), m_surface->unit());
+    QGuiApplication::clipboard()->setMimeData(mimeDataFor(copied));
+}
+
+void ObjectPanel::cutSelected()
+{
+    copySelected();
+    deleteObject();
+}
+
+// The objects on the clipboard join the label, selected, as one edit.
+void ObjectPanel::paste()
+{
+    const Result<CopiedObjects> copied = objectsIn(QGuiApplication::clipboard()->mimeData());
+    if (!m_surface || !copied.ok() || copied->rows.isEmpty())
+        return;
+    QList<ElementRef> pasted;
+    {
         EditScope edit(*this, QString());
-        tavrin::deleteObject(*e);
+        pasted = pasteObjects(m_surface->pools(), *copied, scale(), ProgramFolder::picturesDir());
         m_surface->syncElements();
     }
+    if (pasted.size() < copied->rows.size())
+        showError(makeError(QStringLiteral("Not every object could be pasted: the label has no room for more of its kind.")));
+    if (pasted.isEmpty())
+        return;
+    m_surface->OBJEKT.reset();
+    m_surface->setAlsoSelected({});
+    m_surface->selectAmong(pasted);
+}
+
+void ObjectPanel::alignSelected(Alignment alignment)
+{
+    if (!selectedElement())
+        return;
+    EditScope edit(*this, QString());
+    const QList<ElementRef> refs = m_surface->selection();
+    QList<QRectF> boxes;
+    for (const ElementRef &ref : refs) {
+        const LabelObjectRecord &r = m_surface->pools().element(ref).record;
+        boxes.append(QRectF(r.oLeft, r.oTop, r.oWidth, r.oHeight));
+    }
+    const QList<QPointF> corners =
+        alignedCorners(boxes, alignment, QSizeF(m_surface->labelWidth(), m_surface->labelHeight()));
+    for (qsizetype i = 0; i < refs.size(); ++i)
+        placeObject(refs[i], corners[i]);
+    showPosition();
 }
 
 void ObjectPanel::startFollowMode()
@@ -490,7 +552,7 @@ void ObjectPanel::select(ElementRef ref)
     // A text is typed into; with any other kind the surface takes the keys
     // (arrows nudge, Delete deletes). The focus is the program's doing, not
     // the click's: a text tells the two apart.
-    if (ElementView *view = s->view(ref); view && copy.takesFocus)
+    if (ElementView *view = s->view(ref); view && copy.takesFocus && s->selection().size() == 1)
         view->setFocus(Qt::OtherFocusReason);
     else
         s->setFocus(Qt::OtherFocusReason);
@@ -561,8 +623,9 @@ void ObjectPanel::clearSelection()
     m_backColour->setColour(Qt::white);
     if (FrmLayout *s = surface()) {
         s->ZeroPoint()->setFocus(Qt::OtherFocusReason);
-        s->markSelection(false);
         s->OBJEKT.reset();
+        s->setAlsoSelected({});
+        s->markSelection(false);
     }
     // Blanking the selected object's name blanks its bound field too.
     Q_EMIT selectedObjectNamed(QString());
@@ -581,18 +644,45 @@ void ObjectPanel::changeText(ElementRef ref, const QString &text)
     m_surface->refreshElement(ref);
 }
 
+// A selected object takes the others selected with it, by the same
+// distance; none of them goes past the surface's top or left edge.
 void ObjectPanel::moveObject(ElementRef ref, const QPointF &topLeft)
 {
     if (!m_surface)
         return;
     // The steps of one drag are one edit, up to the release.
     EditScope edit(*this, gestureOn(QStringLiteral("move"), ref));
+    const QList<ElementRef> moving = m_surface->isSelected(ref) ? m_surface->selection() : QList<ElementRef>{ref};
+    const LabelObjectRecord &dragged = m_surface->pools().element(ref).record;
+    QPointF shift = topLeft - QPointF(dragged.oLeft, dragged.oTop);
+    for (const ElementRef &other : moving) {
+        const LabelObjectRecord &r = m_surface->pools().element(other).record;
+        shift = QPointF(std::max(shift.x(), -r.oLeft), std::max(shift.y(), -r.oTop));
+    }
+    for (const ElementRef &other : moving) {
+        const LabelObjectRecord &r = m_surface->pools().element(other).record;
+        placeObject(other, QPointF(r.oLeft, r.oTop) + shift);
+    }
+    if (moving.size() > 1)
+        showPosition();
+    else if (m_surface->OBJEKT == ref)
+        writePosition();
+}
+
+// The position boxes show where the selected object lies, and nothing acts
+// on the object: the scroll bars' steps would move it alone out of line.
+void ObjectPanel::showPosition()
+{
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    writePosition();
+}
+
+void ObjectPanel::placeObject(ElementRef ref, const QPointF &topLeft)
+{
     LabelObjectRecord &r = m_surface->pools().element(ref).record;
     r.oLeft = topLeft.x();
     r.oTop = topLeft.y();
     m_surface->refreshElement(ref);
-    if (m_surface->OBJEKT == ref)
-        writePosition();
 }
 
 void ObjectPanel::nudgeSelected(int stepsRight, int stepsDown)

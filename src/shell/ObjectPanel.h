@@ -1,6 +1,7 @@
 #pragma once
 
 #include "barcode/Rotation.h"
+#include "designer/ObjectAlignment.h"
 #include "designer/ObjectEditing.h"
 #include "designer/PanelLogic.h"
 
@@ -47,7 +48,15 @@ public:
 
     // The placing tools and "Delete Object" of the main window.
     void place(ObjectTool tool);
+    // Deletes the selected objects.
     void deleteObject();
+    // The selected objects on the system clipboard; cut deletes them too.
+    void copySelected() const;
+    void cutSelected();
+    // The objects on the clipboard join the label and become the selection.
+    void paste();
+    // Lines the selected objects up (the "Arrange" menu).
+    void alignSelected(Alignment alignment);
     // "Rotate CW" / "Rotate CCW" on the selected object.
     void rotateSelected(Turn turn);
     // "Drag Object": follow mode, whatever is selected.
@@ -154,6 +163,8 @@ private:
     void surfacePressed();
     void objectDoubleClicked(ElementRef ref);
     void writePosition();
+    void showPosition();
+    void placeObject(ElementRef ref, const QPointF &topLeft);
     static void setScroll(QScrollBar *bar, std::optional<int> value);
     void writePanel(const PanelCopy &copy);
 
