@@ -109,6 +109,38 @@ struct Designer {
         QTest::mouseMove(surface(), pixel(surfacePoint));
     }
     void clickSurface(QPointF surfacePoint) const { QTest::mouseClick(surface(), Qt::LeftButton, {}, pixel(surfacePoint)); }
+
+    // A place on the bare surface, clear of where the tools put objects.
+    static constexpr QPointF kBareMm{140, 95};
+    // Places an object with its tool and drops it at once where it was placed.
+    ElementRef placeAndDrop(int toolIndex, QPointF dropAt = kBareMm) const
+    {
+        tool(toolIndex);
+        const ElementRef ref = *surface()->OBJEKT;
+        clickSurface(dropAt);
+        return ref;
+    }
+    // Places an object with its tool, lets it follow the pointer to `at` and drops it there.
+    ElementRef placeAt(int toolIndex, QPointF at) const
+    {
+        tool(toolIndex);
+        const ElementRef ref = *surface()->OBJEKT;
+        moveTo(at);
+        clickSurface(at);
+        return ref;
+    }
+    // The main window active, as it is under a user's hands (keys and shortcuts reach it).
+    bool activate() const
+    {
+        main->activateWindow();
+        return QTest::qWaitForWindowActive(main.get());
+    }
+    // A key with Ctrl (and more) where a user presses it: into the window, not
+    // into a box of the panel.
+    void shortcut(Qt::Key key, Qt::KeyboardModifiers more = {}) const
+    {
+        QTest::keyClick(surface(), key, Qt::ControlModifier | more);
+    }
     void doubleClickSurface(QPointF surfacePoint) const
     {
         QTest::mouseDClick(surface(), Qt::LeftButton, {}, pixel(surfacePoint));

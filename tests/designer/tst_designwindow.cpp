@@ -18,17 +18,6 @@ Q_DECLARE_METATYPE(tavrin::ScaleMode)
 
 namespace {
 
-const QPointF kBareMm(140, 95);
-
-// Places an object with its tool and drops it at once where it was placed.
-ElementRef placeAndDrop(Designer &d, int tool, QPointF dropAt = kBareMm)
-{
-    d.tool(tool);
-    const ElementRef ref = *d.surface()->OBJEKT;
-    d.clickSurface(dropAt);
-    return ref;
-}
-
 double key(Designer &d, ElementRef ref) { return d.element(ref).record.zOrder; }
 
 } // namespace
@@ -107,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(d.start());
         d.surface()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.surface()));
-        const ElementRef text = placeAndDrop(d, 0);
+        const ElementRef text = d.placeAndDrop(0);
         QTest::keyClicks(d.view(text), QStringLiteral("Abc"));
         QTest::keyClick(d.view(text), Qt::Key_Backspace);
         QCOMPARE(d.element(text).text, QStringLiteral("Ab"));
@@ -124,7 +113,7 @@ private Q_SLOTS:
         // A later drop does not clear a placeholder in capitals.
         d.clickObject(text);
         d.link(QStringLiteral("btnAction(0)"));
-        d.clickSurface(kBareMm);
+        d.clickSurface(Designer::kBareMm);
         QCOMPARE(d.element(text).text, kTextPlaceholder);
     }
 
@@ -132,10 +121,10 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        const ElementRef text = placeAndDrop(d, 0);
-        const ElementRef image = placeAndDrop(d, 2, {140, 60});
+        const ElementRef text = d.placeAndDrop(0);
+        const ElementRef image = d.placeAndDrop(2, {140, 60});
         Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("FIRST"));
-        const ElementRef barcode = placeAndDrop(d, 4, {140, 30});
+        const ElementRef barcode = d.placeAndDrop(4, {140, 30});
         d.clickObject(image); // leaving the Value box with the barcode selected would redraw it
         Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("TYPED LATER"));
         QWidget *zero = d.surface()->ZeroPoint();
@@ -179,7 +168,7 @@ private Q_SLOTS:
 
         // A double-click on the bare surface clears the selection too.
         d.clickObject(image);
-        d.doubleClickSurface(kBareMm);
+        d.doubleClickSurface(Designer::kBareMm);
         QVERIFY(!d.surface()->OBJEKT);
         QCOMPARE(d.caption("Label5"), QString());
     }
@@ -196,7 +185,7 @@ private Q_SLOTS:
         Designer d(unit);
         QVERIFY(d.start());
         const double step = 1 / scrollStep(unit);
-        const ElementRef text = placeAndDrop(d, 0, unit == ScaleMode::Inches ? QPointF(5, 3.5) : kBareMm);
+        const ElementRef text = d.placeAndDrop(0, unit == ScaleMode::Inches ? QPointF(5, 3.5) : Designer::kBareMm);
         d.clickObject(text);
         LabelObjectRecord &r = d.element(text).record;
         const double left = r.oLeft;
@@ -228,11 +217,11 @@ private Q_SLOTS:
         QVERIFY(d.start());
         // Three objects placed one after another: keys 0, 1, 2. The image,
         // placed after the text it overlaps, still lies under it.
-        const ElementRef text = placeAndDrop(d, 0, {100, 80});
+        const ElementRef text = d.placeAndDrop(0, {100, 80});
         d.tool(2);
         d.clickSurface({100, 80});
         const ElementRef image{PoolKind::Image, 0};
-        const ElementRef barcode = placeAndDrop(d, 4, {100, 80});
+        const ElementRef barcode = d.placeAndDrop(4, {100, 80});
         QCOMPARE(key(d, text), 0.0);
         QCOMPARE(key(d, image), 1.0);
         QCOMPARE(key(d, barcode), 2.0);
@@ -299,8 +288,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        const ElementRef text = placeAndDrop(d, 0, {100, 80});
-        const ElementRef barcode = placeAndDrop(d, 4);
+        const ElementRef text = d.placeAndDrop(0, {100, 80});
+        const ElementRef barcode = d.placeAndDrop(4);
         d.clickObject(text);
         d.tool(5); // "Rotate CW" with a text: nothing
         QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(text));
@@ -322,10 +311,10 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        const ElementRef text = placeAndDrop(d, 0, {100, 80});
-        const ElementRef image = placeAndDrop(d, 2, {140, 60});
-        const ElementRef picture = placeAndDrop(d, 3, {140, 40});
-        const ElementRef barcode = placeAndDrop(d, 4, {140, 20});
+        const ElementRef text = d.placeAndDrop(0, {100, 80});
+        const ElementRef image = d.placeAndDrop(2, {140, 60});
+        const ElementRef picture = d.placeAndDrop(3, {140, 40});
+        const ElementRef barcode = d.placeAndDrop(4, {140, 20});
 
         // A text takes a font size at once.
         d.clickObject(text);
@@ -416,7 +405,7 @@ private Q_SLOTS:
         };
         Designer d;
         QVERIFY(d.start());
-        const ElementRef text = placeAndDrop(d, 0, {100, 80});
+        const ElementRef text = d.placeAndDrop(0, {100, 80});
         d.clickObject(text);
         const double before = value(d.element(text).record);
         const QString shown = d.box(box)->text();
@@ -434,7 +423,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        const ElementRef text = placeAndDrop(d, 0, {100, 80});
+        const ElementRef text = d.placeAndDrop(0, {100, 80});
         d.clickObject(text);
         QLineEdit *top = d.box(5);
         top->selectAll();
@@ -453,7 +442,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         Designer d;
         QVERIFY(d.start());
-        const ElementRef text = placeAndDrop(d, 0, {100, 80});
+        const ElementRef text = d.placeAndDrop(0, {100, 80});
         d.clickObject(text);
         d.typeBox(5, QStringLiteral("12,5"));
         QCOMPARE(d.element(text).record.oTop, 12.5);
@@ -493,7 +482,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        const ElementRef text = placeAndDrop(d, 0, {100, 80});
+        const ElementRef text = d.placeAndDrop(0, {100, 80});
         d.clickObject(text);
         d.typeFontName(QStringLiteral("No Such Font 123"));
         const QString fallback = QGuiApplication::font().family();
@@ -509,7 +498,7 @@ private Q_SLOTS:
         Designer d;
         QVERIFY(d.start());
         for (int i = 0; i < 50; ++i)
-            placeAndDrop(d, 3);
+            d.placeAndDrop(3);
         const ElementRef first{PoolKind::Picture, 0};
         d.clickObject(first);
         const LabelObjectRecord before = d.element(first).record;
@@ -531,7 +520,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        const ElementRef text = placeAndDrop(d, 0, {100, 80});
+        const ElementRef text = d.placeAndDrop(0, {100, 80});
         d.clickObject(text);
         d.main->databasePanel().setField(QStringLiteral("NAME"));
         d.tool(8);
@@ -549,7 +538,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        const ElementRef image = placeAndDrop(d, 2);
+        const ElementRef image = d.placeAndDrop(2);
         QTemporaryDir outside;
         // A name that is no plain file name is refused and changes nothing.
         d.nextPicture = QDir(outside.path()).filePath(QStringLiteral("..\\evil.png"));

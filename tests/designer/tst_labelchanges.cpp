@@ -14,29 +14,6 @@ using namespace tavrin::test;
 
 namespace {
 
-const QPointF kBareMm(140, 95);
-
-ElementRef placeAndDrop(Designer &d, int tool, QPointF dropAt = kBareMm)
-{
-    d.tool(tool);
-    const ElementRef ref = *d.surface()->OBJEKT;
-    d.clickSurface(dropAt);
-    return ref;
-}
-
-bool activate(Designer &d)
-{
-    d.main->activateWindow();
-    return QTest::qWaitForWindowActive(d.main.get());
-}
-
-// A key with Ctrl (and more) where a user presses it: into the window, not
-// into a box of the panel.
-void shortcut(Designer &d, Qt::Key key, Qt::KeyboardModifiers more = {})
-{
-    QTest::keyClick(d.surface(), key, Qt::ControlModifier | more);
-}
-
 QStringList shownNames(const Designer &d)
 {
     QStringList names;
@@ -68,11 +45,11 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
+        QVERIFY(d.activate());
         QAction *undo = d.find<QAction>(QStringLiteral("undoEntry"));
         QVERIFY(!undo->isEnabled());
 
-        const ElementRef text = placeAndDrop(d, 0);
+        const ElementRef text = d.placeAndDrop(0);
         QTest::keyClicks(d.view(text), QStringLiteral("Hi"));
         d.typeBox(6, QStringLiteral("30"));
         d.toggle(3); // "Bold"
@@ -82,29 +59,29 @@ private Q_SLOTS:
 
         // Each press of Ctrl+Z takes back one edit: the delete, the bold, the
         // move, the typed run, the placing (which ended with its drop).
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QVERIFY(d.element(text).visible);
         QVERIFY(d.view(text)->isVisible());
         QVERIFY(d.element(text).record.oTextBold);
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QVERIFY(!d.element(text).record.oTextBold);
         QCOMPARE(d.element(text).record.oLeft, 30.0);
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QVERIFY(d.element(text).record.oLeft != 30.0);
         QCOMPARE(d.element(text).text, QStringLiteral("Hi"));
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QCOMPARE(d.element(text).text, QString());
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QVERIFY(d.shown().isEmpty());
         QVERIFY(!d.surface()->OBJEKT);
         QVERIFY(!undo->isEnabled());
 
         // Ctrl+Shift+Z and Ctrl+Y bring the edits back in order.
-        shortcut(d, Qt::Key_Z, Qt::ShiftModifier);
+        d.shortcut(Qt::Key_Z, Qt::ShiftModifier);
         QCOMPARE(shownNames(d), QStringList{QStringLiteral("Text1(0)")});
-        shortcut(d, Qt::Key_Y);
+        d.shortcut(Qt::Key_Y);
         QCOMPARE(d.element(text).text, QStringLiteral("Hi"));
-        shortcut(d, Qt::Key_Y);
+        d.shortcut(Qt::Key_Y);
         QCOMPARE(d.element(text).record.oLeft, 30.0);
         // The panel shows the object as it is again.
         QVERIFY(d.surface()->OBJEKT == std::optional<ElementRef>(text));
@@ -113,7 +90,7 @@ private Q_SLOTS:
         // A new edit drops the steps that were undone.
         d.typeBox(5, QStringLiteral("12"));
         QVERIFY(!d.find<QAction>(QStringLiteral("redoEntry"))->isEnabled());
-        shortcut(d, Qt::Key_Z, Qt::ShiftModifier);
+        d.shortcut(Qt::Key_Z, Qt::ShiftModifier);
         QVERIFY(!d.element(text).record.oTextBold);
         QCOMPARE(d.element(text).record.oTop, 12.0);
     }
@@ -122,8 +99,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef image = placeAndDrop(d, 2, QPointF(60, 70));
+        QVERIFY(d.activate());
+        const ElementRef image = d.placeAndDrop(2, QPointF(60, 70));
         d.clickObject(image);
         // Undo restores the pools as they were: read the element afresh each time.
         const auto at = [&] { return QPointF(d.element(image).record.oLeft, d.element(image).record.oTop); };
@@ -139,19 +116,19 @@ private Q_SLOTS:
         QVERIFY(!d.element(image).visible);
 
         // The Delete key, the three nudges, the whole drag, the placing.
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QVERIFY(d.element(image).visible);
         QCOMPARE(at().x(), nudged);
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QCOMPARE(at(), dragged);
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QCOMPARE(at(), placed);
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QVERIFY(!d.element(image).visible);
 
         // Characters typed at the caret are one step; Ctrl+Z while typing
         // takes the label's step back.
-        const ElementRef text = placeAndDrop(d, 0, QPointF(60, 40));
+        const ElementRef text = d.placeAndDrop(0, QPointF(60, 40));
         QVERIFY(d.view(text)->hasFocus());
         QTest::keyClicks(d.view(text), QStringLiteral("Hello"));
         QTest::keyClick(d.view(text), Qt::Key_Home);
@@ -166,8 +143,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef barcode = placeAndDrop(d, 4);
+        QVERIFY(d.activate());
+        const ElementRef barcode = d.placeAndDrop(4);
         const double height = d.element(barcode).record.oHeight;
         d.typeBox(3, QStringLiteral("30"));
         QCOMPARE(d.element(barcode).record.oHeight, 30.0);
@@ -176,12 +153,12 @@ private Q_SLOTS:
         QVERIFY(turned != barcode);
         QCOMPARE(d.element(turned).record.oRotation, 1);
 
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QCOMPARE(shownNames(d), QStringList{ElementView::objectNameFor(barcode)});
         QCOMPARE(d.element(barcode).record.oRotation, 0);
         QCOMPARE(d.element(barcode).record.oHeight, 30.0);
         QVERIFY(d.surface()->OBJEKT == std::optional<ElementRef>(barcode));
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QCOMPARE(d.element(barcode).record.oHeight, height);
         QVERIFY(d.view(barcode)->isVisible());
     }
@@ -206,14 +183,14 @@ private Q_SLOTS:
         QFETCH(int, answer);
         Designer d;
         QVERIFY(d.start());
-        placeAndDrop(d, 0);
+        d.placeAndDrop(0);
         d.save(QStringLiteral("Alpha"));
         d.link(QStringLiteral("btnAction(2)"));
-        placeAndDrop(d, 4);
+        d.placeAndDrop(4);
         d.save(QStringLiteral("Beta"));
         QVERIFY(d.open(QStringLiteral("Alpha")));
         QCOMPARE(shownNames(d), QStringList{QStringLiteral("Text1(0)")});
-        placeAndDrop(d, 4); // the change
+        d.placeAndDrop(4); // the change
         d.prompter.clear();
         QPointer<FrmLayout> surface = d.surface();
 
@@ -282,12 +259,12 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        placeAndDrop(d, 0);
+        QVERIFY(d.activate());
+        d.placeAndDrop(0);
         d.save(QStringLiteral("Alpha"));
         // An edit undone again leaves the label as it was saved.
-        placeAndDrop(d, 4);
-        shortcut(d, Qt::Key_Z);
+        d.placeAndDrop(4);
+        d.shortcut(Qt::Key_Z);
         d.prompter.clear();
         d.link(QStringLiteral("btnAction(2)"));
         QVERIFY(d.prompter.messages().isEmpty());
@@ -302,7 +279,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        placeAndDrop(d, 0);
+        d.placeAndDrop(0);
         // Yes with no name: the name is asked for and the label stays.
         d.prompter.chooseNext(Prompter::Answer::Yes);
         d.link(QStringLiteral("btnAction(2)"));
@@ -316,7 +293,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        placeAndDrop(d, 0);
+        d.placeAndDrop(0);
         d.tool(10); // the list, then closed without a choice
         QWidget *list = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -335,9 +312,9 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
+        QVERIFY(d.activate());
         // A text with a red background whose left edge lies 10 mm inside the label.
-        const ElementRef text = placeAndDrop(d, 0);
+        const ElementRef text = d.placeAndDrop(0);
         d.nextColour = QColor(255, 0, 0);
         d.press(QStringLiteral("ColorPick(0)"));
         d.typeBox(6, QStringLiteral("15"));
@@ -352,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(redLeftEdge() - 15 * pxPerMm) <= 1);
 
         for (int i = 0; i < 3; ++i)
-            shortcut(d, Qt::Key_Plus);
+            d.shortcut(Qt::Key_Plus);
         QCOMPARE(d.main->zoom(), 2.0);
         QCOMPARE(d.find<QMenu>(QStringLiteral("viewMenu"))->actions().first()->text(), QStringLiteral("200 %"));
         QVERIFY(qAbs(redLeftEdge() - 2 * 15 * pxPerMm) <= 1);
@@ -370,12 +347,12 @@ private Q_SLOTS:
 
         // Ctrl+- steps back, Ctrl+0 is the real size again, and a rebuilt
         // surface keeps the zoom.
-        shortcut(d, Qt::Key_Minus);
+        d.shortcut(Qt::Key_Minus);
         QCOMPARE(d.main->zoom(), 1.5);
         d.link(QStringLiteral("btnAction(2)"));
         QCOMPARE(d.surface()->zoom(), 1.5);
         QVERIFY(qAbs(d.surface()->width() - 1.5 * realSize.width()) <= 2);
-        shortcut(d, Qt::Key_0);
+        d.shortcut(Qt::Key_0);
         QCOMPARE(d.surface()->size(), realSize);
     }
 
@@ -413,9 +390,9 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        placeAndDrop(d, 0);
+        d.placeAndDrop(0);
         d.save(QStringLiteral("Alpha"));
-        placeAndDrop(d, 4);
+        d.placeAndDrop(4);
         d.prompter.clear();
 
         d.prompter.chooseNext(Prompter::Answer::Cancel);

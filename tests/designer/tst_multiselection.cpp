@@ -14,29 +14,10 @@ Q_DECLARE_METATYPE(tavrin::Alignment)
 
 namespace {
 
-const QPointF kBareMm(140, 95);
-
-ElementRef placeAt(Designer &d, int tool, QPointF at)
-{
-    d.tool(tool);
-    const ElementRef ref = *d.surface()->OBJEKT;
-    d.moveTo(at);
-    d.clickSurface(at);
-    return ref;
-}
-
-bool activate(Designer &d)
-{
-    d.main->activateWindow();
-    return QTest::qWaitForWindowActive(d.main.get());
-}
-
 void ctrlClick(Designer &d, ElementRef ref)
 {
     QTest::mouseClick(d.view(ref), Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
 }
-
-void undo(Designer &d) { QTest::keyClick(d.surface(), Qt::Key_Z, Qt::ControlModifier); }
 
 QPointF cornerOf(const Designer &d, ElementRef ref)
 {
@@ -64,12 +45,12 @@ struct ThreeObjects {
 
     bool build()
     {
-        if (!d.start() || !activate(d))
+        if (!d.start() || !d.activate())
             return false;
-        top = placeAt(d, 0, QPointF(20, 10));
-        barcode = placeAt(d, 4, QPointF(70, 25));
-        below = placeAt(d, 0, QPointF(30, 45));
-        d.doubleClickSurface(kBareMm);
+        top = d.placeAt(0, QPointF(20, 10));
+        barcode = d.placeAt(4, QPointF(70, 25));
+        below = d.placeAt(0, QPointF(30, 45));
+        d.doubleClickSurface(Designer::kBareMm);
         return !d.surface()->OBJEKT && d.view(top)->geometry().right() < d.view(barcode)->geometry().left();
     }
     QList<ElementRef> all() const { return {top, barcode, below}; }
@@ -140,7 +121,7 @@ private Q_SLOTS:
         FrmLayout *s = l.d.surface();
         QTest::keyClick(s, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(l.selected(), l.all());
-        l.d.doubleClickSurface(kBareMm);
+        l.d.doubleClickSurface(Designer::kBareMm);
         QVERIFY(l.selected().isEmpty());
 
         // A band from the bare surface over both texts, short of the barcode.
@@ -177,7 +158,7 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1,%2 moved %3,%4").arg(cornerOf(l.d, l.below).x()).arg(cornerOf(l.d, l.below).y()).arg(moved.x()).arg(moved.y())));
         QCOMPARE(cornerOf(l.d, l.top), before[0]);
 
-        undo(l.d);
+        l.d.shortcut(Qt::Key_Z);
         QCOMPARE(cornersOf(l.d, l.all()), before);
     }
 
@@ -194,20 +175,20 @@ private Q_SLOTS:
         QVERIFY(shift.x() > 0 && shift.y() > 0);
         QVERIFY(near(cornerOf(l.d, l.barcode), before[1] + shift));
         QCOMPARE(cornerOf(l.d, l.below), before[2]);
-        undo(l.d); // held arrows are one step
+        l.d.shortcut(Qt::Key_Z); // held arrows are one step
         QCOMPARE(cornersOf(l.d, l.all()), before);
 
         // A nudge after the selection grew is a step of its own.
         l.d.clickObject(l.top);
-        l.d.clickSurface(kBareMm); // the surface takes the keys from the text
+        l.d.clickSurface(Designer::kBareMm); // the surface takes the keys from the text
         QTest::keyClick(l.d.surface(), Qt::Key_Right);
         const QList<QPointF> nudgedAlone = cornersOf(l.d, l.all());
         QVERIFY(nudgedAlone != before);
         ctrlClick(l.d, l.barcode);
         QTest::keyClick(l.d.surface(), Qt::Key_Right);
-        undo(l.d);
+        l.d.shortcut(Qt::Key_Z);
         QCOMPARE(cornersOf(l.d, l.all()), nudgedAlone);
-        undo(l.d);
+        l.d.shortcut(Qt::Key_Z);
         QCOMPARE(cornersOf(l.d, l.all()), before);
 
         // An object at the edge stops the others with it: the set keeps its shape.
@@ -218,14 +199,14 @@ private Q_SLOTS:
             QTest::keyClick(l.d.surface(), Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(cornerOf(l.d, l.top).x(), 0.0);
         QVERIFY(qAbs(cornerOf(l.d, l.barcode).x() - cornerOf(l.d, l.top).x() - (before[1].x() - before[0].x())) < 0.006);
-        undo(l.d);
+        l.d.shortcut(Qt::Key_Z);
         QCOMPARE(cornersOf(l.d, l.all()), before);
 
         l.d.clickObject(l.top);
         ctrlClick(l.d, l.barcode);
         QTest::keyClick(l.d.surface(), Qt::Key_Delete);
         QCOMPARE(l.d.shown(), QList<ElementRef>{l.below});
-        undo(l.d);
+        l.d.shortcut(Qt::Key_Z);
         QCOMPARE(l.d.shown().size(), 3);
         QCOMPARE(cornersOf(l.d, l.all()), before);
     }
@@ -266,7 +247,7 @@ private Q_SLOTS:
             QVERIFY2(near(at, expected[i]), qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(at.x()).arg(at.y()).arg(expected[i].x()).arg(expected[i].y())));
         }
         QCOMPARE(cornerOf(l.d, l.top), before[0]); // not selected
-        undo(l.d);
+        l.d.shortcut(Qt::Key_Z);
         QCOMPARE(cornersOf(l.d, l.all()), before);
     }
 };

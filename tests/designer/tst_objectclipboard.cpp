@@ -14,25 +14,6 @@ using namespace tavrin::test;
 
 namespace {
 
-const QPointF kBareMm(140, 95);
-
-ElementRef placeAt(Designer &d, int tool, QPointF at)
-{
-    d.tool(tool);
-    const ElementRef ref = *d.surface()->OBJEKT;
-    d.moveTo(at);
-    d.clickSurface(at);
-    return ref;
-}
-
-bool activate(Designer &d)
-{
-    d.main->activateWindow();
-    return QTest::qWaitForWindowActive(d.main.get());
-}
-
-void shortcut(Designer &d, Qt::Key key) { QTest::keyClick(d.surface(), key, Qt::ControlModifier); }
-
 // A row with every column set to something other than its default.
 LabelObjectRecord fullRow()
 {
@@ -158,17 +139,17 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef text = placeAt(d, 0, QPointF(20, 10));
-        const ElementRef barcode = placeAt(d, 4, QPointF(60, 30));
+        QVERIFY(d.activate());
+        const ElementRef text = d.placeAt(0, QPointF(20, 10));
+        const ElementRef barcode = d.placeAt(4, QPointF(60, 30));
         d.clickObject(barcode);
         QTest::mouseClick(d.view(text), Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
-        shortcut(d, Qt::Key_C);
+        d.shortcut(Qt::Key_C);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data->hasFormat(kObjectsMimeType));
         QCOMPARE(data->text(), d.element(text).text);
 
-        shortcut(d, Qt::Key_V);
+        d.shortcut(Qt::Key_V);
         QCOMPARE(d.shown().size(), 4);
         QList<ElementRef> pasted = d.surface()->selection();
         QCOMPARE(pasted.size(), 2);
@@ -186,15 +167,15 @@ private Q_SLOTS:
             QCOMPARE(d.element(*copy).text, d.element(original).text);
         }
         // Pasting again does not cover the first copies either.
-        shortcut(d, Qt::Key_V);
+        d.shortcut(Qt::Key_V);
         QCOMPARE(d.shown().size(), 6);
         for (const ElementRef &ref : d.surface()->selection())
             QVERIFY(!pasted.contains(ref));
 
         // Each paste is one step.
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QCOMPARE(d.shown().size(), 4);
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QCOMPARE(d.shown().size(), 2);
     }
 
@@ -202,8 +183,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef barcode = placeAt(d, 4, QPointF(60, 30));
+        QVERIFY(d.activate());
+        const ElementRef barcode = d.placeAt(4, QPointF(60, 30));
         d.clickObject(barcode);
         const LabelObjectRecord before = d.element(barcode).record;
         d.find<QAction>(QStringLiteral("cutEntry"))->trigger();
@@ -216,9 +197,9 @@ private Q_SLOTS:
         QCOMPARE(QPointF(r.oLeft, r.oTop), QPointF(before.oLeft, before.oTop));
         QCOMPARE(r.oValue, before.oValue);
         QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(d.shown().first()));
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QVERIFY(d.shown().isEmpty());
-        shortcut(d, Qt::Key_Z);
+        d.shortcut(Qt::Key_Z);
         QCOMPARE(d.shown().size(), 1);
     }
 
@@ -226,25 +207,25 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef barcode = placeAt(d, 4, QPointF(60, 30));
+        QVERIFY(d.activate());
+        const ElementRef barcode = d.placeAt(4, QPointF(60, 30));
         d.save(QStringLiteral("Target"));
         d.clickObject(barcode);
         QTest::keyClick(d.surface(), Qt::Key_Delete);
-        const ElementRef text = placeAt(d, 0, QPointF(15, 40));
+        const ElementRef text = d.placeAt(0, QPointF(15, 40));
         QTest::keyClicks(d.view(text), QStringLiteral("Lot 42"));
         d.save(QStringLiteral("Source"));
         d.clickObject(text);
         d.surface()->setFocus();
-        shortcut(d, Qt::Key_C);
+        d.shortcut(Qt::Key_C);
         const LabelObjectRecord copied = d.element(text).record;
         const QString copiedText = d.element(text).text;
         QCOMPARE(copiedText, QStringLiteral("Lot 42"));
 
         QVERIFY(d.open(QStringLiteral("Target")));
         QTRY_COMPARE(d.shown().size(), 1);
-        QVERIFY(activate(d));
-        shortcut(d, Qt::Key_V);
+        QVERIFY(d.activate());
+        d.shortcut(Qt::Key_V);
         QCOMPARE(d.shown().size(), 2);
         d.prompter.answerNext(true); // replace the stored label
         d.save(QStringLiteral("Target"));
@@ -261,8 +242,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef text = placeAt(d, 0, QPointF(20, 10));
+        QVERIFY(d.activate());
+        const ElementRef text = d.placeAt(0, QPointF(20, 10));
         ElementView *v = d.view(text);
         QTest::keyClicks(v, QStringLiteral("alpha beta"));
         QTest::keyClick(v, Qt::Key_Home);

@@ -18,24 +18,6 @@ Q_DECLARE_METATYPE(tavrin::ScaleMode)
 
 namespace {
 
-const QPointF kBareMm(140, 95);
-
-// Places an object with its tool, lets it follow the pointer to `at` and drops it there.
-ElementRef placeAt(Designer &d, int tool, QPointF at)
-{
-    d.tool(tool);
-    const ElementRef ref = *d.surface()->OBJEKT;
-    d.moveTo(at);
-    d.clickSurface(at);
-    return ref;
-}
-
-bool activate(Designer &d)
-{
-    d.surface()->activateWindow();
-    return QTest::qWaitForWindowActive(d.surface());
-}
-
 QWidget *focused() { return QApplication::focusWidget(); }
 
 double step(ScaleMode unit) { return 1 / scrollStep(unit); }
@@ -68,8 +50,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef text = placeAt(d, 0, kBareMm); // the drop empties "Type your text here"
+        QVERIFY(d.activate());
+        const ElementRef text = d.placeAt(0, Designer::kBareMm); // the drop empties "Type your text here"
         ElementView *v = d.view(text);
         QVERIFY(v->hasFocus());
         QSignalSpy edits(d.surface(), &FrmLayout::textChangeRequested);
@@ -105,8 +87,8 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef text = placeAt(d, 0, kBareMm);
+        QVERIFY(d.activate());
+        const ElementRef text = d.placeAt(0, Designer::kBareMm);
         ElementView *v = d.view(text);
         QTest::keyClicks(v, QStringLiteral("alpha beta"));
         QTest::keyClick(v, Qt::Key_Home);
@@ -157,8 +139,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef text = placeAt(d, tool, {60, 40});
+        QVERIFY(d.activate());
+        const ElementRef text = d.placeAt(tool, {60, 40});
         ElementView *v = d.view(text);
         QTest::keyClicks(v, QStringLiteral("a"));
         QTest::keyClick(v, Qt::Key_Return);
@@ -196,10 +178,10 @@ private Q_SLOTS:
         QFETCH(QPoint, delta);
         Designer d(unit);
         QVERIFY(d.start());
-        QVERIFY(activate(d));
+        QVERIFY(d.activate());
         const bool inches = unit == ScaleMode::Inches;
-        const ElementRef ref = placeAt(d, tool, inches ? QPointF(2.5, 1.5) : QPointF(60, 40));
-        const QPointF bare = inches ? QPointF(5, 3.5) : kBareMm;
+        const ElementRef ref = d.placeAt(tool, inches ? QPointF(2.5, 1.5) : QPointF(60, 40));
+        const QPointF bare = inches ? QPointF(5, 3.5) : Designer::kBareMm;
         ElementView *v = d.view(ref);
         if (byFrame)
             d.clickObject(ref); // typed into: a drag inside would select letters
@@ -269,8 +251,8 @@ private Q_SLOTS:
         QFETCH(QPoint, steps);
         Designer d(unit);
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef image = placeAt(d, 2, unit == ScaleMode::Inches ? QPointF(2.5, 1.5) : QPointF(60, 40));
+        QVERIFY(d.activate());
+        const ElementRef image = d.placeAt(2, unit == ScaleMode::Inches ? QPointF(2.5, 1.5) : QPointF(60, 40));
         d.clickObject(image);
         QCOMPARE(focused(), d.surface()); // not a text: the surface has the keys
         const LabelObjectRecord &r = d.element(image).record;
@@ -297,9 +279,9 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QVERIFY(activate(d));
-        const ElementRef text = placeAt(d, 0, {60, 40});
-        const ElementRef image = placeAt(d, 2, {60, 70});
+        QVERIFY(d.activate());
+        const ElementRef text = d.placeAt(0, {60, 40});
+        const ElementRef image = d.placeAt(2, {60, 70});
 
         // While a text is typed into, Delete edits it.
         d.clickObject(text); // it shows the placeholder since it was left empty
@@ -338,7 +320,7 @@ private Q_SLOTS:
         QFETCH(int, tool);
         Designer d;
         QVERIFY(d.start());
-        const ElementRef ref = placeAt(d, tool, {40, 30});
+        const ElementRef ref = d.placeAt(tool, {40, 30});
         d.clickObject(ref);
         const QRect object = d.view(ref)->geometry();
         const QRect frame = d.surface()->selectionFrame();
@@ -357,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(shot.pixelColor(frame.topLeft() - QPoint(1, 1)), QColor(Qt::white));
 
         // Gone once the selection is cleared.
-        d.doubleClickSurface(kBareMm);
+        d.doubleClickSurface(Designer::kBareMm);
         const QImage cleared = d.surface()->grab().toImage();
         QCOMPARE(framePixels(cleared, frame.topLeft(), frame.topRight()), 0);
     }
@@ -380,7 +362,7 @@ private Q_SLOTS:
         Designer d;
         QVERIFY(d.start());
         Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("TURN1"));
-        ElementRef ref = placeAt(d, 4, {30, 30});
+        ElementRef ref = d.placeAt(4, {30, 30});
         for (int i = 0; i < turns; ++i) {
             d.clickObject(ref);
             d.tool(5); // "Rotate CW"
