@@ -3,7 +3,7 @@
 
 #include "core/ProgramFolder.h"
 #include "extdata/PreviewRecords.h"
-#include "printing/PrintPreviewWindow.h"
+#include "shell/PrintPreviewWindow.h"
 #include "shell/DatabasePanel.h"
 #include "shell/FilePanel.h"
 #include "shell/FrmToolbox.h"

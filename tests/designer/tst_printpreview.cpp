@@ -7,7 +7,7 @@
 #include "DesignerFixture.h"
 #include "ExternalTools.h"
 #include "../extdata/ExternalDb.h"
-#include "printing/PrintPreviewWindow.h"
+#include "shell/PrintPreviewWindow.h"
 #include "printing/PrinterList.h"
 
 #include <QAction>

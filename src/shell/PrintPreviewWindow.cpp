@@ -1,4 +1,4 @@
-#include "printing/PrintPreviewWindow.h"
+#include "shell/PrintPreviewWindow.h"
 
 #include "core/Named.h"
 
