@@ -1,11 +1,15 @@
 #include "label/SheetCatalogue.h"
 
+#include "core/OwnerOnly.h"
+#include "core/ProgramFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 
 namespace tavrin {
 
@@ -51,6 +55,59 @@ QString SheetCatalogue::installedPath()
 }
 
 Result<SheetCatalogue> SheetCatalogue::installed() { return load(installedPath()); }
+
+QString SheetCatalogue::userPath() { return ProgramFolder::file(QStringLiteral("sheets.json")); }
+
+Result<SheetCatalogue> SheetCatalogue::loadUser(const QString &filePath)
+{
+    if (!QFileInfo::exists(filePath))
+        return SheetCatalogue();
+    return load(filePath);
+}
+
+SheetCatalogue::Available SheetCatalogue::available(const QString &installedList, const QString &userList)
+{
+    Available available;
+    SheetCatalogue combined;
+    for (const Result<SheetCatalogue> &list : {load(installedList), loadUser(userList)}) {
+        if (!list) {
+            available.problems << list.errorMessage();
+            continue;
+        }
+        for (const SheetLayout &sheet : list->sheets())
+            combined.put(sheet);
+    }
+    available.sheets = combined.m_sheets;
+    return available;
+}
+
+bool SheetCatalogue::put(const SheetLayout &sheet)
+{
+    for (SheetLayout &known : m_sheets) {
+        if (known.product.compare(sheet.product, Qt::CaseInsensitive) == 0) {
+            known = sheet;
+            return false;
+        }
+    }
+    m_sheets << sheet;
+    return true;
+}
+
+Status SheetCatalogue::save(const QString &filePath) const
+{
+    QJsonArray entries;
+    for (const SheetLayout &sheet : m_sheets)
+        entries << sheet.toJson();
+    QSaveFile file(filePath);
+    const QString shown = QDir::toNativeSeparators(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error{QStringLiteral("Cannot write the sheet list %1: %2").arg(shown, file.errorString())};
+    file.setPermissions(kOwnerOnly);
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("sheets"), entries}}).toJson(QJsonDocument::Indented));
+    if (!file.commit())
+        return Error{QStringLiteral("Cannot write the sheet list %1: %2").arg(shown, file.errorString())};
+    return {};
+}
 
 std::optional<SheetLayout> SheetCatalogue::find(const QString &product) const
 {

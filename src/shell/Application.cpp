@@ -13,6 +13,7 @@
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
 #include "shell/PublishedSetOption.h"
+#include "shell/SheetImportOption.h"
 
 #include <QApplication>
 #include <QDir>
@@ -179,6 +180,13 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         QCoreApplication::setApplicationName(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
         prepareProgramFolder();
         return runPublishedSetOption(command, programName);
+    }
+
+    if (commandLine.isSheetImport()) {
+        QCoreApplication core(argc, argv);
+        nameApplication(runtimeEdition);
+        prepareProgramFolder();
+        return runSheetImportOption(commandLine.sheetImportPaths(), programName);
     }
 
     if (commandLine.form() == CommandLine::Form::Export)

@@ -44,7 +44,7 @@ const QStringList &CommandLine::longOptions()
 {
     static const QStringList options = {QStringLiteral("--help"), QStringLiteral("--version"),
                                         QStringLiteral("--merge-published"), QStringLiteral("--replace-published"),
-                                        QStringLiteral("--export")};
+                                        QStringLiteral("--export"), QStringLiteral("--import-sheets")};
     return options;
 }
 
@@ -73,6 +73,14 @@ QString CommandLine::publishedSetOptions()
         "               the Publish folder, take over its runtime settings and exit\n");
 }
 
+QString CommandLine::sheetImportOption()
+{
+    return QStringLiteral("  --import-sheets FILE|FOLDER...\n"
+                          "               add the rectangular label sheets of template files (the XML\n"
+                          "               template format of the open label template libraries) to\n"
+                          "               your own sheet list, sheets.json in the program folder, and exit\n");
+}
+
 QString CommandLine::programFolderNote()
 {
     return QStringLiteral("The program folder is $TAVRIN_HOME when set; otherwise the executable's\n"
@@ -82,13 +90,14 @@ QString CommandLine::programFolderNote()
 QString CommandLine::runtimeUsage()
 {
     return QStringLiteral(
-               "Usage: %1 [--merge-published | --replace-published | --help | --version]\n"
+               "Usage: %1 [--merge-published | --replace-published | --import-sheets FILE... | --help | --version]\n"
                "\n"
                "The unattended print station: it polls the external database set in the\n"
                "designer with \"Save To RT\" and prints the configured label for every\n"
                "due record. It shows no window and needs no display; every check and\n"
                "error is logged to standard error. SIGTERM ends it after the work in hand.\n")
            + publishedSetOptions()
+           + sheetImportOption()
            + QStringLiteral("  --help       show this text and exit\n"
                             "  --version    show the version and exit\n"
                             "\n")
@@ -108,6 +117,7 @@ QString CommandLine::designerUsage()
                "               (all words after the program name form the name)\n"
                "  -r           runtime mode: print unattended from the external database\n")
            + ExportCommand::usage(QStringLiteral("%1"))
+           + sheetImportOption()
            + publishedSetOptions()
            + QStringLiteral("  --help       show this text and exit\n"
                             "  --version    show the version and exit\n"

@@ -33,6 +33,10 @@ public:
     enum class PublishedSetCommand { None, Merge, Replace };
     PublishedSetCommand publishedSetCommand() const;
 
+    // --import-sheets FILE...: the template files and folders to import.
+    bool isSheetImport() const { return m_arguments.value(0) == QLatin1String("--import-sheets"); }
+    QStringList sheetImportPaths() const { return isSheetImport() ? m_arguments.mid(1) : QStringList(); }
+
     bool isHelp() const { return m_text == QLatin1String("--help") || m_text == QLatin1String("-h"); }
     bool isVersion() const { return m_text == QLatin1String("--version"); }
 
@@ -50,6 +54,7 @@ private:
     static QString runtimeUsage();
     static QString programFolderNote();
     static QString publishedSetOptions();
+    static QString sheetImportOption();
 
     QString m_text;
     QStringList m_arguments;

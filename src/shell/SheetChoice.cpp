@@ -49,7 +49,7 @@ void SheetChoice::writeRecord(LabelRecord &record) const { record.lSheet = m_she
 
 void SheetChoice::choose()
 {
-    SheetDialog dialog(SheetCatalogue::installed(), m_labelMm(), window());
+    SheetDialog dialog(SheetCatalogue::available(), m_labelMm(), SheetCatalogue::userPath(), window());
     dialog.setChoice(m_sheet, m_firstLabel);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -6,9 +6,14 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace tavrin {
 
@@ -16,30 +21,51 @@ namespace {
 constexpr int kOnePerPage = 0;
 } // namespace
 
+namespace {
+
+SheetCatalogue::Available offered(const Result<SheetCatalogue> &catalogue)
+{
+    SheetCatalogue::Available available;
+    if (catalogue)
+        available.sheets = catalogue->sheets();
+    else
+        available.problems << catalogue.errorMessage();
+    return available;
+}
+
+} // namespace
+
 SheetDialog::SheetDialog(const Result<SheetCatalogue> &catalogue, QSizeF labelMm, QWidget *parent)
-    : QDialog(parent), m_labelMm(labelMm), m_choice(named<QComboBox>(QStringLiteral("sheetProduct"), this)),
+    : SheetDialog(offered(catalogue), labelMm, SheetCatalogue::userPath(), parent)
+{
+}
+
+SheetDialog::SheetDialog(const SheetCatalogue::Available &available, QSizeF labelMm, const QString &userListPath,
+                         QWidget *parent)
+    : QDialog(parent), m_products(available.sheets), m_labelMm(labelMm), m_catalogueProblem(available.problems.join(QLatin1Char('\n'))), m_choice(named<QComboBox>(QStringLiteral("sheetProduct"), this)),
       m_pageWidth(lengthBox(QStringLiteral("sheetPageWidth"))), m_pageHeight(lengthBox(QStringLiteral("sheetPageHeight"))),
       m_left(lengthBox(QStringLiteral("sheetLeft"))), m_top(lengthBox(QStringLiteral("sheetTop"))),
       m_columnPitch(lengthBox(QStringLiteral("sheetColumnPitch"))), m_rowPitch(lengthBox(QStringLiteral("sheetRowPitch"))),
       m_columns(named<QSpinBox>(QStringLiteral("sheetColumns"), this)), m_rows(named<QSpinBox>(QStringLiteral("sheetRows"), this)),
       m_firstLabel(named<QSpinBox>(QStringLiteral("sheetFirstLabel"), this)),
-      m_problem(named<QLabel>(QStringLiteral("sheetProblem"), this)),
+      m_problem(named<QLabel>(QStringLiteral("sheetProblem"), this)), m_userListPath(userListPath),
+      m_saveName(named<QLineEdit>(QStringLiteral("sheetSaveName"), this)),
+      m_save(named<QPushButton>(QStringLiteral("sheetSave"), this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setObjectName(QStringLiteral("sheetDialog"));
     setWindowTitle(QStringLiteral("Labels on paper"));
-    if (catalogue)
-        m_products = catalogue->sheets();
-    m_choice->addItem(QStringLiteral("One label per page"));
-    for (const SheetLayout &sheet : m_products)
-        m_choice->addItem(QStringLiteral("%1 - %2").arg(sheet.product, sheet.description));
-    m_choice->addItem(QStringLiteral("Sheet entered by hand"));
+    fillChoices();
     m_columns->setRange(1, 100);
     m_rows->setRange(1, 200);
     m_firstLabel->setRange(1, 1);
     m_problem->setWordWrap(true);
-    if (!catalogue)
-        m_catalogueProblem = catalogue.errorMessage();
+    m_saveName->setPlaceholderText(QStringLiteral("Name of the sheet entered by hand"));
+    m_save->setText(QStringLiteral("Save Sheet"));
+    m_save->setToolTip(QStringLiteral("Keep the sheet entered by hand in your own sheet list under this name"));
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addWidget(m_saveName, 1);
+    saveRow->addWidget(m_save);
 
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Paper"), m_choice);
@@ -52,6 +78,7 @@ SheetDialog::SheetDialog(const Result<SheetCatalogue> &catalogue, QSizeF labelMm
     form->addRow(QStringLiteral("Across, label to label (mm)"), m_columnPitch);
     form->addRow(QStringLiteral("Down, label to label (mm)"), m_rowPitch);
     form->addRow(QStringLiteral("Print from label"), m_firstLabel);
+    form->addRow(QStringLiteral("Keep as"), saveRow);
     form->addRow(m_problem);
     form->addRow(m_buttons);
 
@@ -60,9 +87,71 @@ SheetDialog::SheetDialog(const Result<SheetCatalogue> &catalogue, QSizeF labelMm
         connect(box, &QDoubleSpinBox::valueChanged, this, &SheetDialog::validate);
     for (QSpinBox *box : {m_columns, m_rows})
         connect(box, &QSpinBox::valueChanged, this, &SheetDialog::validate);
+    connect(m_saveName, &QLineEdit::textChanged, this, &SheetDialog::updateSaveButton);
+    connect(m_save, &QPushButton::clicked, this, &SheetDialog::saveSheetByHand);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     setChoice(std::nullopt, 1);
+}
+
+void SheetDialog::fillChoices()
+{
+    const QSignalBlocker quiet(m_choice);
+    m_choice->clear();
+    m_choice->addItem(QStringLiteral("One label per page"));
+    for (const SheetLayout &sheet : m_products)
+        m_choice->addItem(sheet.description.isEmpty() ? sheet.product : QStringLiteral("%1 - %2").arg(sheet.product, sheet.description));
+    m_choice->addItem(QStringLiteral("Sheet entered by hand"));
+}
+
+void SheetDialog::updateSaveButton()
+{
+    const Result<std::optional<SheetLayout>> sheet = chosen();
+    const bool byHand = m_choice->currentIndex() == m_products.size() + 1;
+    m_saveName->setEnabled(byHand);
+    m_save->setEnabled(byHand && sheet.ok() && !m_saveName->text().trimmed().isEmpty());
+}
+
+void SheetDialog::saveSheetByHand()
+{
+    Result<std::optional<SheetLayout>> sheet = chosen();
+    const QString name = m_saveName->text().trimmed();
+    if (!sheet || !sheet->has_value() || name.isEmpty())
+        return;
+    Result<SheetCatalogue> own = SheetCatalogue::loadUser(m_userListPath);
+    if (!own) {
+        m_problem->setText(own.errorMessage());
+        return;
+    }
+    const bool installedName = std::any_of(m_products.cbegin(), m_products.cend(), [&](const SheetLayout &known) {
+        return known.product.compare(name, Qt::CaseInsensitive) == 0;
+    }) && !own->find(name);
+    if (installedName) {
+        m_problem->setText(QStringLiteral("\"%1\" is a sheet of the installed list; choose another name.").arg(name));
+        return;
+    }
+    SheetLayout kept = **sheet;
+    kept.product = name;
+    kept.description = QStringLiteral("%1 per sheet, %2 x %3 mm")
+                           .arg(kept.labelsPerSheet())
+                           .arg(kept.label.width())
+                           .arg(kept.label.height());
+    own->put(kept);
+    if (Status saved = own->save(m_userListPath); !saved) {
+        m_problem->setText(saved.errorMessage());
+        return;
+    }
+    const int firstLabel = m_firstLabel->value();
+    const auto listed = std::find_if(m_products.begin(), m_products.end(), [&](const SheetLayout &known) {
+        return known.product.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (listed != m_products.end())
+        *listed = kept;
+    else
+        m_products << kept;
+    fillChoices();
+    m_saveName->clear();
+    setChoice(kept, firstLabel);
 }
 
 QDoubleSpinBox *SheetDialog::lengthBox(const QString &name)
@@ -111,6 +200,7 @@ void SheetDialog::choiceChanged()
                                                          m_columnPitch, m_rowPitch})
         box->setEnabled(byHand);
     validate();
+    updateSaveButton();
 }
 
 Result<std::optional<SheetLayout>> SheetDialog::chosen() const
@@ -146,6 +236,7 @@ void SheetDialog::validate()
     }
     m_problem->setText(m_catalogueProblem);
     m_firstLabel->setRange(1, sheet->has_value() ? (*sheet)->labelsPerSheet() : 1);
+    updateSaveButton();
 }
 
 } // namespace tavrin

@@ -10,6 +10,8 @@ class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace tavrin {
@@ -22,6 +24,11 @@ class SheetDialog : public QDialog {
 public:
     // `labelMm`: the label's size, the label size of a sheet entered by hand.
     SheetDialog(const Result<SheetCatalogue> &catalogue, QSizeF labelMm, QWidget *parent = nullptr);
+    // The products offered (the installed list and the user's own), with
+    // why a list could not be read; a sheet entered by hand can be kept in
+    // the user's list at `userListPath`.
+    SheetDialog(const SheetCatalogue::Available &available, QSizeF labelMm, const QString &userListPath,
+                QWidget *parent = nullptr);
 
     void setChoice(const std::optional<SheetLayout> &sheet, int firstLabel);
     // The sheet as the controls describe it (nothing: one label per page),
@@ -34,6 +41,10 @@ private:
     void showGeometry(const SheetLayout &sheet);
     void validate();
     QDoubleSpinBox *lengthBox(const QString &name);
+    void fillChoices();
+    // Keeps the sheet entered by hand under the name typed, in the user's list.
+    void saveSheetByHand();
+    void updateSaveButton();
 
     QList<SheetLayout> m_products;
     QSizeF m_labelMm;
@@ -42,6 +53,9 @@ private:
     QDoubleSpinBox *m_pageWidth, *m_pageHeight, *m_left, *m_top, *m_columnPitch, *m_rowPitch;
     QSpinBox *m_columns, *m_rows, *m_firstLabel;
     QLabel *m_problem;
+    QString m_userListPath;
+    QLineEdit *m_saveName;
+    QPushButton *m_save;
     QDialogButtonBox *m_buttons;
 };
 

@@ -10,6 +10,8 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -72,6 +74,55 @@ private Q_SLOTS:
         SheetDialog dialog(missing, QSizeF(50, 30));
         QCOMPARE(child<QComboBox>(dialog, "sheetProduct")->count(), 2);
         QVERIFY(child<QLabel>(dialog, "sheetProblem")->text().contains(QLatin1String("Cannot read the sheet list")));
+    }
+
+    // A sheet entered by hand is kept under a name in the user's own list,
+    // offered again, and cannot take an installed product's name.
+    void sheetByHandIsKeptInTheUserList()
+    {
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("sheets.json"));
+        SheetCatalogue::Available available;
+        available.sheets = catalogue()->sheets();
+        SheetDialog dialog(available, QSizeF(50, 30), own);
+        QComboBox *choice = child<QComboBox>(dialog, "sheetProduct");
+        QLineEdit *name = child<QLineEdit>(dialog, "sheetSaveName");
+        QPushButton *save = child<QPushButton>(dialog, "sheetSave");
+        QVERIFY(!name->isEnabled()); // one label per page: nothing to keep
+
+        choice->setCurrentIndex(choice->count() - 1);
+        child<QDoubleSpinBox>(dialog, "sheetPageWidth")->setValue(210);
+        child<QDoubleSpinBox>(dialog, "sheetPageHeight")->setValue(297);
+        child<QSpinBox>(dialog, "sheetColumns")->setValue(4);
+        child<QSpinBox>(dialog, "sheetRows")->setValue(9);
+        child<QDoubleSpinBox>(dialog, "sheetLeft")->setValue(3);
+        child<QDoubleSpinBox>(dialog, "sheetTop")->setValue(8);
+        child<QDoubleSpinBox>(dialog, "sheetColumnPitch")->setValue(51);
+        child<QDoubleSpinBox>(dialog, "sheetRowPitch")->setValue(31);
+        QVERIFY(dialog.chosen().ok());
+        QVERIFY(!save->isEnabled()); // no name yet
+
+        name->setText(QStringLiteral("Avery L7160"));
+        save->click();
+        QVERIFY(child<QLabel>(dialog, "sheetProblem")->text().contains(QLatin1String("installed list")));
+        QVERIFY(!QFile::exists(own));
+
+        name->setText(QStringLiteral("Shelf strips"));
+        QVERIFY(save->isEnabled());
+        save->click();
+        const Result<SheetCatalogue> kept = SheetCatalogue::load(own);
+        QVERIFY2(kept, qPrintable(kept.errorMessage()));
+        QCOMPARE(kept->sheets().size(), 1);
+        QCOMPARE(kept->sheets()[0].product, QStringLiteral("Shelf strips"));
+        QCOMPARE(kept->sheets()[0].labelsPerSheet(), 36);
+        QVERIFY(choice->currentText().startsWith(QLatin1String("Shelf strips")));
+        QCOMPARE((*dialog.chosen())->product, QStringLiteral("Shelf strips"));
+
+        // A new dialog offers it with the installed list.
+        SheetCatalogue::Available again = available;
+        again.sheets << kept->sheets();
+        SheetDialog reopened(again, QSizeF(50, 30), own);
+        QVERIFY(child<QComboBox>(reopened, "sheetProduct")->findText(QStringLiteral("Shelf strips"), Qt::MatchStartsWith) > 0);
     }
 
     void choiceIsStoredWithTheLabel()
