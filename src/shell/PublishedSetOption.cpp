@@ -4,21 +4,11 @@
 #include "core/SettingsStore.h"
 #include "label/LabelDatabase.h"
 #include "publish/PublishedSetCommands.h"
+#include "shell/ProgramLine.h"
 
 #include <QDir>
-#include <cstdio>
 
 namespace tavrin {
-
-namespace {
-
-void printLine(const QString &programName, const QString &text)
-{
-    const QByteArray line = (programName + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-}
-
-} // namespace
 
 int runPublishedSetOption(CommandLine::PublishedSetCommand command, const QString &programName)
 {
@@ -30,12 +20,12 @@ int runPublishedSetOption(CommandLine::PublishedSetCommand command, const QStrin
         ? mergePublishedSetAndSettings(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings)
         : replaceWithPublishedSet(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings);
     if (!done.ok()) {
-        printLine(programName, QStringLiteral("%1 from %2 failed: %3")
+        printProgramLine(programName, QStringLiteral("%1 from %2 failed: %3")
                                     .arg(merge ? QStringLiteral("merging the published set") : QStringLiteral("replacing the label database"),
                                          publish, done.errorMessage()));
         return 1;
     }
-    printLine(programName, (merge ? QStringLiteral("the published set in %1 was merged into the label database.")
+    printProgramLine(programName, (merge ? QStringLiteral("the published set in %1 was merged into the label database.")
                                    : QStringLiteral("the label database was replaced by the published set in %1."))
                                 .arg(publish)
                                 + QLatin1Char(' ') + kRestartMessage);
