@@ -2,14 +2,16 @@
 // its exit, without a display, on a 50 x 25 mm label with a text and a
 // Code 39 barcode bound to the columns of a CSV file.
 //
-//   bench_export                  N = 1,000 (best of three runs) and N = 100,000:
-//                                 labels per second of the whole process, the
-//                                 time per label of the large run against the
-//                                 small one, peak memory (/usr/bin/time -v), and
-//                                 the first and last pages' barcodes decoded.
-//                                 Targets: >= 1,000 labels/s at N = 1,000; time
-//                                 per label at N = 100,000 within 1.2 x; peak
-//                                 memory <= 100 MB. Exit status 1 when one is missed.
+//   bench_export                  N = 1 and 1,000 (best of three runs each) and
+//                                 N = 100,000: labels per second of the whole
+//                                 process, the time per label after start-up (the
+//                                 one-row run's time taken off) of the large run
+//                                 against the 1,000-row one, peak memory
+//                                 (/usr/bin/time -v), and the first and last pages'
+//                                 barcodes decoded. Targets: >= 1,000 labels/s at
+//                                 N = 1,000; time per label after start-up at
+//                                 N = 100,000 within 1.2 x; peak memory <= 100 MB.
+//                                 Exit status 1 when one is missed.
 //   bench_export prepare DIR N    lays out the program folder DIR with the label
 //                                 "Bench 50x25" and writes DIR/rows-N.csv
 //                                 (columns code, name); used by compare.sh
@@ -161,29 +163,41 @@ bool check(bool ok, const char *what)
     return ok;
 }
 
-int fullBenchmark()
+// The best (shortest) of `times` runs of one export.
+Run bestOf(const QString &dir, int rows, int times)
 {
-    QTemporaryDir dir;
-    const int small = 1000, large = 100000;
-    if (!prepare(dir.path(), small) || !prepare(dir.path(), large))
-        return 1;
     Run best;
-    for (int i = 0; i < 3; ++i) {
-        const Run run = exportRows(dir.path(), small);
+    for (int i = 0; i < times; ++i) {
+        const Run run = exportRows(dir, rows);
         if (!run.ok)
-            return 1;
-        print(small, run);
+            return run;
+        print(rows, run);
         if (!best.ok || run.seconds < best.seconds)
             best = run;
     }
-    const Run big = exportRows(dir.path(), large);
-    if (!big.ok)
+    return best;
+}
+
+int fullBenchmark()
+{
+    QTemporaryDir dir;
+    const int one = 1, small = 1000, large = 100000;
+    if (!prepare(dir.path(), one) || !prepare(dir.path(), small) || !prepare(dir.path(), large))
         return 1;
-    print(large, big);
-    const double ratio = (big.seconds / large) / (best.seconds / small);
-    std::printf("time per label, N=%d against N=%d: %.2f x\n", large, small, ratio);
+    // A one-row export is the start-up (and end) of the process; what the
+    // other runs take beyond it is the time of their labels.
+    const Run startUp = bestOf(dir.path(), one, 3);
+    const Run best = bestOf(dir.path(), small, 3);
+    const Run big = bestOf(dir.path(), large, 1);
+    if (!startUp.ok || !best.ok || !big.ok)
+        return 1;
+    const double smallPerLabel = (best.seconds - startUp.seconds) / (small - one);
+    const double largePerLabel = (big.seconds - startUp.seconds) / (large - one);
+    const double ratio = largePerLabel / smallPerLabel;
+    std::printf("start-up %.3f s; time per label after start-up: %.3f ms at N=%d, %.3f ms at N=%d: %.2f x\n",
+                startUp.seconds, 1000 * smallPerLabel, small, 1000 * largePerLabel, large, ratio);
     bool met = check(best.rate(small) >= 1000, "N=1,000: at least 1,000 labels/s for the whole process");
-    met = check(ratio <= 1.2, "N=100,000: time per label within 1.2 x of N=1,000") && met;
+    met = check(ratio <= 1.2, "N=100,000: time per label after start-up within 1.2 x of N=1,000") && met;
     met = check(big.peakMb <= 100, "N=100,000: peak memory at most 100 MB") && met;
     met = check(best.pages == small && big.pages == large, "one page per row") && met;
     met = check(best.first == QLatin1String("000001") && big.last == QStringLiteral("%1").arg(large, 6, 10, QLatin1Char('0')),
