@@ -110,15 +110,22 @@ ScreenUse screenUse(const CommandLine &commandLine, bool runtimeEdition)
 
 // Work without a window runs on Qt's offscreen platform, so that neither a
 // missing nor an unusable DISPLAY can stop it (a platform named in
-// QT_QPA_PLATFORM is kept). The runtime does so only without a display;
-// the designer cannot, and says so. False when the program must end.
+// QT_QPA_PLATFORM is kept). The runtime uses the display when it can be
+// opened and the offscreen platform otherwise; the designer needs one, and
+// says so when there is none. False when the program must end.
 bool choosePlatform(ScreenUse use, const QString &programName)
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;
-    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    const bool x11 = qEnvironmentVariableIsSet("DISPLAY");
+    const bool display = x11 || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
     if (use == ScreenUse::None || (use == ScreenUse::IfAvailable && !display)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    if (use == ScreenUse::IfAvailable) {
+        // Qt tries the platforms in order.
+        qputenv("QT_QPA_PLATFORM", x11 ? "xcb;offscreen" : "wayland;offscreen");
         return true;
     }
     if (display)

@@ -174,6 +174,28 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(folder.file(QStringLiteral("out.pdf"))).size() > 0);
     }
 
+    // The runtime uses a display when it can; one that cannot be opened
+    // leaves it on the offscreen platform instead of aborting it.
+    void runtimeOutlivesAnUnusableDisplay()
+    {
+        test::ProgramFolderFixture folder;
+        QProcessEnvironment env = environmentFor(folder);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+        QProcess station;
+        station.setProcessEnvironment(env);
+        station.start(test::programPath(true), {});
+        QVERIFY(station.waitForStarted());
+        // Without settings it says so, on standard error, once it is up.
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(station.readAllStandardError())).contains(QStringLiteral("[warning]")), 20000);
+        QCOMPARE(station.state(), QProcess::Running);
+        station.terminate();
+        QVERIFY(station.waitForFinished(15000));
+        QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.exitCode(), 0);
+    }
+
     void secondInstanceEnds_data()
     {
         QTest::addColumn<bool>("runtime");
