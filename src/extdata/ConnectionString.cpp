@@ -232,6 +232,16 @@ QString ConnectionString::driverName(Provider provider)
     return {};
 }
 
+QString ConnectionString::driverPackage(Provider provider)
+{
+    switch (provider) {
+    case Provider::SQLite: return QStringLiteral("libqt6sql6-sqlite");
+    case Provider::PostgreSQL: return QStringLiteral("libqt6sql6-psql");
+    case Provider::ODBC: return QStringLiteral("libqt6sql6-odbc");
+    }
+    return {};
+}
+
 QString ConnectionFields::toText() const
 {
     using P = ConnectionString::Provider;

@@ -64,6 +64,8 @@ public:
 
     static QString providerName(Provider provider);
     static QString driverName(Provider provider);
+    // The Debian package that installs the provider's Qt driver.
+    static QString driverPackage(Provider provider);
     static QList<Provider> providers() { return {Provider::SQLite, Provider::PostgreSQL, Provider::ODBC}; }
 
     // A value written so that parse() gives it back unchanged.

@@ -20,6 +20,12 @@ QString duration(double seconds)
 
 double perSecond(int count, double seconds) { return seconds > 0 ? count / seconds : 0.0; }
 
+// "1 label", "2 labels", "0 labels".
+QString counted(int count, const QString &noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun).arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
 } // namespace
 
 ExportProgress::ExportProgress(FILE *stream, bool live) : m_stream(stream), m_live(live) { m_clock.start(); }
@@ -28,7 +34,7 @@ bool ExportProgress::isTerminal(FILE *stream) { return isatty(fileno(stream)) ==
 
 QString ExportProgress::liveText(int rows, double seconds, double share)
 {
-    QString text = QStringLiteral("%1 rows, %2 labels/s").arg(rows).arg(qRound(perSecond(rows, seconds)));
+    QString text = QStringLiteral("%1, %2 labels/s").arg(counted(rows, QStringLiteral("row"))).arg(qRound(perSecond(rows, seconds)));
     if (share > 0 && share < 1)
         text += QStringLiteral(", %1 left").arg(duration(seconds * (1 - share) / share));
     return text;
@@ -52,14 +58,13 @@ void ExportProgress::finished(const ExportReport &report, const QString &destina
 {
     clearLiveLine();
     const double s = seconds();
-    QString text = QStringLiteral("%1 labels (%2 rows) in %3 s, %4 labels/s")
-                       .arg(report.labels)
-                       .arg(report.rows)
+    QString text = QStringLiteral("%1 (%2) in %3 s, %4 labels/s")
+                       .arg(counted(report.labels, QStringLiteral("label")), counted(report.rows, QStringLiteral("row")))
                        .arg(s, 0, 'f', 2)
                        .arg(qRound(perSecond(report.labels, s)));
     text += report.labels > 0 ? QStringLiteral(", %1").arg(destination) : QStringLiteral(", nothing to print");
     if (report.marked > 0)
-        text += QStringLiteral(", %1 records marked").arg(report.marked);
+        text += QStringLiteral(", %1 marked").arg(counted(report.marked, QStringLiteral("record")));
     write(text + QLatin1Char('\n'));
 }
 

@@ -147,8 +147,8 @@ Status ExternalConnection::open()
         return provider.error();
     const QString driver = ConnectionString::driverName(*provider);
     if (!QSqlDatabase::isDriverAvailable(driver))
-        return makeError(QStringLiteral("The %1 database driver (%2) is not installed.")
-                             .arg(ConnectionString::providerName(*provider), driver));
+        return makeError(QStringLiteral("The %1 database driver %2 is not installed (Debian package %3).")
+                             .arg(ConnectionString::providerName(*provider), driver, ConnectionString::driverPackage(*provider)));
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(driver, m_name);
     if (Status s = configure(db, *cs); !s)
@@ -181,7 +181,13 @@ Result<QStringList> ExternalConnection::tables() const
 {
     if (!isOpen())
         return makeError(QStringLiteral("The external database is not open."));
-    return database().tables(QSql::AllTables);
+    const QSqlDatabase db = database();
+    QStringList tables = db.tables(QSql::TableType(QSql::Tables | QSql::Views));
+    // SQLite lists its own sqlite_sequence and sqlite_stat* as plain tables;
+    // no user table may begin with "sqlite_".
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        tables.removeIf([](const QString &name) { return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive); });
+    return tables;
 }
 
 Result<QStringList> ExternalConnection::columns(const QString &table) const

@@ -38,7 +38,9 @@ public:
     // drivers (SQLite is a local file; ODBC drivers keep theirs hidden).
     static int socketOf(const QSqlDatabase &db);
 
-    // The tables, views and system tables in the order the database lists them.
+    // The user's tables and views in the order the database lists them; the
+    // database's own catalogue (sqlite_*, PostgreSQL's pg_catalog and
+    // information_schema, ODBC's system tables) is left out.
     Result<QStringList> tables() const;
     // The column names of a table, in table order.
     Result<QStringList> columns(const QString &table) const;

@@ -258,7 +258,7 @@ Status LabelDatabase::open()
         ? QSqlDatabase::database(m_connectionName, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
-        return Error{QStringLiteral("The SQLite driver (QSQLITE) is not available.")};
+        return Error{QStringLiteral("The SQLite database driver QSQLITE is not installed (Debian package libqt6sql6-sqlite).")};
     // mode=rw: opening never creates a file that is not there.
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_filePath).absoluteFilePath()).toString(QUrl::FullyEncoded)
                        + QStringLiteral("?mode=rw"));

@@ -82,6 +82,22 @@ Status checkPictureFiles(const QStringList &files, const QString &folder, const 
     return {};
 }
 
+Status checkPublishedSetParts(const PublishedSetFiles &files)
+{
+    QStringList missing;
+    if (!QFileInfo(files.database).isFile())
+        missing << PublishedSetFiles::DatabaseName;
+    if (!QFileInfo(files.ini).isFile())
+        missing << PublishedSetFiles::IniName;
+    if (!QFileInfo(files.pictures).isDir())
+        missing << PublishedSetFiles::PicturesName + QLatin1Char('/');
+    if (missing.isEmpty())
+        return {};
+    const QString last = missing.takeLast();
+    const QString names = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return Error{QStringLiteral("%1 %2 missing.").arg(names, missing.isEmpty() ? QStringLiteral("is") : QStringLiteral("are"))};
+}
+
 Status checkLabelDatabase(LabelDatabase &db)
 {
     if (Status s = db.open(); !s.ok())

@@ -49,6 +49,11 @@ struct PublishedSet {
     static Result<PublishedSet> check(const PublishedSetFiles &files);
 };
 
+// An error naming every part of a published set that its folder lacks
+// ("PublishData.mdb, publish.ini and Pictures/ are missing."); none when
+// all three are there.
+Status checkPublishedSetParts(const PublishedSetFiles &files);
+
 // Whether an object value names a picture file: it holds a "." and is not "Nothing".
 bool namesPictureFile(const QString &value);
 // Adds the picture file that an image or picture box of that value names to

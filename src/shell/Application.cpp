@@ -93,18 +93,44 @@ void prepareProgramFolder()
     copyIfMissing(QStringLiteral(":/tavrin/defaultPic.gif"), QDir(ProgramFolder::picturesDir()).filePath(QStringLiteral("defaultPic.gif")));
 }
 
-// Unattended work (the runtime and a command-line print) needs no screen:
-// without a display it runs on Qt's offscreen platform by itself. The
-// designer cannot, and says so. False when the program must end.
-bool choosePlatform(bool unattended, const QString &programName)
+// What a start needs of the window system.
+enum class ScreenUse {
+    None,        // a command-line print or an export: never a window
+    IfAvailable, // the runtime: its tray icon where there is a desktop
+    Required,    // the designer
+};
+
+ScreenUse screenUse(const CommandLine &commandLine, bool runtimeEdition)
 {
-    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-    if (display || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (commandLine.form() == CommandLine::Form::Export || (!runtimeEdition && commandLine.form() == CommandLine::Form::LabelName))
+        return ScreenUse::None;
+    if (runtimeEdition || commandLine.form() != CommandLine::Form::Empty)
+        return ScreenUse::IfAvailable;
+    return ScreenUse::Required;
+}
+
+// Work without a window runs on Qt's offscreen platform, so that neither a
+// missing nor an unusable DISPLAY can stop it (a platform named in
+// QT_QPA_PLATFORM is kept). The runtime uses the display when it can be
+// opened and the offscreen platform otherwise; the designer needs one, and
+// says so when there is none. False when the program must end.
+bool choosePlatform(ScreenUse use, const QString &programName)
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;
-    if (unattended) {
+    const bool x11 = qEnvironmentVariableIsSet("DISPLAY");
+    const bool display = x11 || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (use == ScreenUse::None || (use == ScreenUse::IfAvailable && !display)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return true;
     }
+    if (use == ScreenUse::IfAvailable) {
+        // Qt tries the platforms in order.
+        qputenv("QT_QPA_PLATFORM", x11 ? "xcb;offscreen" : "wayland;offscreen");
+        return true;
+    }
+    if (display)
+        return true;
     printError(programName + QStringLiteral(": the label designer needs a display (DISPLAY is not set). "
                                             "Printing a stored label (%1 LABEL NAME) and the runtime edition "
                                             "run without one.\n").arg(programName));
@@ -140,7 +166,7 @@ int runExport(int argc, char **argv, bool runtimeEdition, const CommandLine &com
                             + CommandLine::usage(programName, runtimeEdition));
         return ExitUsage;
     }
-    choosePlatform(true, programName);
+    choosePlatform(ScreenUse::None, programName);
     g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
     QGuiApplication app(argc, argv);
     nameApplication(runtimeEdition);
@@ -161,7 +187,7 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         printOut(CommandLine::usage(programName, runtimeEdition));
         return 0;
     }
-    if (const QString option = commandLine.unknownOption(); !option.isEmpty()) {
+    if (const QString option = commandLine.unknownOption(runtimeEdition); !option.isEmpty()) {
         printError(programName + QStringLiteral(": unknown option %1\n\n").arg(option) + CommandLine::usage(programName, runtimeEdition));
         return 2;
     }
@@ -173,6 +199,7 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         printError(programName + QStringLiteral(": %1; set TAVRIN_HOME to a writable folder\n").arg(folder.errorMessage()));
         return 1;
     }
+    useOwnerOnlyRuntimeFolder();
 
     if (const auto command = commandLine.publishedSetCommand(); command != CommandLine::PublishedSetCommand::None) {
         // No window system at all: a station without a display takes over a set.
@@ -192,10 +219,8 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     if (commandLine.form() == CommandLine::Form::Export)
         return runExport(argc, argv, runtimeEdition, commandLine, programName);
 
-    const bool unattended = runtimeEdition || commandLine.form() != CommandLine::Form::Empty;
-    if (!choosePlatform(unattended, programName))
+    if (!choosePlatform(screenUse(commandLine, runtimeEdition), programName))
         return 1;
-    useOwnerOnlyRuntimeFolder();
     g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
     QApplication app(argc, argv);
     nameApplication(runtimeEdition);

@@ -48,8 +48,15 @@ const QStringList &CommandLine::longOptions()
     return options;
 }
 
-QString CommandLine::unknownOption() const
+QString CommandLine::unknownOption(bool runtimeEdition) const
 {
+    if (runtimeEdition && form() == Form::Options && !m_text.startsWith(QLatin1String("--"))) {
+        for (const QChar letter : m_text.mid(1)) {
+            if (letter != QLatin1Char('r'))
+                return QStringLiteral("-") + letter;
+        }
+        return {};
+    }
     if (!m_text.startsWith(QLatin1String("--")))
         return {};
     const QString option = m_text.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 0, 0);

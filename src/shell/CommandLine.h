@@ -44,8 +44,10 @@ public:
     // option is an error rather than a label name or an ignored letter.
     static const QStringList &longOptions();
     // The long option the command line starts with when it is not one of
-    // longOptions() (without any "=value"); empty otherwise.
-    QString unknownOption() const;
+    // longOptions() (without any "=value"); empty otherwise. The runtime
+    // edition knows no option letter but "r" (and "-h"): any other is
+    // returned as "-x", where the designer ignores it.
+    QString unknownOption(bool runtimeEdition = false) const;
 
     static QString usage(const QString &programName, bool runtimeEdition);
 

@@ -3,6 +3,7 @@
 #include "core/ProgramFolder.h"
 #include "core/SettingsStore.h"
 #include "label/LabelDatabase.h"
+#include "publish/PublishedSet.h"
 #include "publish/PublishedSetCommands.h"
 #include "shell/ProgramLine.h"
 
@@ -16,9 +17,13 @@ int runPublishedSetOption(CommandLine::PublishedSetCommand command, const QStrin
     const QString publish = QDir::toNativeSeparators(ProgramFolder::publishDir());
     LabelDatabase local(ProgramFolder::labelDatabase());
     SettingsStore settings;
-    const Status done = merge
-        ? mergePublishedSetAndSettings(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings)
-        : replaceWithPublishedSet(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings);
+    // Without a whole set there is nothing to take over: say what is missing
+    // before anything is touched.
+    Status done = checkPublishedSetParts(PublishedSetFiles::in(ProgramFolder::publishDir()));
+    if (done.ok() && merge)
+        done = mergePublishedSetAndSettings(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings);
+    else if (done.ok())
+        done = replaceWithPublishedSet(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, settings);
     if (!done.ok()) {
         printProgramLine(programName, QStringLiteral("%1 from %2 failed: %3")
                                     .arg(merge ? QStringLiteral("merging the published set") : QStringLiteral("replacing the label database"),

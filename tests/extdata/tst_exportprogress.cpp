@@ -74,6 +74,36 @@ private Q_SLOTS:
         QCOMPARE(text.count(QLatin1Char('\n')), 1);
     }
 
+    // Counts are spelled as English counts them: one label, two labels.
+    void summaryCountsItsNouns_data()
+    {
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("marked");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("one of each") << 1 << 1 << 1 << "1 label (1 row) in " << ", sent to Q, 1 record marked\n";
+        QTest::newRow("copies of one row") << 2 << 1 << 0 << "2 labels (1 row) in " << "labels/s, sent to Q\n";
+        QTest::newRow("none") << 0 << 0 << 0 << "0 labels (0 rows) in " << "labels/s, nothing to print\n";
+    }
+    void summaryCountsItsNouns()
+    {
+        QFETCH(int, labels);
+        QFETCH(int, rows);
+        QFETCH(int, marked);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        MemoryStream stream;
+        ExportProgress progress(stream.file(), false);
+        ExportReport report;
+        report.labels = labels;
+        report.rows = rows;
+        report.marked = marked;
+        progress.finished(report, QStringLiteral("sent to Q"));
+        QVERIFY2(stream.text().startsWith(start) && stream.text().endsWith(end), qPrintable(stream.text()));
+        QCOMPARE(ExportProgress::liveText(1, 1.0, 0), QStringLiteral("1 row, 1 labels/s"));
+    }
+
     void timeLeftFromTheShareDone()
     {
         QCOMPARE(ExportProgress::liveText(100, 10.0, 0.25), QStringLiteral("100 rows, 10 labels/s, 0:30 left"));

@@ -3,6 +3,7 @@
 #include "extdata/TableCatalogue.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QTcpServer>
 #include <QTest>
@@ -15,6 +16,8 @@ class TestExternalConnection : public QObject {
 private Q_SLOTS:
     void listsTablesAndColumns_data() { test::kindRows(); }
     void listsTablesAndColumns();
+    void onlyTheUsersTablesAreListed_data() { test::kindRows(); }
+    void onlyTheUsersTablesAreListed();
     void openErrors_data();
     void openErrors();
     void missingSqliteFileIsNotCreated();
@@ -48,6 +51,31 @@ void TestExternalConnection::listsTablesAndColumns()
     const Result<QStringList> missing = c.columns(QStringLiteral("no_such_table"));
     QVERIFY(!missing.ok());
     QCOMPARE(missing.errorMessage(), QStringLiteral("The table \"no_such_table\" does not exist in the external database."));
+}
+
+// A table browser offers what the user can bind: tables and views, never
+// the database's own catalogue.
+void TestExternalConnection::onlyTheUsersTablesAreListed()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString table = db.table(QStringLiteral("jobs"));
+    const QString view = table + QStringLiteral("_due");
+    // Dropped before the table (which the test database drops at its end).
+    const auto dropView = qScopeGuard([&] { db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(ExternalDb::quoted(view))); });
+    // AUTOINCREMENT makes SQLite keep its own table sqlite_sequence.
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY %2, flag TEXT)")
+                .arg(ExternalDb::quoted(table), kind == ExternalDb::SQLite ? QStringLiteral("AUTOINCREMENT") : QString()));
+    db.exec(QStringLiteral("INSERT INTO %1 (flag) VALUES ('P')").arg(ExternalDb::quoted(table)));
+    db.exec(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2").arg(ExternalDb::quoted(view), ExternalDb::quoted(table)));
+    ExternalConnection c(db.connectionString());
+    QVERIFY2(c.open().ok(), qPrintable(c.open().errorMessage()));
+    const Result<QStringList> tables = c.tables();
+    QVERIFY(tables.ok());
+    QVERIFY2(tables->contains(table) && tables->contains(view), qPrintable(tables->join(u',')));
+    for (const QString &name : *tables) {
+        for (const char *catalogue : {"sqlite_", "pg_", "information_schema."})
+            QVERIFY2(!name.startsWith(QLatin1String(catalogue)), qPrintable(name));
+    }
 }
 
 void TestExternalConnection::openErrors_data()

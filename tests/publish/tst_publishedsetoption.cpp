@@ -94,6 +94,30 @@ private Q_SLOTS:
             QCOMPARE(folderState(s.folder.path()), before);
         }
     }
+
+    // A Publish folder without a whole set (empty, as a fresh program folder
+    // has it, or lacking a part): the message names every missing part and
+    // nothing local is touched.
+    void namesTheMissingParts_data() { commandRows(); }
+    void namesTheMissingParts()
+    {
+        QFETCH(bool, runtime);
+        QFETCH(QString, option);
+        for (const auto &[removed, message] :
+             {// (start-up lays out an empty Publish/Pictures again)
+              std::pair{QStringList{"Publish/PublishData.mdb", "Publish/publish.ini", "Publish/Pictures"},
+                        QStringLiteral("failed: PublishData.mdb and publish.ini are missing.\n")},
+              std::pair{QStringList{"Publish/PublishData.mdb"}, QStringLiteral("failed: PublishData.mdb is missing.\n")}}) {
+            TakeOverStation s;
+            for (const QString &part : removed)
+                QVERIFY(QFileInfo(s.file(part)).isDir() ? QDir(s.file(part)).removeRecursively() : QFile::remove(s.file(part)));
+            const QMap<QString, QByteArray> before = folderState(s.folder.path());
+            const Run run = runProgram(runtime, option, s.folder);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.errors.endsWith(message), qPrintable(run.errors));
+            QCOMPARE(folderState(s.folder.path()), before);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(PublishedSetOptionTest)

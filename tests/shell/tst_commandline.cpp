@@ -85,6 +85,30 @@ private Q_SLOTS:
         QFETCH(QString, unknown);
         QCOMPARE(CommandLine::fromArguments(args).unknownOption(), unknown);
     }
+
+    // The runtime edition knows the letter r only; the designer ignores
+    // letters it does not know.
+    void unknownRuntimeOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<QString>("designer");
+        QTest::newRow("unknown letter") << QStringList{"-x"} << "-x" << "";
+        QTest::newRow("runtime letter") << QStringList{"-r"} << "" << "";
+        QTest::newRow("runtime letters") << QStringList{"-rr"} << "" << "";
+        QTest::newRow("unknown after r") << QStringList{"-rq"} << "-q" << "";
+        QTest::newRow("lone dash") << QStringList{"-"} << "" << "";
+        QTest::newRow("label name") << QStringList{"My", "-x"} << "" << "";
+        QTest::newRow("long option") << QStringList{"--foo"} << "--foo" << "--foo";
+    }
+    void unknownRuntimeOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, runtime);
+        QFETCH(QString, designer);
+        QCOMPARE(CommandLine::fromArguments(args).unknownOption(true), runtime);
+        QCOMPARE(CommandLine::fromArguments(args).unknownOption(false), designer);
+    }
 };
 
 QTEST_GUILESS_MAIN(CommandLineTest)

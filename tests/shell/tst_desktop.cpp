@@ -66,6 +66,11 @@ private Q_SLOTS:
             QVERIFY(!entry.value(QStringLiteral("Name")).toString().isEmpty());
             QVERIFY(QFileInfo(root.filePath(QStringLiteral("bin/") + program)).isExecutable());
         }
+
+        // The service starts the runtime program of this prefix.
+        QFile unit(root.filePath(QStringLiteral("lib/systemd/system/tavrin-rt@.service")));
+        QVERIFY(unit.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(unit.readAll()).contains(QStringLiteral("\nExecStart=%1\n").arg(root.filePath(QStringLiteral("bin/Tavrin_rt")))));
     }
 };
 

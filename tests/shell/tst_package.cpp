@@ -48,8 +48,10 @@ private Q_SLOTS:
         QStringList expected = {
             QStringLiteral("usr/bin/Tavrin"),
             QStringLiteral("usr/bin/Tavrin_rt"),
-            QStringLiteral("usr/share/man/man1/Tavrin.1"),
-            QStringLiteral("usr/share/man/man1/Tavrin_rt.1"),
+            QStringLiteral("usr/share/man/man1/Tavrin.1.gz"),
+            QStringLiteral("usr/share/man/man1/Tavrin_rt.1.gz"),
+            QStringLiteral("usr/share/doc/tavrin/copyright"),
+            QStringLiteral("usr/share/doc/tavrin/changelog.gz"),
             QStringLiteral("usr/lib/systemd/system/tavrin-rt@.service"),
             QStringLiteral("usr/share/applications/tavrin.desktop"),
             QStringLiteral("usr/share/applications/tavrin_rt.desktop"),
@@ -76,6 +78,10 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 missing from: %2").arg(QLatin1String(package), depends.out)));
         // Loaded at run time, so named by hand.
         QVERIFY2(depends.out.contains(QLatin1String("libqt6sql6-sqlite")), qPrintable(depends.out));
+        // The drivers that connection strings name: recommended.
+        const ProcessRun recommends = runProcess(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Recommends")});
+        for (const char *package : {"libqt6sql6-psql", "libqt6sql6-odbc", "odbc-postgresql", "libsqliteodbc"})
+            QVERIFY2(recommends.out.contains(QLatin1String(package)), qPrintable(recommends.out));
     }
 
     void packagedProgramsRun_data()
@@ -109,7 +115,13 @@ private Q_SLOTS:
         QFETCH(QString, program);
         if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
             QSKIP("groff is not installed");
-        const QString page = installed(QStringLiteral("usr/share/man/man1/%1.1").arg(program));
+        // Installed compressed, as the source page.
+        const ProcessRun unpacked = runProcess(QStringLiteral("gzip"), {QStringLiteral("-dc"), installed(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program))});
+        QCOMPARE(unpacked.status, 0);
+        const QString page = QStringLiteral(TAVRIN_SOURCE_DIR "/resources/man/%1.1").arg(program);
+        QFile source(page);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(unpacked.out, QString::fromUtf8(source.readAll()));
         const ProcessRun rendered = runProcess(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-ww"),
                                                            QStringLiteral("-P-c"), QStringLiteral("-P-b"), QStringLiteral("-P-u"), page});
         QCOMPARE(rendered.status, 0);
@@ -138,9 +150,49 @@ private Q_SLOTS:
         const QRegularExpressionMatch match = exec.match(text);
         QVERIFY(match.hasMatch());
         QVERIFY2(QFileInfo(installed(match.captured(1).mid(1))).isExecutable(), qPrintable(match.captured(1)));
+        // It reaches its database and CUPS over the network and local sockets.
         for (const char *line : {"Type=notify", "NotifyAccess=main", "Environment=TAVRIN_HOME=/var/lib/tavrin/%i",
-                                 "StateDirectory=tavrin/%i", "Restart=always", "WatchdogSec="})
+                                 "StateDirectory=tavrin/%i", "Restart=always", "WatchdogSec=",
+                                 "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"})
             QVERIFY2(text.contains(QLatin1String(line)), line);
+    }
+
+    // systemd's own rating of the unit's sandbox (0 safest, 10 unsafe).
+    void serviceIsSandboxed()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty())
+            QSKIP("systemd-analyze is not installed");
+        const ProcessRun security = runProcess(QStringLiteral("systemd-analyze"),
+                                               {QStringLiteral("security"), QStringLiteral("--offline=true"), QStringLiteral("--no-pager"),
+                                                installed(QStringLiteral("usr/lib/systemd/system/tavrin-rt@.service"))});
+        static const QRegularExpression overall(QStringLiteral("Overall exposure level for \\S+: (\\d+\\.\\d+)"));
+        const QRegularExpressionMatch match = overall.match(security.out);
+        QVERIFY2(match.hasMatch(), qPrintable(security.out + security.err));
+        qInfo("service exposure level: %s", qPrintable(match.captured(1)));
+        QVERIFY2(match.captured(1).toDouble() <= 3.0, qPrintable(security.out));
+    }
+
+    // Debian's package checker and the desktop entry validator find nothing
+    // to complain about.
+    void lintianFindsNoErrorOrWarning()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+            QSKIP("lintian is not installed");
+        const ProcessRun lintian = runProcess(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), m_deb},
+                                              QProcessEnvironment::systemEnvironment(), 240000);
+        static const QRegularExpression complaint(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption);
+        QVERIFY2(lintian.status == 0 && !complaint.match(lintian.out).hasMatch(), qPrintable(lintian.out + lintian.err));
+    }
+
+    void desktopEntriesAreValid_data() { packagedProgramsRun_data(); }
+    void desktopEntriesAreValid()
+    {
+        QFETCH(QString, program);
+        if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+            QSKIP("desktop-file-validate is not installed");
+        const ProcessRun validate = runProcess(QStringLiteral("desktop-file-validate"),
+                                               {installed(QStringLiteral("usr/share/applications/%1.desktop").arg(program.toLower()))});
+        QVERIFY2(validate.status == 0 && validate.out.isEmpty() && validate.err.isEmpty(), qPrintable(validate.out + validate.err));
     }
 };
 
