@@ -35,10 +35,11 @@ QString odbcSkipReason(ExternalDb::Kind kind)
 
 // One check of the runtime for the label "Box10" ("P" due, "C" completed):
 // the payloads of the records it printed, sorted.
-Result<QStringList> printedPayloads(const QString &connection, const QString &table)
+Result<QStringList> printedPayloads(const QString &connection, const QString &table, int chunk = 0)
 {
     QStringList printed;
     RuntimeBatch batch({connection, table, QStringLiteral("flag"), QStringLiteral("labelname"), QStringLiteral("P"), QStringLiteral("C")});
+    batch.setChunkSize(chunk);
     const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), [&printed](const DueRecords &records) {
         for (const DueRecord &r : records)
             printed << r.boundValue(QStringLiteral("payload")).value_or(QString());
@@ -75,6 +76,49 @@ private Q_SLOTS:
         QCOMPARE(*printed, (QStringList{"first", "second"}));
         const QMap<int, QString> expected{{1, "C"}, {2, "Q"}, {3, "P"}, {4, "C"}};
         QCOMPARE(db.flags(t), expected);
+    }
+
+    // Without a common LIMIT, a chunk over ODBC is the first rows of the
+    // cursor: one run prints and marks only those.
+    void chunkOverOdbc_data() { test::kindRows(); }
+    void chunkOverOdbc()
+    {
+        QFETCH(int, kind);
+        if (const QString reason = odbcSkipReason(ExternalDb::Kind(kind)); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        ExternalDb db{ExternalDb::Kind(kind)};
+        const QString t = db.jobTable();
+        for (int id = 1; id <= 3; ++id)
+            db.insertJob(t, id, "Box10", "P", QStringLiteral("p%1").arg(id));
+        const QString connection = db.isPostgres() ? odbcToPostgres() : odbcToSqlite(db);
+        QStringList all;
+        for (const int expected : {2, 1, 0}) {
+            const Result<QStringList> printed = printedPayloads(connection, t, 2);
+            QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+            QCOMPARE(printed->size(), expected);
+            all << *printed;
+        }
+        all.sort();
+        QCOMPARE(all, (QStringList{"p1", "p2", "p3"}));
+        QCOMPARE(db.flags(t).values(), QList<QString>(3, QStringLiteral("C")));
+    }
+
+    // Over ODBC a printed record is found again only by a primary key: a
+    // table without one is refused before anything prints, saying why.
+    void tableWithoutPrimaryKeyOverOdbc_data() { test::kindRows(); }
+    void tableWithoutPrimaryKeyOverOdbc()
+    {
+        QFETCH(int, kind);
+        if (const QString reason = odbcSkipReason(ExternalDb::Kind(kind)); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        ExternalDb db{ExternalDb::Kind(kind)};
+        const QString t = db.jobTable(QStringLiteral("TEXT"), false);
+        db.insertJob(t, 1, "Box10", "P", "first");
+        const QString connection = db.isPostgres() ? odbcToPostgres() : odbcToSqlite(db);
+        const Result<QStringList> printed = printedPayloads(connection, t);
+        QVERIFY(!printed.ok());
+        QVERIFY2(printed.errorMessage().contains(QLatin1String("no primary key")), qPrintable(printed.errorMessage()));
+        QCOMPARE(db.flags(t), (QMap<int, QString>{{1, "P"}}));
     }
 
     // A named data source from the user's odbc.ini.
