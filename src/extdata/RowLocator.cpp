@@ -1,6 +1,7 @@
 #include "extdata/RowLocator.h"
 
 #include <QSqlField>
+#include <QSqlQuery>
 
 namespace tavrin {
 
@@ -25,6 +26,11 @@ Result<RowLocator> RowLocator::forTable(const QSqlDatabase &db, const ExternalTa
 {
     RowLocator locator;
     if (isDriver(db, "QPSQL")) {
+        // Views and foreign tables have no row addresses.
+        if (QSqlQuery probe(db); !probe.exec(QStringLiteral("SELECT ctid FROM %1 WHERE false").arg(table.sqlName)))
+            return makeError(QStringLiteral("The table \"%1\" cannot be written back: its rows have no address (ctid), "
+                                            "as a view's rows have none. Name the table itself.")
+                                 .arg(table.name));
         locator.m_addressColumn = QStringLiteral("ctid");
         locator.m_bySet = true;
     } else if (table.primaryKey.isEmpty() && isDriver(db, "QSQLITE")) {

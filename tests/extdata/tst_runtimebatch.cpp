@@ -70,6 +70,7 @@ private Q_SLOTS:
     void tableWithoutPrimaryKey_data() { test::kindRows(); }
     void tableWithoutPrimaryKey();
     void rowidHiddenByColumnsIsRefused();
+    void postgresViewIsRefused();
     void chunksClaimPrintAndMarkInTurn_data();
     void chunksClaimPrintAndMarkInTurn();
     void stationsShareABacklogChunkByChunk_data() { test::kindRows(); }
@@ -251,6 +252,27 @@ void TestRuntimeBatch::rowidHiddenByColumnsIsRefused()
     QVERIFY2(report.errorMessage().contains(QLatin1String("no primary key")) && report.errorMessage().contains(QLatin1String("rowid")),
              qPrintable(report.errorMessage()));
     QVERIFY(printer.batches.isEmpty());
+}
+
+// A PostgreSQL view has no row addresses to mark its rows by: a
+// configuration fault that says why, not a wait for a database that works.
+void TestRuntimeBatch::postgresViewIsRefused()
+{
+    if (const QString reason = ExternalDb::skipReason(ExternalDb::Postgres); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ExternalDb db(ExternalDb::Postgres);
+    const QString t = db.jobTable();
+    db.insertJob(t, 1, "Box10", "P");
+    const QString view = db.table(QStringLiteral("jobview"));
+    db.exec(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2").arg(ExternalDb::quoted(view), ExternalDb::quoted(t)));
+    db.dropLater(QStringLiteral("%1 CASCADE").arg(ExternalDb::quoted(t)));
+    PrintRecorder printer;
+    const Result<BatchReport> report = RuntimeBatch(jobBinding(db, view)).run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!report.ok());
+    QVERIFY(!report.error().transient);
+    QVERIFY2(report.errorMessage().contains(QLatin1String("cannot be written back")), qPrintable(report.errorMessage()));
+    QVERIFY(printer.batches.isEmpty());
+    QCOMPARE(db.flags(t), (Flags{{1, "P"}}));
 }
 
 void TestRuntimeBatch::chunksClaimPrintAndMarkInTurn_data()
