@@ -20,6 +20,29 @@ std::optional<QString> sqliteRowidName(const QSqlRecord &columns)
     return std::nullopt;
 }
 
+// Values that come back from the database exactly as they are stored, so
+// that a row can be found again by them: texts, whole numbers, truth
+// values and dates. Floating-point numbers, times and bytes may not.
+bool comparesExactly(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::QString:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Result<RowLocator> RowLocator::forTable(const QSqlDatabase &db, const ExternalTable &table)
@@ -33,7 +56,11 @@ Result<RowLocator> RowLocator::forTable(const QSqlDatabase &db, const ExternalTa
                                  .arg(table.name));
         locator.m_addressColumn = QStringLiteral("ctid");
         locator.m_bySet = true;
-    } else if (table.primaryKey.isEmpty() && isDriver(db, "QSQLITE")) {
+        return locator;
+    }
+    if (!table.primaryKey.isEmpty())
+        return byPrimaryKey(db, table);
+    if (isDriver(db, "QSQLITE")) {
         const std::optional<QString> rowid = sqliteRowidName(table.columns);
         if (!rowid)
             return makeError(QStringLiteral("The table \"%1\" has no primary key, and its columns rowid, _rowid_ and oid "
@@ -41,26 +68,61 @@ Result<RowLocator> RowLocator::forTable(const QSqlDatabase &db, const ExternalTa
                                             "Give the table a primary key.")
                                  .arg(table.name));
         locator.m_addressColumn = *rowid;
-    } else if (table.primaryKey.isEmpty()) {
-        return makeError(QStringLiteral("The table \"%1\" has no primary key, so a printed record cannot be found again "
-                                        "to mark it over ODBC. Give it one, e.g. ALTER TABLE %1 ADD PRIMARY KEY (column).")
-                             .arg(table.name));
-    } else {
-        locator.m_keyColumns = table.primaryKey;
+        return locator;
     }
-    QStringList conditions;
-    if (locator.byAddress()) {
-        conditions << locator.m_addressColumn + QStringLiteral(" = ?");
-    } else {
-        for (const QString &column : locator.m_keyColumns) {
-            const Result<QString> quoted = ExternalConnection::quoteIdentifier(db, column, false);
-            if (!quoted)
-                return quoted.error();
-            conditions << *quoted + QStringLiteral(" = ?");
-        }
+    QStringList columns;
+    for (int i = 0; i < table.columns.count(); ++i) {
+        if (!comparesExactly(table.columns.field(i).metaType()))
+            return makeError(QStringLiteral("The table \"%1\" has no primary key, and its column \"%2\" holds values that "
+                                            "may not compare equal once read back, so a printed record cannot be found "
+                                            "again by its values to mark it. Give the table a primary key.")
+                                 .arg(table.name, table.columns.fieldName(i)));
+        columns << table.columns.fieldName(i);
     }
-    locator.m_condition = conditions.join(QStringLiteral(" AND "));
+    if (Status s = locator.useColumns(db, columns); !s)
+        return s.error();
+    locator.m_byValues = true;
     return locator;
+}
+
+Result<RowLocator> RowLocator::byPrimaryKey(const QSqlDatabase &db, const ExternalTable &table)
+{
+    RowLocator locator;
+    if (Status s = locator.useColumns(db, table.primaryKey); !s)
+        return s.error();
+    return locator;
+}
+
+Status RowLocator::useColumns(const QSqlDatabase &db, const QStringList &columns)
+{
+    m_keyColumns = columns;
+    for (const QString &column : columns) {
+        const Result<QString> quoted = ExternalConnection::quoteIdentifier(db, column, false);
+        if (!quoted)
+            return quoted.error();
+        m_quotedColumns << *quoted;
+    }
+    return {};
+}
+
+QString RowLocator::condition(const QVariantList &locator) const
+{
+    if (byAddress())
+        return m_addressColumn + QStringLiteral(" = ?");
+    QStringList conditions;
+    for (int i = 0; i < m_quotedColumns.size(); ++i)
+        conditions << m_quotedColumns[i] + (locator.value(i).isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+QVariantList RowLocator::parameters(const QVariantList &locator) const
+{
+    QVariantList values;
+    for (const QVariant &value : locator) {
+        if (!value.isNull())
+            values << value;
+    }
+    return values;
 }
 
 QVariantList RowLocator::take(QSqlRecord &row) const

@@ -261,43 +261,38 @@ QVariantList RuntimeBatch::keyOf(const DueRecord &record) const
     return key;
 }
 
-// The condition that finds a record by its primary key.
-Result<QString> RuntimeBatch::primaryKeyCondition() const
+// Marks (or deletes) rows one by one, each found by its locator and only
+// while it still holds the execute value. The statement is prepared once
+// for all rows whose condition reads the same. The positions of the rows
+// marked.
+Result<QList<int>> RuntimeBatch::markEach(const RowLocator &locator, const QList<QVariantList> &locators)
 {
-    QStringList conditions;
-    for (const QString &column : m_table->primaryKey) {
-        const Result<QString> quoted = ExternalConnection::quoteIdentifier(db(), column, false);
-        if (!quoted)
-            return quoted.error();
-        conditions << *quoted + QStringLiteral(" = ?");
-    }
-    return conditions.join(QStringLiteral(" AND "));
-}
-
-// Marks (or deletes) rows one by one with one prepared statement: each
-// found by `condition` with its locator's values, and only while it still
-// holds the execute value. The positions of the rows marked.
-Result<QList<int>> RuntimeBatch::markEach(const QString &condition, const QList<QVariantList> &locators)
-{
-    const QString where = condition + QStringLiteral(" AND %1 = ?").arg(m_flagSql);
-    const QString sql = m_binding.deletesRecords()
-        ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table->sqlName, where)
-        : QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(m_table->sqlName, m_flagSql, where);
     QSqlQuery q(db());
-    if (!q.prepare(sql))
-        return makeTransientError(errorText(q.lastError()));
+    QString prepared;
     QList<int> marked;
+    QList<QVariantList> markedLocators;
     for (int i = 0; i < locators.size(); ++i) {
+        const QString where = locator.condition(locators[i]) + QStringLiteral(" AND %1 = ?").arg(m_flagSql);
+        const QString sql = m_binding.deletesRecords()
+            ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table->sqlName, where)
+            : QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(m_table->sqlName, m_flagSql, where);
+        if (sql != prepared && !q.prepare(sql))
+            return makeTransientError(errorText(q.lastError()));
+        prepared = sql;
         int parameter = 0;
         if (!m_binding.deletesRecords())
             q.bindValue(parameter++, m_binding.completedValue);
-        for (const QVariant &value : locators[i])
+        for (const QVariant &value : locator.parameters(locators[i]))
             q.bindValue(parameter++, value);
         q.bindValue(parameter, m_binding.executeValue);
         if (!q.exec())
             return makeTransientError(errorText(q.lastError()));
-        if (q.numRowsAffected() == 1)
+        // Rows found by their values: one statement marks all equal rows,
+        // and the copies that follow find nothing left to mark.
+        if (q.numRowsAffected() >= 1 || (locator.byValues() && markedLocators.contains(locators[i]))) {
             marked << i;
+            markedLocators << locators[i];
+        }
     }
     return marked;
 }
@@ -345,7 +340,7 @@ Result<QList<int>> RuntimeBatch::markClaimed(const DueRecords &records)
     locators.reserve(records.size());
     for (const DueRecord &record : records)
         locators << record.locator();
-    return markEach(m_locator->condition(), locators);
+    return markEach(*m_locator, locators);
 }
 
 // One statement for the whole chunk: the addresses as one array parameter,
@@ -398,8 +393,8 @@ Status RuntimeBatch::markJournaled(const QString &scope)
     const auto call = watchedCall();
     if (!database.transaction())
         return makeTransientError(errorText(database.lastError()));
-    const Result<QString> condition = primaryKeyCondition();
-    const Result<QList<int>> marked = condition ? markEach(*condition, *keys) : Result<QList<int>>(condition.error());
+    const Result<RowLocator> byKey = RowLocator::byPrimaryKey(db(), *m_table);
+    const Result<QList<int>> marked = byKey ? markEach(*byKey, *keys) : Result<QList<int>>(byKey.error());
     if (!marked) {
         database.rollback();
         disconnect();

@@ -97,8 +97,7 @@ private:
     // longer holding the execute value is left alone.
     Result<QList<int>> markClaimed(const DueRecords &records);
     Result<QList<int>> markBySet(const DueRecords &records);
-    Result<QList<int>> markEach(const QString &condition, const QList<QVariantList> &locators);
-    Result<QString> primaryKeyCondition() const;
+    Result<QList<int>> markEach(const RowLocator &locator, const QList<QVariantList> &locators);
     QString claimStatement() const;
     Status listen();
     // The report, noting whether a notification arrived with the run's answers.

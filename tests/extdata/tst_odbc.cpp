@@ -103,8 +103,11 @@ private Q_SLOTS:
         QCOMPARE(db.flags(t).values(), QList<QString>(3, QStringLiteral("C")));
     }
 
-    // Over ODBC a printed record is found again only by a primary key: a
-    // table without one is refused before anything prints, saying why.
+    // Over ODBC a table without a primary key is served by the rows' own
+    // values: equal rows are marked together, NULL matches NULL, and other
+    // rows are left as they are. A column whose values may not compare equal
+    // once read back (a floating-point number) makes the table one that
+    // cannot be written back, and the message says so.
     void tableWithoutPrimaryKeyOverOdbc_data() { test::kindRows(); }
     void tableWithoutPrimaryKeyOverOdbc()
     {
@@ -113,12 +116,28 @@ private Q_SLOTS:
             QSKIP(qPrintable(reason));
         ExternalDb db{ExternalDb::Kind(kind)};
         const QString t = db.jobTable(QStringLiteral("TEXT"), false);
-        db.insertJob(t, 1, "Box10", "P", "first");
+        db.insertJob(t, 1, "Box10", "P", "same");
+        db.insertJob(t, 1, "Box10", "P", "same");
+        db.insertJob(t, 2, "Box10", "P", {});
+        db.insertJob(t, 3, "Box10", "Q", "same");
+        db.insertJob(t, 4, "Box11", "P", "same");
         const QString connection = db.isPostgres() ? odbcToPostgres() : odbcToSqlite(db);
         const Result<QStringList> printed = printedPayloads(connection, t);
-        QVERIFY(!printed.ok());
-        QVERIFY2(printed.errorMessage().contains(QLatin1String("no primary key")), qPrintable(printed.errorMessage()));
-        QCOMPARE(db.flags(t), (QMap<int, QString>{{1, "P"}}));
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QCOMPARE(*printed, (QStringList{"", "same", "same"}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = 'C'").arg(ExternalDb::quoted(t))).toInt(), 3);
+        QCOMPARE(db.flags(t).value(3), QStringLiteral("Q"));
+        QCOMPARE(db.flags(t).value(4), QStringLiteral("P"));
+
+        const QString measured = db.table(QStringLiteral("measured"));
+        db.exec(QStringLiteral("CREATE TABLE %1 (labelname TEXT, flag TEXT, weight %2)")
+                    .arg(ExternalDb::quoted(measured), db.isPostgres() ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL")));
+        db.exec(QStringLiteral("INSERT INTO %1 VALUES ('Box10', 'P', 0.1)").arg(ExternalDb::quoted(measured)));
+        const Result<QStringList> refused = printedPayloads(connection, measured);
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.errorMessage().contains(QLatin1String("no primary key")) && refused.errorMessage().contains(QLatin1String("weight")),
+                 qPrintable(refused.errorMessage()));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT flag FROM %1").arg(ExternalDb::quoted(measured))).toString(), QStringLiteral("P"));
     }
 
     // A named data source from the user's odbc.ini.
