@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -17,10 +18,16 @@ using RuntimeBinding = LabelBinding;
 // One due record of the external table, as read.
 class DueRecord {
 public:
-    explicit DueRecord(QSqlRecord values) : m_values(std::move(values)) {}
+    explicit DueRecord(QSqlRecord values, QVariantList locator = {})
+        : m_values(std::move(values)), m_locator(std::move(locator))
+    {
+    }
 
     // Every column of the record with its value, in table order.
     const QSqlRecord &values() const { return m_values; }
+    // What finds the row again while it is claimed (RowLocator); empty for
+    // records that were not claimed.
+    const QVariantList &locator() const { return m_locator; }
 
     // The text an object bound to `dataField` shows for this record: the
     // column's value with leading and trailing blanks removed ("" for NULL);
@@ -30,6 +37,7 @@ public:
 
 private:
     QSqlRecord m_values;
+    QVariantList m_locator;
 };
 
 using DueRecords = QList<DueRecord>;

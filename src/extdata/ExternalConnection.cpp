@@ -158,16 +158,40 @@ Status ExternalConnection::open()
     return {};
 }
 
-int ExternalConnection::socketOf(const QSqlDatabase &db)
+namespace {
+
+// libpq's connection under an open PostgreSQL connection, or null.
+PGconn *postgresConnection(const QSqlDatabase &db)
 {
     if (!db.isOpen() || db.driverName() != QLatin1String("QPSQL") || !db.driver())
-        return -1;
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     // Qt names the handle's type after libpq's struct (or its typedef).
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return -1;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.data());
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+} // namespace
+
+int ExternalConnection::socketOf(const QSqlDatabase &db)
+{
+    PGconn *connection = postgresConnection(db);
     return connection ? PQsocket(connection) : -1;
+}
+
+int ExternalConnection::takeNotifications(const QSqlDatabase &db)
+{
+    PGconn *connection = postgresConnection(db);
+    if (!connection)
+        return 0;
+    PQconsumeInput(connection);
+    int count = 0;
+    while (PGnotify *notice = PQnotifies(connection)) {
+        PQfreemem(notice);
+        ++count;
+    }
+    return count;
 }
 
 bool ExternalConnection::isOpen() const

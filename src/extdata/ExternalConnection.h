@@ -37,6 +37,10 @@ public:
     // The connected socket of an open PostgreSQL connection, -1 for other
     // drivers (SQLite is a local file; ODBC drivers keep theirs hidden).
     static int socketOf(const QSqlDatabase &db);
+    // Takes the notifications that libpq has already read but not handed
+    // on: one that came with the answer to a statement leaves nothing on the
+    // socket for the driver's notifier to see. Their number; 0 for other drivers.
+    static int takeNotifications(const QSqlDatabase &db);
 
     // The user's tables and views in the order the database lists them; the
     // database's own catalogue (sqlite_*, PostgreSQL's pg_catalog and

@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -116,18 +118,47 @@ Status RuntimeBatch::openAndCheck()
     if (!labelColumn)
         return labelColumn.error();
     m_labelSql = *labelColumn;
-    if (m_table->primaryKey.isEmpty())
-        return makeError(QStringLiteral("The table \"%1\" has no primary key, so a printed record cannot be told apart "
-                                        "from the others. Give it one, e.g. ALTER TABLE %1 ADD COLUMN id INTEGER PRIMARY "
-                                        "KEY (SQLite: create the table with one) or ALTER TABLE %1 ADD PRIMARY KEY (column).")
-                             .arg(m_table->name));
-    return checkFlagValues();
+    Result<RowLocator> locator = RowLocator::forTable(db(), *m_table);
+    if (!locator)
+        return locator.error();
+    m_locator = *locator;
+    if (Status s = checkFlagValues(); !s)
+        return s;
+    return listen();
+}
+
+void RuntimeBatch::setWakeUp(const QString &channel, std::function<void()> wake)
+{
+    m_wakeChannel = channel;
+    m_wake = std::move(wake);
+}
+
+Status RuntimeBatch::listen()
+{
+    if (m_wakeChannel.isEmpty() || db().driverName() != QLatin1String("QPSQL"))
+        return {};
+    // The driver quotes the name, which keeps its case, while an unquoted
+    // NOTIFY folds to lower case: only lower-case names meet.
+    static const QRegularExpression plainChannel(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!plainChannel.match(m_wakeChannel).hasMatch())
+        return makeError(QStringLiteral("The notification channel \"%1\" is refused: use lower-case letters, digits and _.")
+                             .arg(logSafe(m_wakeChannel)));
+    QSqlDriver *driver = db().driver();
+    if (!driver->subscribeToNotification(m_wakeChannel))
+        return makeTransientError(QStringLiteral("Cannot listen on the channel \"%1\": %2")
+                                      .arg(m_wakeChannel, errorText(driver->lastError())));
+    QObject::connect(driver, &QSqlDriver::notification, driver, [wake = m_wake] {
+        if (wake)
+            wake();
+    });
+    return {};
 }
 
 void RuntimeBatch::disconnect()
 {
     m_claimed = false;
     m_table.reset();
+    m_locator.reset();
     m_connection.reset();
 }
 
@@ -193,22 +224,33 @@ Result<DueRecords> RuntimeBatch::fetchOnce(const QString &labelName)
     if (!*claimed)
         return due; // another station is printing from this table now
     {
-        const QString lock = db().driverName() == QLatin1String("QPSQL") ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
         const auto call = watchedCall();
-        Result<QSqlQuery> q = execute(db(),
-                                      QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?%4")
-                                          .arg(m_table->sqlName, m_labelSql, m_flagSql, lock),
-                                      {labelName, m_binding.executeValue});
+        Result<QSqlQuery> q = execute(db(), claimStatement(), {labelName, m_binding.executeValue});
         if (!q)
             return fail(transient(q.error()));
-        while (q->next())
-            due.append(DueRecord(q->record()));
+        // Over ODBC there is no common LIMIT: the rest of the cursor is left unread.
+        while ((m_chunkSize == 0 || due.size() < m_chunkSize) && q->next()) {
+            QSqlRecord row = q->record();
+            QVariantList locator = m_locator->take(row);
+            due.append(DueRecord(std::move(row), std::move(locator)));
+        }
         if (q->lastError().isValid())
             return fail(makeTransientError(errorText(q->lastError())));
     }
     if (due.isEmpty())
         endClaim();
     return due;
+}
+
+QString RuntimeBatch::claimStatement() const
+{
+    const QString driver = db().driverName();
+    const QString limit = m_chunkSize > 0 && driver != QLatin1String("QODBC") ? QStringLiteral(" LIMIT %1").arg(m_chunkSize)
+                                                                              : QString();
+    // Other stations skip what this one has locked instead of waiting for it.
+    const QString lock = driver == QLatin1String("QPSQL") ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
+    return QStringLiteral("SELECT %1* FROM %2 WHERE %3 = ? AND %4 = ?%5%6")
+        .arg(m_locator->leadingColumns(), m_table->sqlName, m_labelSql, m_flagSql, limit, lock);
 }
 
 QVariantList RuntimeBatch::keyOf(const DueRecord &record) const
@@ -219,34 +261,40 @@ QVariantList RuntimeBatch::keyOf(const DueRecord &record) const
     return key;
 }
 
-// The primary key's condition, and only while the record still holds the
-// execute value.
-Result<RuntimeBatch::Statement> RuntimeBatch::identity(const QVariantList &key) const
+// Marks (or deletes) rows one by one, each found by its locator and only
+// while it still holds the execute value. The statement is prepared once
+// for all rows whose condition reads the same. The positions of the rows
+// marked.
+Result<QList<int>> RuntimeBatch::markEach(const RowLocator &locator, const QList<QVariantList> &locators)
 {
-    Statement st;
-    QStringList conditions;
-    for (int i = 0; i < m_table->primaryKey.size(); ++i) {
-        const Result<QString> quoted = ExternalConnection::quoteIdentifier(db(), m_table->primaryKey[i], false);
-        if (!quoted)
-            return quoted.error();
-        conditions << *quoted + QStringLiteral(" = ?");
-        st.values << key.value(i);
+    QSqlQuery q(db());
+    QString prepared;
+    QList<int> marked;
+    QList<QVariantList> markedLocators;
+    for (int i = 0; i < locators.size(); ++i) {
+        const QString where = locator.condition(locators[i]) + QStringLiteral(" AND %1 = ?").arg(m_flagSql);
+        const QString sql = m_binding.deletesRecords()
+            ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table->sqlName, where)
+            : QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(m_table->sqlName, m_flagSql, where);
+        if (sql != prepared && !q.prepare(sql))
+            return makeTransientError(errorText(q.lastError()));
+        prepared = sql;
+        int parameter = 0;
+        if (!m_binding.deletesRecords())
+            q.bindValue(parameter++, m_binding.completedValue);
+        for (const QVariant &value : locator.parameters(locators[i]))
+            q.bindValue(parameter++, value);
+        q.bindValue(parameter, m_binding.executeValue);
+        if (!q.exec())
+            return makeTransientError(errorText(q.lastError()));
+        // Rows found by their values: one statement marks all equal rows,
+        // and the copies that follow find nothing left to mark.
+        if (q.numRowsAffected() >= 1 || (locator.byValues() && markedLocators.contains(locators[i]))) {
+            marked << i;
+            markedLocators << locators[i];
+        }
     }
-    conditions << m_flagSql + QStringLiteral(" = ?");
-    st.values << m_binding.executeValue;
-    st.sql = conditions.join(QStringLiteral(" AND "));
-    return st;
-}
-
-Result<RuntimeBatch::Statement> RuntimeBatch::writeStatement(const QVariantList &key) const
-{
-    Result<Statement> where = identity(key);
-    if (!where)
-        return where;
-    if (m_binding.deletesRecords())
-        return Statement{QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table->sqlName, where->sql), where->values};
-    return Statement{QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(m_table->sqlName, m_flagSql, where->sql),
-                     QVariantList{m_binding.completedValue} + where->values};
+    return marked;
 }
 
 Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
@@ -260,20 +308,17 @@ Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
         endClaim();
         return error;
     };
-    for (int i = 0; i < records.size(); ++i) {
-        const Result<Statement> st = writeStatement(keyOf(records[i]));
-        if (!st)
-            return fail(st.error());
-        const auto call = watchedCall();
-        const Result<QSqlQuery> q = execute(database, st->sql, st->values);
-        if (!q)
-            return fail(transient(q.error()));
-        const int rows = q->numRowsAffected();
-        if (rows > 1)
-            return fail(makeError(QStringLiteral("The record %1 of table \"%2\" matches %3 rows; nothing was marked.")
-                                      .arg(describe(records, i), m_table->name)
-                                      .arg(rows)));
-        (rows == 1 ? report.completed : report.changedMeanwhile).append(i);
+    QElapsedTimer clock;
+    clock.start();
+    const Result<QList<int>> marked = markClaimed(records);
+    if (!marked)
+        return fail(marked.error());
+    report.completed = *marked;
+    for (int i = 0, next = 0; i < records.size(); ++i) {
+        if (next < marked->size() && marked->at(next) == i)
+            ++next;
+        else
+            report.changedMeanwhile.append(i);
     }
     m_claimed = false;
     const auto call = watchedCall();
@@ -282,7 +327,45 @@ Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
         database.rollback();
         return makeTransientError(text);
     }
+    report.markingNs = clock.nsecsElapsed();
     return report;
+}
+
+Result<QList<int>> RuntimeBatch::markClaimed(const DueRecords &records)
+{
+    const auto call = watchedCall();
+    if (m_locator->marksBySet())
+        return markBySet(records);
+    QList<QVariantList> locators;
+    locators.reserve(records.size());
+    for (const DueRecord &record : records)
+        locators << record.locator();
+    return markEach(*m_locator, locators);
+}
+
+// One statement for the whole chunk: the addresses as one array parameter,
+// numbered, so that the statement answers which of them it marked.
+Result<QList<int>> RuntimeBatch::markBySet(const DueRecords &records)
+{
+    QStringList addresses;
+    addresses.reserve(records.size());
+    for (const DueRecord &record : records)
+        addresses << record.locator().value(0).toString();
+    const QString claimed = QStringLiteral("unnest(CAST(? AS tid[])) WITH ORDINALITY AS claimed(address, position)");
+    const QString where = QStringLiteral("target.ctid = claimed.address AND target.%1 = ? RETURNING claimed.position").arg(m_flagSql);
+    const QString array = postgresArrayLiteral(addresses);
+    Result<QSqlQuery> q = m_binding.deletesRecords()
+        ? execute(db(), QStringLiteral("DELETE FROM %1 AS target USING %2 WHERE %3").arg(m_table->sqlName, claimed, where),
+                  {array, m_binding.executeValue})
+        : execute(db(), QStringLiteral("UPDATE %1 AS target SET %2 = ? FROM %3 WHERE %4").arg(m_table->sqlName, m_flagSql, claimed, where),
+                  {m_binding.completedValue, array, m_binding.executeValue});
+    if (!q)
+        return transient(q.error());
+    QList<int> marked;
+    while (q->next())
+        marked << q->value(0).toInt() - 1;
+    std::sort(marked.begin(), marked.end());
+    return marked;
 }
 
 Status RuntimeBatch::markJournaled(const QString &scope)
@@ -298,18 +381,24 @@ Status RuntimeBatch::markJournaled(const QString &scope)
             return s;
         }
     }
+    if (m_table->primaryKey.isEmpty()) {
+        // Kept while the table had a key; without one they cannot be found.
+        logLine(QStringLiteral("runtime: the table \"%1\" has no primary key now; %2 printed records kept in the print "
+                               "journal are forgotten and may print again")
+                    .arg(m_table->name)
+                    .arg(keys->size()));
+        return m_journal->clear(scope);
+    }
     QSqlDatabase database = db();
     const auto call = watchedCall();
     if (!database.transaction())
         return makeTransientError(errorText(database.lastError()));
-    for (const QVariantList &key : *keys) {
-        const Result<Statement> st = writeStatement(key);
-        const Result<QSqlQuery> q = st ? execute(database, st->sql, st->values) : Result<QSqlQuery>(st.error());
-        if (!q) {
-            database.rollback();
-            disconnect();
-            return transient(q.error());
-        }
+    const Result<RowLocator> byKey = RowLocator::byPrimaryKey(db(), *m_table);
+    const Result<QList<int>> marked = byKey ? markEach(*byKey, *keys) : Result<QList<int>>(byKey.error());
+    if (!marked) {
+        database.rollback();
+        disconnect();
+        return marked.error();
     }
     if (!database.commit()) {
         const QString text = errorText(database.lastError());
@@ -331,14 +420,16 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
     if (!due)
         return due.error();
     if (due->isEmpty())
-        return BatchReport{};
+        return withNotifications(BatchReport{});
+    const qsizetype claimed = due->size();
     if (Status printed = print(*due); !printed || due->isEmpty()) {
         endClaim();
         if (!printed)
             return printed.error();
-        return BatchReport{};
+        return withNotifications(BatchReport{});
     }
-    if (m_journal) {
+    // Only a primary key names a record beyond its claim.
+    if (m_journal && !m_table->primaryKey.isEmpty()) {
         QList<QVariantList> keys;
         for (const DueRecord &record : *due)
             keys << keyOf(record);
@@ -358,7 +449,16 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         if (Status s = m_journal->clear(scope); !s)
             logLine(s.errorMessage());
     }
-    return written;
+    // A full chunk means more may be due; records left out as unprintable
+    // stay due, and they alone do not call for another run at once.
+    written->chunkFull = m_chunkSize > 0 && claimed >= m_chunkSize;
+    return withNotifications(*std::move(written));
+}
+
+BatchReport RuntimeBatch::withNotifications(BatchReport report) const
+{
+    report.notifiedMeanwhile = m_connection && ExternalConnection::takeNotifications(db()) > 0;
+    return report;
 }
 
 QString RuntimeBatch::describe(const DueRecords &records, int position) const

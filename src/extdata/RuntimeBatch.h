@@ -5,8 +5,10 @@
 #include "extdata/DueRecord.h"
 #include "extdata/ExternalConnection.h"
 #include "extdata/PrintedJournal.h"
+#include "extdata/RowLocator.h"
 
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace tavrin {
@@ -16,14 +18,21 @@ struct BatchReport {
     DueRecords records;        // the due records found (and printed, when not empty)
     QList<int> completed;      // positions of the records marked completed (or deleted)
     QList<int> changedMeanwhile; // positions of records someone else changed after they were read: left alone
+    bool chunkFull = false;    // as many records as one chunk takes were due: more may be waiting
+    qint64 markingNs = 0;      // time spent marking (or deleting) the printed records
+    bool notifiedMeanwhile = false; // a change was announced while this run talked to the database
 };
 
 // The due records of one label in the external table, and the write-back
 // after they have been printed.
 //
 // The due records are those whose label-name column equals the label name
-// and whose flag column holds the execute value (both bound parameters). The
-// table must have a primary key: records are found again by it.
+// and whose flag column holds the execute value (both bound parameters).
+// A run claims at most one chunk of them (setChunkSize), prints and marks
+// it; the caller runs again while chunks come back full. The printed
+// records are marked in one statement per chunk on PostgreSQL and with one
+// prepared statement in the claim's transaction elsewhere; how a record is
+// found again is RowLocator's matter.
 //
 // Several stations may poll one table: a fetch claims the due records before
 // they are printed, and the claim is held until they are marked. On
@@ -56,6 +65,13 @@ public:
     // How long one database call may wait for an answer before its
     // connection is dropped (a frozen server); 25 s unless set.
     void setAnswerLimit(std::chrono::milliseconds limit) { m_answerLimit = limit; }
+    // The most records one run claims; 0 (the default) claims all that are due.
+    void setChunkSize(int records) { m_chunkSize = std::max(0, records); }
+    int chunkSize() const { return m_chunkSize; }
+    // PostgreSQL: LISTEN on `channel` (lower-case letters, digits and _) on
+    // every connection this batch opens, and call `wake` from the event loop
+    // when a notification arrives. An empty channel listens to nothing.
+    void setWakeUp(const QString &channel, std::function<void()> wake);
 
     // Marks what the journal holds, then reads and claims the due records,
     // prints them and marks them. A failing print step changes nothing.
@@ -77,6 +93,15 @@ private:
     // and ends the claim. Rows someone else changed meanwhile are left alone
     // and reported.
     Result<BatchReport> writeBack(const DueRecords &records);
+    // Marks the claimed records; the positions of those marked. A record no
+    // longer holding the execute value is left alone.
+    Result<QList<int>> markClaimed(const DueRecords &records);
+    Result<QList<int>> markBySet(const DueRecords &records);
+    Result<QList<int>> markEach(const RowLocator &locator, const QList<QVariantList> &locators);
+    QString claimStatement() const;
+    Status listen();
+    // The report, noting whether a notification arrived with the run's answers.
+    BatchReport withNotifications(BatchReport report) const;
     Status markJournaled(const QString &scope);
     Status openAndCheck();
     Result<DueRecords> fetchOnce(const QString &labelName);
@@ -86,12 +111,6 @@ private:
     void disconnect();
     QVariantList keyOf(const DueRecord &record) const;
 
-    struct Statement {
-        QString sql;
-        QVariantList values;
-    };
-    Result<Statement> identity(const QVariantList &key) const;
-    Result<Statement> writeStatement(const QVariantList &key) const;
     Status checkFlagValues() const;
     Status checkBindable(const QStringList &values) const;
     QSqlDatabase db() const { return m_connection->database(); }
@@ -104,6 +123,10 @@ private:
     std::chrono::milliseconds m_answerLimit{25000};
     std::unique_ptr<ExternalConnection> m_connection;
     std::optional<ExternalTable> m_table;
+    std::optional<RowLocator> m_locator;
+    int m_chunkSize = 0;
+    QString m_wakeChannel;
+    std::function<void()> m_wake;
     QString m_flagSql;
     QString m_labelSql;
 };

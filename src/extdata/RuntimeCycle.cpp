@@ -4,14 +4,20 @@
 #include "core/Numbers.h"
 #include "extdata/ConnectionString.h"
 #include "extdata/RuntimeBatch.h"
+#include "label/LabelDatabase.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace tavrin {
 
 RuntimeCycle::RuntimeCycle(QTimer *cycleTimer, BindingSource source, QObject *parent)
-    : QObject(parent), m_timer(cycleTimer), m_source(std::move(source)), m_retry(new QTimer(this))
+    : QObject(parent), m_timer(cycleTimer), m_source(std::move(source)), m_retry(new QTimer(this)),
+      m_nextCheck(new QTimer(this))
 {
+    m_nextCheck->setSingleShot(true);
+    m_nextCheck->setInterval(0);
+    connect(m_nextCheck, &QTimer::timeout, this, &RuntimeCycle::checkFlags);
     connect(m_timer, &QTimer::timeout, this, &RuntimeCycle::tick);
     m_retry->setSingleShot(true);
     connect(m_retry, &QTimer::timeout, this, &RuntimeCycle::checkFlags);
@@ -25,6 +31,12 @@ int RuntimeCycle::periodFromText(const QString &text) { return leadingWholeNumbe
 QString RuntimeCycle::cycleTextAfterEdit(const QString &text)
 {
     return leadingNumber(text) == 0.0 ? QStringLiteral("10") : text;
+}
+
+void RuntimeCycle::useStationSettings(const StationSettings &settings)
+{
+    m_station = settings;
+    m_batch.reset();
 }
 
 void RuntimeCycle::start(const QString &labelName, int cycleLength)
@@ -52,9 +64,20 @@ void RuntimeCycle::tick()
     checkFlags();
 }
 
+RuntimeBinding RuntimeCycle::currentBinding() const
+{
+    const RuntimeBinding settings = m_source();
+    if (!m_labels)
+        return settings;
+    // A label that cannot be read now prints nothing either: the print
+    // step reports it.
+    const Result<std::optional<LabelRecord>> label = m_labels->findLabel(m_labelName);
+    return label && label->has_value() ? settings.withStoredValues(**label) : settings;
+}
+
 void RuntimeCycle::checkFlags()
 {
-    const RuntimeBinding binding = m_source();
+    const RuntimeBinding binding = currentBinding();
     if (!binding.isComplete()) {
         m_batch.reset();
         m_state = State::Stopped;
@@ -63,8 +86,11 @@ void RuntimeCycle::checkFlags()
         return;
     }
     m_state = State::Checking;
-    if (!m_batch || m_batch->binding() != binding)
+    if (!m_batch || m_batch->binding() != binding) {
         m_batch = std::make_unique<RuntimeBatch>(binding, &m_journal);
+        m_batch->setChunkSize(m_station.chunk);
+        m_batch->setWakeUp(m_station.notifyChannel, [this] { wake(); });
+    }
     const Result<BatchReport> report = m_batch->run(m_labelName, [this](DueRecords &due) { return printDue(due); });
     if (!report) {
         if (report.error().transient)
@@ -81,8 +107,28 @@ void RuntimeCycle::checkFlags()
         heartbeat();
     else
         logBatch(*report, binding);
+    if (report->chunkFull || report->notifiedMeanwhile || std::exchange(m_wakePending, false)) {
+        checkSoon();
+        return;
+    }
     m_state = State::Counting;
     m_timer->start();
+}
+
+void RuntimeCycle::checkSoon()
+{
+    m_timer->stop();
+    m_cycleCounter = 0;
+    m_state = State::Checking; // ticks wait for it
+    m_nextCheck->start();
+}
+
+void RuntimeCycle::wake()
+{
+    if (m_state == State::Counting)
+        checkSoon();
+    else if ((m_state == State::Checking || m_state == State::Printing) && !m_nextCheck->isActive())
+        m_wakePending = true;
 }
 
 void RuntimeCycle::logBatch(const BatchReport &report, const RuntimeBinding &binding)
@@ -119,6 +165,7 @@ void RuntimeCycle::waitAfter(const QString &message)
         logLine(QStringLiteral("runtime: waiting: %1").arg(message));
     m_retryDelayMs = m_retryDelayMs == 0 ? 1000 : std::min(kMaxRetryDelayMs, m_retryDelayMs * 2);
     m_state = State::Waiting;
+    m_wakePending = false;
     m_timer->stop();
     m_retry->start(m_retryDelayMs);
 }
@@ -135,6 +182,7 @@ void RuntimeCycle::endWithError(const QString &message)
 {
     m_batch.reset();
     m_retry->stop();
+    m_nextCheck->stop();
     m_state = State::Ended;
     m_timer->stop();
     logLine(QStringLiteral("error: %1").arg(message));

@@ -3,6 +3,7 @@
 #include "core/Result.h"
 #include "extdata/DueRecord.h"
 #include "extdata/PrintedJournal.h"
+#include "extdata/RuntimeSettings.h"
 
 #include <QElapsedTimer>
 
@@ -23,6 +24,7 @@ namespace tavrin {
 // write-back).
 class RuntimeBatch;
 struct BatchReport;
+class LabelDatabase;
 
 class BatchPrinter {
 public:
@@ -41,7 +43,11 @@ public:
 // away by itself (Ended, and ended() is emitted with the message). A
 // transient error (database or printer unreachable) is logged once and the
 // check is tried again after a growing delay, 1 s doubling up to 60 s
-// (Waiting), until it succeeds. The external connection is kept from one
+// (Waiting), until it succeeds. A check claims at most one chunk of the due
+// records; while chunks come back full the next check follows at once, on
+// the event loop, so that a backlog drains chunk by chunk. On PostgreSQL the
+// station may LISTEN on a channel: a notification checks at once (or right
+// after the check in hand), and the cycle stays as the fallback. The external connection is kept from one
 // check to the next while the binding stays the same. The log gets a line
 // per batch and per change of state; checks with nothing due only add to a
 // heartbeat line every heartbeatInterval().
@@ -60,6 +66,11 @@ public:
     void setBatchPrinter(BatchPrinter *printer) { m_printer = printer; }
     // Where records printed but not yet marked are kept between checks.
     void setJournalFile(const QString &filePath) { m_journal = PrintedJournal(filePath); }
+    // The runtime label's own binding and flag values, read from this label
+    // database at every check, take precedence over the binding source's.
+    void useStoredBindingsOf(LabelDatabase *labels) { m_labels = labels; }
+    // Chunk size and notification channel; used from the next connection on.
+    void useStationSettings(const StationSettings &settings);
 
     static constexpr int kMaxRetryDelayMs = 60000;
     static int heartbeatInterval() { return 300000; }
@@ -80,6 +91,9 @@ public:
     void tick();
     // One check of the external table (and the batch when records are due).
     void checkFlags();
+    // A change was announced: check at once when counting, or right after
+    // the check in hand.
+    void wake();
 
     State state() const { return m_state; }
     int cycleLength() const { return m_cycleLength; }
@@ -99,13 +113,19 @@ private:
     void logBatch(const BatchReport &report, const RuntimeBinding &binding);
     void heartbeat();
     Status printDue(DueRecords &records);
+    void checkSoon();
+    RuntimeBinding currentBinding() const;
 
     QTimer *m_timer;
     BindingSource m_source;
     BatchPrinter *m_printer = nullptr;
+    LabelDatabase *m_labels = nullptr;
     std::unique_ptr<RuntimeBatch> m_batch;
     PrintedJournal m_journal;
     QTimer *m_retry;
+    QTimer *m_nextCheck; // the check that follows at once (a full chunk, a notification)
+    StationSettings m_station;
+    bool m_wakePending = false;
     QElapsedTimer m_sinceHeartbeat;
     int m_quietChecks = 0;
     int m_retryDelayMs = 0;

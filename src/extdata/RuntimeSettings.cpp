@@ -37,4 +37,13 @@ void RuntimeSettings::remove(const SettingsStore &store, const QString &currentC
     empty.save(store);
 }
 
+StationSettings StationSettings::load(const SettingsStore &store)
+{
+    StationSettings s;
+    if (const int chunk = store.readNumber(Setting::RunTimeChunk); chunk > 0)
+        s.chunk = chunk;
+    s.notifyChannel = store.GetSettingString(Setting::RunTimeNotifyChannel).trimmed();
+    return s;
+}
+
 } // namespace tavrin

@@ -16,4 +16,17 @@ QStringList LabelBinding::missingParts() const
     return missing;
 }
 
+LabelBinding LabelBinding::withStoredValues(const LabelRecord &label) const
+{
+    const auto stored = [&label](const char *column, const QString &value, const QString &fallback) {
+        return label.has(column) && !value.isEmpty() ? value : fallback;
+    };
+    return {stored("Database", label.Database, connection),
+            stored("Table", label.Table, table),
+            stored("prnFlag", label.prnFlag, flagColumn),
+            stored("prnLabelName", label.prnLabelName, labelNameColumn),
+            stored("prnExecute", label.prnExecute, executeValue),
+            stored("prnCompleted", label.prnCompleted, completedValue)};
+}
+
 } // namespace tavrin

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "label/LabelRecord.h"
+
 namespace tavrin {
 
 // The binding of a label to a table of an external database: which records
@@ -21,6 +23,11 @@ struct LabelBinding {
     QStringList missingParts() const;
     // "-D" (exactly) deletes a printed record instead of marking it.
     bool deletesRecords() const { return completedValue == QLatin1String("-D"); }
+
+    // The binding a label brings when it prints unattended: every part the
+    // label stores with a value replaces this one's; a part it stores empty
+    // or not at all keeps this one's (the runtime settings are the fallback).
+    LabelBinding withStoredValues(const LabelRecord &label) const;
 
     friend bool operator==(const LabelBinding &, const LabelBinding &) = default;
 };

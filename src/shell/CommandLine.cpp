@@ -120,8 +120,10 @@ QString CommandLine::designerUsage()
                "Usage: %1 [-OPTIONS | LABEL NAME | --export \"LABEL NAME\" OPTIONS]\n"
                "\n"
                "Without arguments the label designer starts (it needs a display).\n"
-               "  LABEL NAME   print the stored label of that name and exit\n"
-               "               (all words after the program name form the name)\n"
+               "  LABEL NAME   print the stored label of that name and exit 3 s later\n"
+               "               (all words after the program name form the name); to print\n"
+               "               at once, without that closing delay, use --export with a\n"
+               "               one-row file\n"
                "  -r           runtime mode: print unattended from the external database\n")
            + ExportCommand::usage(QStringLiteral("%1"))
            + sheetImportOption()

@@ -78,6 +78,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildUi();
     m_publishActions = new PublishActions(m_settings, m_database, this);
     m_runtime = new RuntimeCycle(m_cycleTimer, [this] { return m_databasePanel->binding(); }, this);
+    m_runtime->useStoredBindingsOf(&m_database);
     m_runtime->setJournalFile(QDir(ProgramFolder::systemDir()).filePath(QStringLiteral("printed-journal.json")));
     connect(m_runtime, &RuntimeCycle::ticked, this, [this] {
         if (m_surface)
@@ -370,6 +371,7 @@ void FrmToolbox::loadRuntimeSettings(RuntimeSettingsUse use)
     if (use != RuntimeSettingsUse::Run)
         return;
     m_databasePanel->useRuntimeBinding(s);
+    m_runtime->useStationSettings(StationSettings::load(m_settings));
     m_runtime->start(s.labelName, RuntimeCycle::periodFromText(m_databasePanel->cycleText()));
 }
 

@@ -35,10 +35,11 @@ QString odbcSkipReason(ExternalDb::Kind kind)
 
 // One check of the runtime for the label "Box10" ("P" due, "C" completed):
 // the payloads of the records it printed, sorted.
-Result<QStringList> printedPayloads(const QString &connection, const QString &table)
+Result<QStringList> printedPayloads(const QString &connection, const QString &table, int chunk = 0)
 {
     QStringList printed;
     RuntimeBatch batch({connection, table, QStringLiteral("flag"), QStringLiteral("labelname"), QStringLiteral("P"), QStringLiteral("C")});
+    batch.setChunkSize(chunk);
     const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), [&printed](const DueRecords &records) {
         for (const DueRecord &r : records)
             printed << r.boundValue(QStringLiteral("payload")).value_or(QString());
@@ -75,6 +76,68 @@ private Q_SLOTS:
         QCOMPARE(*printed, (QStringList{"first", "second"}));
         const QMap<int, QString> expected{{1, "C"}, {2, "Q"}, {3, "P"}, {4, "C"}};
         QCOMPARE(db.flags(t), expected);
+    }
+
+    // Without a common LIMIT, a chunk over ODBC is the first rows of the
+    // cursor: one run prints and marks only those.
+    void chunkOverOdbc_data() { test::kindRows(); }
+    void chunkOverOdbc()
+    {
+        QFETCH(int, kind);
+        if (const QString reason = odbcSkipReason(ExternalDb::Kind(kind)); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        ExternalDb db{ExternalDb::Kind(kind)};
+        const QString t = db.jobTable();
+        for (int id = 1; id <= 3; ++id)
+            db.insertJob(t, id, "Box10", "P", QStringLiteral("p%1").arg(id));
+        const QString connection = db.isPostgres() ? odbcToPostgres() : odbcToSqlite(db);
+        QStringList all;
+        for (const int expected : {2, 1, 0}) {
+            const Result<QStringList> printed = printedPayloads(connection, t, 2);
+            QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+            QCOMPARE(printed->size(), expected);
+            all << *printed;
+        }
+        all.sort();
+        QCOMPARE(all, (QStringList{"p1", "p2", "p3"}));
+        QCOMPARE(db.flags(t).values(), QList<QString>(3, QStringLiteral("C")));
+    }
+
+    // Over ODBC a table without a primary key is served by the rows' own
+    // values: equal rows are marked together, NULL matches NULL, and other
+    // rows are left as they are. A column whose values may not compare equal
+    // once read back (a floating-point number) makes the table one that
+    // cannot be written back, and the message says so.
+    void tableWithoutPrimaryKeyOverOdbc_data() { test::kindRows(); }
+    void tableWithoutPrimaryKeyOverOdbc()
+    {
+        QFETCH(int, kind);
+        if (const QString reason = odbcSkipReason(ExternalDb::Kind(kind)); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        ExternalDb db{ExternalDb::Kind(kind)};
+        const QString t = db.jobTable(QStringLiteral("TEXT"), false);
+        db.insertJob(t, 1, "Box10", "P", "same");
+        db.insertJob(t, 1, "Box10", "P", "same");
+        db.insertJob(t, 2, "Box10", "P", {});
+        db.insertJob(t, 3, "Box10", "Q", "same");
+        db.insertJob(t, 4, "Box11", "P", "same");
+        const QString connection = db.isPostgres() ? odbcToPostgres() : odbcToSqlite(db);
+        const Result<QStringList> printed = printedPayloads(connection, t);
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QCOMPARE(*printed, (QStringList{"", "same", "same"}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = 'C'").arg(ExternalDb::quoted(t))).toInt(), 3);
+        QCOMPARE(db.flags(t).value(3), QStringLiteral("Q"));
+        QCOMPARE(db.flags(t).value(4), QStringLiteral("P"));
+
+        const QString measured = db.table(QStringLiteral("measured"));
+        db.exec(QStringLiteral("CREATE TABLE %1 (labelname TEXT, flag TEXT, weight %2)")
+                    .arg(ExternalDb::quoted(measured), db.isPostgres() ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL")));
+        db.exec(QStringLiteral("INSERT INTO %1 VALUES ('Box10', 'P', 0.1)").arg(ExternalDb::quoted(measured)));
+        const Result<QStringList> refused = printedPayloads(connection, measured);
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.errorMessage().contains(QLatin1String("no primary key")) && refused.errorMessage().contains(QLatin1String("weight")),
+                 qPrintable(refused.errorMessage()));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT flag FROM %1").arg(ExternalDb::quoted(measured))).toString(), QStringLiteral("P"));
     }
 
     // A named data source from the user's odbc.ini.

@@ -69,9 +69,13 @@ private Q_SLOTS:
     void completedValueMinusDDeletes();
     void tableWithoutPrimaryKey_data() { test::kindRows(); }
     void tableWithoutPrimaryKey();
-    void duplicateRowsAreReported_data() { test::kindRows(); }
-    void duplicateRowsAreReported();
-    void unmatchableRecordIsRefused();
+    void rowidHiddenByColumnsIsRefused();
+    void postgresViewIsRefused();
+    void chunksClaimPrintAndMarkInTurn_data();
+    void chunksClaimPrintAndMarkInTurn();
+    void stationsShareABacklogChunkByChunk_data() { test::kindRows(); }
+    void stationsShareABacklogChunkByChunk();
+    void arrayLiteralRoundTrips();
     void hostileValues_data() { kindAndPrimaryKeyRows(); }
     void hostileValues();
     void nulInLabelName_data() { test::kindRows(); }
@@ -199,56 +203,179 @@ void TestRuntimeBatch::completedValueMinusDDeletes()
     QCOMPARE(db.flags(t), expected);
 }
 
-// A printed record is found again by its primary key: a table without one
-// is refused before anything prints, with what to do about it.
+// A table without a primary key is served: a claimed row is found again by
+// its own address (SQLite's rowid, PostgreSQL's ctid), so two rows that are
+// equal in every column are two records, and text that is not UTF-8 does
+// not have to be matched by its value.
 void TestRuntimeBatch::tableWithoutPrimaryKey()
-{
-    TAVRIN_EXTERNAL_DB(db);
-    const QString t = db.jobTable(QStringLiteral("TEXT"), false);
-    db.insertJob(t, 1, "Box10", "P", "a");
-    db.insertJob(t, 2, "Box10", "P", "b");
-    PrintRecorder printer;
-    RuntimeBatch batch(jobBinding(db, t));
-    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
-    QVERIFY(!report.ok());
-    QVERIFY2(report.errorMessage().contains(t) && report.errorMessage().contains(QLatin1String("PRIMARY KEY")),
-             qPrintable(report.errorMessage()));
-    QVERIFY(!report.error().transient);
-    QVERIFY(printer.batches.isEmpty());
-    QCOMPARE(db.flags(t), (Flags{{1, "P"}, {2, "P"}}));
-}
-
-void TestRuntimeBatch::duplicateRowsAreReported()
 {
     TAVRIN_EXTERNAL_DB(db);
     const QString t = db.jobTable(QStringLiteral("TEXT"), false);
     db.insertJob(t, 1, "Box10", "P", "same");
     db.insertJob(t, 1, "Box10", "P", "same");
     db.insertJob(t, 2, "Box10", "P", "other");
+    db.insertJob(t, 3, "Box10", "Q", "same");
+    db.insertJob(t, 4, "Box11", "P", "same");
+    if (!db.isPostgres())
+        db.exec(QStringLiteral("INSERT INTO %1 VALUES (5, 'Box10', 'P', CAST(X'FF41FE' AS TEXT))").arg(ExternalDb::quoted(t)));
     PrintRecorder printer;
     RuntimeBatch batch(jobBinding(db, t));
     const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
-    QVERIFY(!report.ok());
-    QVERIFY2(report.errorMessage().contains(t) && report.errorMessage().contains(QLatin1String("primary key")),
-             qPrintable(report.errorMessage()));
-    QVERIFY(printer.batches.isEmpty());
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = 'P'").arg(ExternalDb::quoted(t))).toInt(), 3);
+    QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+    const QList<int> due = db.isPostgres() ? QList<int>{1, 1, 2} : QList<int>{1, 1, 2, 5};
+    QCOMPARE(printer.ids(), due);
+    QCOMPARE(report->completed.size(), due.size());
+    // The address is not one of the record's columns.
+    QCOMPARE(printer.batches[0][0].values().count(), 4);
+    const auto count = [&](const char *flag) {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = ?").arg(ExternalDb::quoted(t)), {flag}).toInt();
+    };
+    QCOMPARE(count("C"), due.size());
+    QCOMPARE(count("Q"), 1);
+    QCOMPARE(count("P"), 1); // Box11
+    QVERIFY(RuntimeBatch(jobBinding(db, t)).run(QStringLiteral("Box10"), printer.step())->records.isEmpty());
 }
 
-// Text that is not UTF-8 cannot be matched again by its value: such a record
-// is refused before printing, or it would print again at every check.
-void TestRuntimeBatch::unmatchableRecordIsRefused()
+// SQLite hides the row number behind columns that take its three names: such
+// a table without a primary key cannot be written back, and says why.
+void TestRuntimeBatch::rowidHiddenByColumnsIsRefused()
 {
     ExternalDb db(ExternalDb::SQLite);
-    const QString t = db.jobTable(QStringLiteral("TEXT"), false);
-    db.exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'Box10', 'P', CAST(X'FF41FE' AS TEXT))").arg(ExternalDb::quoted(t)));
+    const QString t = db.table(QStringLiteral("hidden"));
+    db.exec(QStringLiteral("CREATE TABLE %1 (rowid INTEGER, _rowid_ INTEGER, oid INTEGER, labelname TEXT, flag TEXT)")
+                .arg(ExternalDb::quoted(t)));
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (1, 1, 1, 'Box10', 'P')").arg(ExternalDb::quoted(t)));
     PrintRecorder printer;
-    RuntimeBatch batch(jobBinding(db, t));
-    const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+    const Result<BatchReport> report = RuntimeBatch(jobBinding(db, t)).run(QStringLiteral("Box10"), printer.step());
     QVERIFY(!report.ok());
-    QVERIFY2(report.errorMessage().contains(QLatin1String("primary key")), qPrintable(report.errorMessage()));
+    QVERIFY(!report.error().transient);
+    QVERIFY2(report.errorMessage().contains(QLatin1String("no primary key")) && report.errorMessage().contains(QLatin1String("rowid")),
+             qPrintable(report.errorMessage()));
+    QVERIFY(printer.batches.isEmpty());
+}
+
+// A PostgreSQL view has no row addresses to mark its rows by: a
+// configuration fault that says why, not a wait for a database that works.
+void TestRuntimeBatch::postgresViewIsRefused()
+{
+    if (const QString reason = ExternalDb::skipReason(ExternalDb::Postgres); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ExternalDb db(ExternalDb::Postgres);
+    const QString t = db.jobTable();
+    db.insertJob(t, 1, "Box10", "P");
+    const QString view = db.table(QStringLiteral("jobview"));
+    db.exec(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2").arg(ExternalDb::quoted(view), ExternalDb::quoted(t)));
+    db.dropLater(QStringLiteral("%1 CASCADE").arg(ExternalDb::quoted(t)));
+    PrintRecorder printer;
+    const Result<BatchReport> report = RuntimeBatch(jobBinding(db, view)).run(QStringLiteral("Box10"), printer.step());
+    QVERIFY(!report.ok());
+    QVERIFY(!report.error().transient);
+    QVERIFY2(report.errorMessage().contains(QLatin1String("cannot be written back")), qPrintable(report.errorMessage()));
     QVERIFY(printer.batches.isEmpty());
     QCOMPARE(db.flags(t), (Flags{{1, "P"}}));
+}
+
+void TestRuntimeBatch::chunksClaimPrintAndMarkInTurn_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("primaryKey");
+    QTest::addColumn<QString>("completed");
+    for (const bool key : {true, false}) {
+        for (const char *completed : {"C", "-D"}) {
+            const QString name = QStringLiteral("%1, %2").arg(key ? "key" : "no key", completed);
+            test::rowsForEachKind(name, [&](QTestData &row) { row << key << QString::fromLatin1(completed); });
+        }
+    }
+}
+
+// Seven due records and a chunk of three: three runs print 3, 3 and 1, each
+// marks only what it printed, and only a full chunk says more may be due.
+void TestRuntimeBatch::chunksClaimPrintAndMarkInTurn()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    QFETCH(bool, primaryKey);
+    QFETCH(QString, completed);
+    const QString t = db.jobTable(QStringLiteral("TEXT"), primaryKey);
+    for (int id = 1; id <= 7; ++id)
+        db.insertJob(t, id, "Box10", "P");
+    db.insertJob(t, 8, "Box11", "P");
+    RuntimeBatch batch(jobBinding(db, t, QStringLiteral("P"), completed));
+    batch.setChunkSize(3);
+    PrintRecorder printer;
+    const auto dueLeft = [&] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = 'P' AND labelname = 'Box10'").arg(ExternalDb::quoted(t)))
+            .toInt();
+    };
+    QList<int> printed;
+    for (const auto &[size, full] : {std::pair{3, true}, std::pair{3, true}, std::pair{1, false}}) {
+        const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+        QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
+        QCOMPARE(report->records.size(), size);
+        QCOMPARE(report->completed.size(), size);
+        QCOMPARE(report->chunkFull, full);
+        printed << printer.ids(int(printer.batches.size()) - 1);
+        QCOMPARE(dueLeft(), 7 - int(printed.size()));
+    }
+    std::sort(printed.begin(), printed.end());
+    QCOMPARE(printed, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    QVERIFY(batch.run(QStringLiteral("Box10"), printer.step())->records.isEmpty());
+    QCOMPARE(db.flags(t).value(8), QStringLiteral("P"));
+    const QString left = completed == QLatin1String("-D") ? QStringLiteral("1") : QStringLiteral("8");
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ExternalDb::quoted(t))).toString(), left);
+}
+
+// While one station prints its chunk, a second one claims the next chunk of
+// the same backlog on PostgreSQL (the first one's rows are skipped, not
+// waited for); on SQLite the second finds the table taken and prints nothing
+// at that check. Nothing is printed twice either way.
+void TestRuntimeBatch::stationsShareABacklogChunkByChunk()
+{
+    TAVRIN_EXTERNAL_DB(db);
+    const QString t = db.jobTable();
+    for (int id = 1; id <= 10; ++id)
+        db.insertJob(t, id, "Box10", "P");
+    RuntimeBatch first(jobBinding(db, t));
+    RuntimeBatch second(jobBinding(db, t));
+    first.setChunkSize(4);
+    second.setChunkSize(4);
+    PrintRecorder one;
+    PrintRecorder two;
+    Result<BatchReport> inner = BatchReport{};
+    one.during = [&] { inner = second.run(QStringLiteral("Box10"), two.step()); };
+    const Result<BatchReport> outer = first.run(QStringLiteral("Box10"), one.step());
+    QVERIFY2(outer.ok(), qPrintable(outer.errorMessage()));
+    QVERIFY2(inner.ok(), qPrintable(inner.errorMessage()));
+    QCOMPARE(one.ids().size(), 4);
+    if (db.isPostgres()) {
+        QCOMPARE(two.ids().size(), 4);
+        QList<int> both = one.ids() + two.ids();
+        std::sort(both.begin(), both.end());
+        QCOMPARE(std::adjacent_find(both.begin(), both.end()), both.end());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = 'C'").arg(ExternalDb::quoted(t))).toInt(), 8);
+    } else {
+        QVERIFY(inner->records.isEmpty());
+        QVERIFY(two.batches.isEmpty());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE flag = 'C'").arg(ExternalDb::quoted(t))).toInt(), 4);
+    }
+}
+
+// The addresses of a chunk reach PostgreSQL as one array parameter: the
+// literal must come back as the same texts, whatever they hold.
+void TestRuntimeBatch::arrayLiteralRoundTrips()
+{
+    if (const QString reason = ExternalDb::skipReason(ExternalDb::Postgres); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ExternalDb db(ExternalDb::Postgres);
+    const QStringList values{QStringLiteral("(0,1)"), QStringLiteral("a\"b"), QStringLiteral("back\\slash"),
+                             QStringLiteral("{,}"), QStringLiteral("NULL"), QString(), QStringLiteral("it's")};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT x FROM unnest(CAST(? AS text[])) WITH ORDINALITY AS a(x, n) ORDER BY n"),
+                          {postgresArrayLiteral(values)});
+    QStringList back;
+    while (q.next()) {
+        QVERIFY(!q.value(0).isNull());
+        back << q.value(0).toString();
+    }
+    QCOMPARE(back, values);
 }
 
 // Quotes, SQL, 10 kB, NUL and bytes that are not UTF-8 in the label name, the
@@ -280,11 +407,6 @@ void TestRuntimeBatch::hostileValues()
     PrintRecorder printer;
     RuntimeBatch batch({db.connectionString(), t, QStringLiteral("flag"), QStringLiteral("labelname"), execute, completed});
     const Result<BatchReport> report = batch.run(label, printer.step());
-    if (!primaryKey) {
-        QVERIFY(!report.ok() && printer.batches.isEmpty());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qt)).toInt(), payloads.size() + 2);
-        return;
-    }
     QVERIFY2(report.ok(), qPrintable(report.errorMessage()));
     QCOMPARE(printer.batches.size(), 1);
     QCOMPARE(printer.batches[0].size(), payloads.size());

@@ -1,7 +1,10 @@
 #include "ExternalDb.h"
+#include "core/SettingsStore.h"
 #include "extdata/RuntimeCycle.h"
+#include "label/LabelDatabase.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -61,7 +64,7 @@ private:
 
 // A cycle over a job table of an SQLite file, with the timer the main window uses.
 struct CycleFixture {
-    ExternalDb db{ExternalDb::SQLite};
+    ExternalDb db;
     QString table = db.jobTable();
     RuntimeBinding binding{db.connectionString(), table, QStringLiteral("flag"), QStringLiteral("labelname"), "P", "C"};
     int checks = 0;
@@ -72,7 +75,7 @@ struct CycleFixture {
                            return binding;
                        }};
 
-    CycleFixture()
+    explicit CycleFixture(ExternalDb::Kind kind = ExternalDb::SQLite) : db(kind)
     {
         timer.setInterval(1000);
         cycle.setBatchPrinter(&printer);
@@ -100,7 +103,21 @@ private Q_SLOTS:
     void connectionIsKeptWhileTheBindingStays();
     void transientErrorsAreWaitedOut();
     void idleChecksStayOutOfTheLog();
+    void backlogDrainsChunkByChunk();
+    void notificationChecksAtOnce_data();
+    void notificationChecksAtOnce();
+    void notificationDuringABatchChecksRightAfter();
+    void channelWithCapitalsIsRefused();
+    void stationSettings_data();
+    void stationSettings();
+    void labelsOwnBindingComesFirst_data();
+    void labelsOwnBindingComesFirst();
 };
+
+namespace {
+using Flags = QMap<int, QString>;
+QString channelName() { return QStringLiteral("tavrin_jobs_%1").arg(QCoreApplication::applicationPid()); }
+} // namespace
 
 void TestRuntimeCycle::periodRules_data()
 {
@@ -380,6 +397,182 @@ void TestRuntimeCycle::connectionIsKeptWhileTheBindingStays()
     f.binding.flagColumn.clear();
     f.cycle.tick();
     QVERIFY(external().isEmpty());
+}
+
+// A backlog larger than a chunk is printed chunk by chunk, each next chunk
+// at once on the event loop rather than a period later; then the cycle
+// counts again from zero.
+void TestRuntimeCycle::backlogDrainsChunkByChunk()
+{
+    CycleFixture f;
+    for (int id = 1; id <= 7; ++id)
+        f.db.insertJob(f.table, id, "Box10", "P");
+    f.cycle.useStationSettings({3, {}});
+    f.cycle.start(QStringLiteral("Box10"), 1000);
+    f.cycle.checkFlags();
+    QCOMPARE(f.printer.counts, QList<qsizetype>{3});
+    QVERIFY(!f.timer.isActive());
+    QTRY_COMPARE(f.printer.counts, (QList<qsizetype>{3, 3, 1}));
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Counting);
+    QVERIFY(f.timer.isActive());
+    QCOMPARE(f.cycle.cycleCounter(), 0);
+    QCOMPARE(f.db.flags(f.table).values(), QList<QString>(7, QStringLiteral("C")));
+}
+
+void TestRuntimeCycle::notificationChecksAtOnce_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("listening") << true;
+    QTest::newRow("not listening") << false;
+}
+
+// With a channel set, a notification on it checks at once although the next
+// check by the cycle is far away; without one the record waits for the cycle.
+void TestRuntimeCycle::notificationChecksAtOnce()
+{
+    QFETCH(bool, listening);
+    if (const QString reason = ExternalDb::skipReason(ExternalDb::Postgres); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    CycleFixture f(ExternalDb::Postgres);
+    f.cycle.useStationSettings({StationSettings::kDefaultChunk, listening ? channelName() : QString()});
+    f.cycle.start(QStringLiteral("Box10"), 1000);
+    f.cycle.checkFlags(); // connects (and listens)
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Counting);
+    f.db.insertJob(f.table, 1, "Box10", "P");
+    f.db.exec(QStringLiteral("NOTIFY ") + channelName());
+    if (!listening) {
+        QTest::qWait(1500);
+        QVERIFY(f.printer.counts.isEmpty());
+        QCOMPARE(f.db.flags(f.table).value(1), QStringLiteral("P"));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.printer.counts, QList<qsizetype>{1}, 5000);
+    QCOMPARE(f.db.flags(f.table).value(1), QStringLiteral("C"));
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Counting);
+    QCOMPARE(f.cycle.cycleCounter(), 0);
+    QVERIFY(f.timer.isActive()); // the cycle stays as the fallback
+}
+
+// A record announced while a batch prints (the notification reaches the
+// station with the answer to its own statements) is checked for right after
+// that batch, not a period later.
+void TestRuntimeCycle::notificationDuringABatchChecksRightAfter()
+{
+    if (const QString reason = ExternalDb::skipReason(ExternalDb::Postgres); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    CycleFixture f(ExternalDb::Postgres);
+    f.cycle.useStationSettings({StationSettings::kDefaultChunk, channelName()});
+    f.db.insertJob(f.table, 1, "Box10", "P");
+    f.printer.during = [&] {
+        if (f.printer.counts.size() == 1) {
+            f.db.insertJob(f.table, 2, "Box10", "P");
+            f.db.exec(QStringLiteral("NOTIFY ") + channelName());
+        }
+    };
+    f.cycle.start(QStringLiteral("Box10"), 1000);
+    f.cycle.checkFlags();
+    QCOMPARE(f.printer.counts, QList<qsizetype>{1});
+    QTRY_COMPARE_WITH_TIMEOUT(f.printer.counts, (QList<qsizetype>{1, 1}), 5000);
+    QCOMPARE(f.db.flags(f.table), (QMap<int, QString>{{1, "C"}, {2, "C"}}));
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Counting);
+}
+
+// The driver quotes the channel and keeps its case, while NOTIFY Jobs folds
+// to jobs: a channel that could never be reached is a configuration error.
+void TestRuntimeCycle::channelWithCapitalsIsRefused()
+{
+    if (const QString reason = ExternalDb::skipReason(ExternalDb::Postgres); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    CycleFixture f(ExternalDb::Postgres);
+    f.cycle.useStationSettings({StationSettings::kDefaultChunk, QStringLiteral("Jobs")});
+    QSignalSpy ended(&f.cycle, &RuntimeCycle::ended);
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.checkFlags();
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Ended);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY2(ended[0][0].toString().contains(QLatin1String("lower-case")), qPrintable(ended[0][0].toString()));
+}
+
+void TestRuntimeCycle::stationSettings_data()
+{
+    QTest::addColumn<QString>("chunk");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<int>("chunkRead");
+    QTest::addColumn<QString>("channelRead");
+    QTest::newRow("unset") << QString() << QString() << 500 << QString();
+    QTest::newRow("set") << "50" << " jobs " << 50 << "jobs";
+    QTest::newRow("not a number") << "many" << "" << 500 << QString();
+    QTest::newRow("zero") << "0" << "" << 500 << QString();
+    QTest::newRow("negative") << "-20" << "" << 500 << QString();
+    QTest::newRow("leading number") << "20 rows" << "" << 20 << QString();
+}
+
+void TestRuntimeCycle::stationSettings()
+{
+    QFETCH(QString, chunk);
+    QFETCH(QString, channel);
+    QFETCH(int, chunkRead);
+    QFETCH(QString, channelRead);
+    QTemporaryDir dir;
+    const SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
+    if (!chunk.isNull())
+        store.SaveSettingStrings({{Setting::RunTimeChunk, chunk}, {Setting::RunTimeNotifyChannel, channel}});
+    const StationSettings read = StationSettings::load(store);
+    QCOMPARE(read.chunk, chunkRead);
+    QCOMPARE(read.notifyChannel, channelRead);
+}
+
+void TestRuntimeCycle::labelsOwnBindingComesFirst_data()
+{
+    QTest::addColumn<bool>("flagFields");       // the label stores its flag settings
+    QTest::addColumn<bool>("ownTable");         // the label stores a table of its own
+    QTest::addColumn<Flags>("after");
+    // Job 1 is due by the settings (P), job 2 by the label's values (X); job 3
+    // waits in the label's own table.
+    QTest::newRow("label's flag values") << true << false << Flags{{1, "P"}, {2, "Y"}};
+    QTest::newRow("no flag values stored: the settings'") << false << false << Flags{{1, "C"}, {2, "X"}};
+    QTest::newRow("label's own table") << true << true << Flags{{1, "P"}, {2, "X"}, {3, "Y"}};
+}
+
+// The runtime label's stored binding and flag values are what a check uses;
+// the runtime settings fill in what the label does not store.
+void TestRuntimeCycle::labelsOwnBindingComesFirst()
+{
+    QFETCH(bool, flagFields);
+    QFETCH(bool, ownTable);
+    QFETCH(Flags, after);
+    CycleFixture f;
+    f.db.insertJob(f.table, 1, "Box10", "P");
+    f.db.insertJob(f.table, 2, "Box10", "X");
+    const QString other = f.db.jobTable();
+    f.db.insertJob(other, 3, "Box10", "X");
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.mdb"));
+    QVERIFY(LabelDatabase::createFile(file).ok());
+    LabelDatabase labels(file);
+    QVERIFY(labels.open().ok());
+    LabelRecord label;
+    label.lName = QStringLiteral("Box10");
+    label.lWidth = 50;
+    label.lHeight = 30;
+    label.Table = ownTable ? other : QString();
+    label.hasFlagFields = flagFields;
+    label.prnFlag = QStringLiteral("flag");
+    label.prnExecute = QStringLiteral("X");
+    label.prnCompleted = QStringLiteral("Y");
+    label.prnLabelName = QStringLiteral("labelname");
+    QVERIFY(labels.saveLabel(label, {}).ok());
+
+    f.cycle.useStoredBindingsOf(&labels);
+    f.cycle.start(QStringLiteral("Box10"), 1);
+    f.cycle.checkFlags();
+    QCOMPARE(f.cycle.state(), RuntimeCycle::State::Counting);
+    QMap<int, QString> flags = f.db.flags(f.table);
+    flags.insert(f.db.flags(other));
+    if (!ownTable)
+        flags.remove(3);
+    QCOMPARE(flags, after);
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeCycle)
