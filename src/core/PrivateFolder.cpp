@@ -8,12 +8,11 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <limits>
 #include <csignal>
+#include <limits>
 #include <unistd.h>
 
 namespace tavrin {
-
 
 QString PrivateFolder::fallbackRuntimeFolder() { return QDir::temp().filePath(QStringLiteral("runtime-%1").arg(::getuid())); }
 

@@ -310,6 +310,33 @@ private Q_SLOTS:
         QVERIFY(!run.log.contains(QStringLiteral("Password")));
     }
 
+    // A bound value larger than any a label can show stops the export with
+    // the record and the field named; a large value of a column no object
+    // is bound to does not matter. The connection comes from a variable.
+    void oversizedBoundValueIsAnError_data() { test::kindRows(); }
+    void oversizedBoundValueIsAnError()
+    {
+        TAVRIN_EXTERNAL_DB(external);
+        const QString table = external.table(QStringLiteral("items"));
+        external.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, code TEXT, name TEXT, note TEXT)").arg(external.quoted(table)));
+        const QString huge(2 * 1024 * 1024, QLatin1Char('x'));
+        external.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(external.quoted(table)), {1, "DB-1", "small", huge});
+        external.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(external.quoted(table)), {2, "DB-2", huge, "small"});
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        storeLabel();
+        const QString pdf = folder.file(QStringLiteral("table.pdf"));
+        qputenv("TAVRIN_TEST_EXPORT_DB", external.connectionString().toUtf8());
+        const Exported run = runExport(folder, {QStringLiteral("--export"), kLabel, QStringLiteral("--db-env"), QStringLiteral("TAVRIN_TEST_EXPORT_DB"),
+                                                QStringLiteral("--table"), table, QStringLiteral("--out"), pdf});
+        qunsetenv("TAVRIN_TEST_EXPORT_DB");
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.log.contains(QStringLiteral("record id=2 of table \"%1\": the value of \"name\" is longer than 1 MiB").arg(table)),
+                 qPrintable(run.log.left(2000)));
+        QVERIFY(run.log.size() < 4000);
+        QVERIFY(!QFile::exists(pdf));
+    }
+
     void tableWithoutTheBoundColumn_data() { test::kindRows(); }
     void tableWithoutTheBoundColumn()
     {
