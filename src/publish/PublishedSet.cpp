@@ -1,7 +1,6 @@
 #include "publish/PublishedSet.h"
 
 #include "core/Log.h"
-
 #include "label/ElementPools.h"
 #include "label/LabelDatabase.h"
 #include "label/LabelLoader.h"
