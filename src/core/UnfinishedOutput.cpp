@@ -11,7 +11,7 @@ QStringList removeUnfinishedPdfs(const QString &outputFolder, std::chrono::secon
 {
     const QDateTime writtenBefore = QDateTime::currentDateTimeUtc().addSecs(-quiet.count());
     QStringList removed;
-    const QFileInfoList parts = QDir(outputFolder).entryInfoList({QStringLiteral("*.pdf.part")}, QDir::Files | QDir::Hidden);
+    const QFileInfoList parts = QDir(outputFolder).entryInfoList({QStringLiteral("*.pdf.part"), QStringLiteral("*.pdf.??????.part")}, QDir::Files | QDir::Hidden);
     for (const QFileInfo &part : parts) {
         if (part.lastModified().toUTC() <= writtenBefore && QFile::remove(part.filePath()))
             removed << part.fileName();

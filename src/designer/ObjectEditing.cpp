@@ -1,5 +1,6 @@
 #include "designer/ObjectEditing.h"
 
+#include "core/OwnerOnly.h"
 #include "designer/BarcodeObject.h"
 #include "label/LabelLoader.h"
 
@@ -225,7 +226,9 @@ Result<QString> copyPictureInto(const QString &sourcePath, const QString &pictur
     // Copy beside the target first, so a failed copy leaves the old file.
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
-    if (!QFile::copy(sourcePath, part)) {
+    // A copy takes its source's permissions: pictures of the program folder
+    // are owner-only, whatever the file they came from.
+    if (!QFile::copy(sourcePath, part) || !QFile::setPermissions(part, kOwnerOnly)) {
         QFile::remove(part);
         return Error{QStringLiteral("Cannot copy %1 into %2")
                          .arg(QDir::toNativeSeparators(sourcePath), QDir::toNativeSeparators(picturesDir))};

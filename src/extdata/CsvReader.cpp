@@ -85,8 +85,11 @@ Result<bool> CsvReader::readRecord()
         // One line at a time, so that every record and error knows its line.
         const qsizetype lineFeed = m_chunk.indexOf('\n', m_chunkPosition);
         const qsizetype end = lineFeed < 0 ? m_chunk.size() : lineFeed + 1;
+        m_rowBytes += end - m_chunkPosition;
         if (Status s = feed(m_chunk.constData() + m_chunkPosition, end - m_chunkPosition); !s)
             m_error = s.error();
+        else if (Status limits = checkLimits(); !limits)
+            m_error = limits.error();
         m_chunkPosition = end;
         if (lineFeed >= 0)
             ++m_line;
@@ -108,6 +111,21 @@ Status CsvReader::feed(const char *bytes, qsizetype length)
         return makeError(QString::fromLocal8Bit(csv_strerror(csv_error(m_parser.get()))));
     return errorAt(m_rows + 1, m_line, int(m_building.fields.size()) + 1,
                    QStringLiteral("a quote inside a field that is not enclosed in quotes, or text after a closing quote"));
+}
+
+Error CsvReader::valueTooLong() const
+{
+    return errorAt(m_rows + 1, m_line, int(m_building.fields.size()) + 1,
+                   QStringLiteral("the value is longer than %1 MiB").arg(kMaxValueBytes >> 20));
+}
+
+Status CsvReader::checkLimits() const
+{
+    if (m_parser->entry_pos > size_t(kMaxValueBytes))
+        return valueTooLong();
+    if (m_rowBytes > kMaxRowBytes)
+        return errorAt(m_rows + 1, m_line, int(m_building.fields.size()) + 1, QStringLiteral("the row is longer than %1 MiB").arg(kMaxRowBytes >> 20));
+    return {};
 }
 
 Status CsvReader::finishFile()
@@ -149,6 +167,14 @@ void CsvReader::addField(const char *bytes, qsizetype length)
         return;
     if (!bytes)
         length = 0;
+    if (m_building.fields.size() >= kMaxColumns) {
+        m_error = errorAt(m_rows + 1, m_line, kMaxColumns + 1, QStringLiteral("more than %1 columns").arg(kMaxColumns));
+        return;
+    }
+    if (length > kMaxValueBytes) {
+        m_error = valueTooLong();
+        return;
+    }
     if (m_building.fields.isEmpty())
         m_building.line = m_line - lineFeeds(bytes, length);
     QString text = m_decoder.decode(QByteArrayView(bytes, length));
@@ -164,6 +190,7 @@ void CsvReader::endRecord()
 {
     if (m_error)
         return;
+    m_rowBytes = 0;
     Record record = std::exchange(m_building, Record{});
     record.row = ++m_rows;
     if (record.row == 1) {

@@ -19,9 +19,16 @@ namespace tavrin {
 // and line breaks; a quote anywhere else is an error. Blanks belong to the
 // field. The file is UTF-8, with or without a byte-order mark; lines end in
 // LF or CR LF; blank lines are skipped. Only the record being read is held
-// in memory, whatever the size of the file.
+// in memory, whatever the size of the file, and a record is bounded: a
+// value longer than kMaxValueBytes, a row longer than kMaxRowBytes or more
+// than kMaxColumns fields end the reading with an error (a file without
+// line breaks, such as /dev/zero, ends after one value's worth).
 class CsvReader {
 public:
+    static constexpr qsizetype kMaxValueBytes = 1024 * 1024;
+    static constexpr qsizetype kMaxRowBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxColumns = 4096;
+
     ~CsvReader();
     CsvReader(const CsvReader &) = delete;
     CsvReader &operator=(const CsvReader &) = delete;
@@ -64,6 +71,10 @@ private:
     // Parses the file until a complete record is waiting; false at its end.
     Result<bool> readRecord();
     Status feed(const char *bytes, qsizetype length);
+    // An error when the row or its open value has grown past its limit.
+    Status checkLimits() const;
+    // The error of a value longer than kMaxValueBytes in the next column.
+    Error valueTooLong() const;
     Status finishFile();
     QString position(int row, int line) const;
     Error errorAt(int row, int line, int column, const QString &what) const;
@@ -83,6 +94,7 @@ private:
 
     int m_line = 1;         // the line being parsed
     int m_rows = 0;         // complete records so far, the header included
+    qsizetype m_rowBytes = 0; // bytes of the record being parsed
     Record m_building;      // the record being parsed
     QList<Record> m_ready;  // complete records not yet handed out
     std::optional<Error> m_error;

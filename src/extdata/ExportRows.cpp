@@ -63,10 +63,23 @@ Status RecordRows::bindFields(const QStringList &fields)
             return makeError(QStringLiteral("The table \"%1\" has no column \"%2\", which the label's objects are bound to.")
                                  .arg(m_tableName, field));
     }
+    m_boundFields = fields;
     return {};
 }
 
 std::optional<QString> RecordRows::value(const QString &field) const { return current().boundValue(field); }
+
+Status RecordRows::checkBoundValues() const
+{
+    for (const QString &field : m_boundFields) {
+        const std::optional<QString> value = current().boundValue(field);
+        if (value && value->size() > CsvReader::kMaxValueBytes)
+            return makeError(QStringLiteral("%1: the value of \"%2\" is longer than %3 MiB")
+                                 .arg(where(), field)
+                                 .arg(CsvReader::kMaxValueBytes >> 20));
+    }
+    return {};
+}
 
 QString RecordRows::where() const
 {
@@ -112,6 +125,8 @@ Result<bool> TableRows::next()
     }
     m_current = DueRecord(m_query.record());
     advance();
+    if (Status s = checkBoundValues(); !s)
+        return s.error();
     return true;
 }
 
@@ -129,6 +144,8 @@ Result<bool> DueRows::next()
     if (position() >= m_records.size())
         return false;
     advance();
+    if (Status s = checkBoundValues(); !s)
+        return s.error();
     return true;
 }
 

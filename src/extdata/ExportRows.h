@@ -62,6 +62,9 @@ public:
 protected:
     RecordRows(QString tableName, QSqlRecord columns, QStringList primaryKey);
     virtual const DueRecord &current() const = 0;
+    // An error when a bound field's value in the current record is longer
+    // than a CSV value may be: nothing that large is laid out.
+    Status checkBoundValues() const;
     // Rows handed out so far.
     int position() const { return m_position; }
     void advance() { ++m_position; }
@@ -70,6 +73,7 @@ private:
     QString m_tableName;
     QSqlRecord m_columns;
     QStringList m_primaryKey;
+    QStringList m_boundFields;
     int m_position = 0;
 };
 

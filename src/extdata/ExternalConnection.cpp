@@ -1,5 +1,6 @@
 #include "extdata/ExternalConnection.h"
 
+#include "extdata/CodeLoadingGuard.h"
 #include "extdata/TableCatalogue.h"
 
 #include <QAtomicInt>
@@ -86,6 +87,8 @@ Status ExternalConnection::configure(QSqlDatabase &db, const ConnectionString &c
     const Result<P> provider = cs.provider();
     if (!provider)
         return provider.error();
+    if (Status s = CodeLoadingGuard::checkOptions(cs); !s)
+        return s;
     const QString source = cs.value(ConnectionKey::DataSource);
     switch (*provider) {
     case P::SQLite:
@@ -125,6 +128,8 @@ Status ExternalConnection::configure(QSqlDatabase &db, const ConnectionString &c
     case P::ODBC:
         if (source.isEmpty())
             return makeError(QStringLiteral("The connection string names no Data Source."));
+        if (Status s = CodeLoadingGuard::checkOdbc(source, cs.value(ConnectionKey::UserId), cs.value(ConnectionKey::Password)); !s)
+            return s;
         db.setDatabaseName(source);
         db.setUserName(cs.value(ConnectionKey::UserId));
         db.setPassword(cs.value(ConnectionKey::Password));

@@ -42,7 +42,7 @@ struct ExportReport {
 // document, each bound object showing the row's value of the column named
 // by its field. A bound field without a column, a malformed row or a row
 // that cannot be painted ends the export before anything is handed over:
-// no PDF file appears (it is written as FILE.part and renamed when
+// no PDF file appears (it is written as FILE.XXXXXX.part and renamed when
 // complete), no job reaches the queue, no record is marked.
 //
 // With `dueOnly` the rows are the table's due records as the runtime takes

@@ -4,6 +4,7 @@
 #include "label/BarCode39.h"
 #include "label/ElementRotation.h"
 #include "label/FieldTemplate.h"
+#include "label/ObjectPlacement.h"
 #include "label/PictureFile.h"
 #include "label/ShapeStyle.h"
 #include "core/Log.h"
@@ -81,6 +82,10 @@ std::optional<QString> LabelLoader::objectValue(const LabelObjectRecord &row) co
 
 std::optional<ElementRef> LabelLoader::take(PoolKind kind, PoolRange range, const LabelObjectRecord &row)
 {
+    if (const QString problem = placementProblem(row, m_scale.unit); !problem.isEmpty()) {
+        reportUnplaced(QStringLiteral("the %1 object with key %2: %3").arg(Pools::name(kind)).arg(row.zOrder).arg(problem));
+        return std::nullopt;
+    }
     const std::optional<int> index = m_pools.pool(kind).FindFreeIndex(range);
     if (!index) {
         reportUnplaced(QStringLiteral("no free %1 element for the object with key %2").arg(Pools::name(kind)).arg(row.zOrder));

@@ -3,7 +3,9 @@
 #include "printing/CupsJobFollower.h"
 #include "printing/CupsQueue.h"
 #include "printing/PrinterList.h"
+#include "core/PrivateFolder.h"
 #include "core/ProgramFolder.h"
+#include "core/ReplacingFile.h"
 #include "core/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -17,8 +19,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-
-#include <filesystem>
+#include <QTemporaryFile>
 
 namespace tavrin {
 
@@ -45,23 +46,23 @@ QString uniquePdfPath(const QString &labelName)
     const QString stem = plainFileName(labelName) + QLatin1Char('-')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString path = dir.filePath(stem + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".part")); ++n)
+    for (int n = 2; QFileInfo::exists(path); ++n)
         path = dir.filePath(QStringLiteral("%1-%2.pdf").arg(stem).arg(n));
     return path;
 }
 
-// A file the built-in printer was asked to write: not a folder, in a
-// folder that exists and may be written, known before any page is painted.
-Status checkOutputFile(const QString &file)
+// The document of a print queue's job, written owner-only into the private
+// folder and removed with this object.
+Result<std::unique_ptr<QTemporaryFile>> privateJobFile()
 {
-    const QFileInfo info(file);
-    if (info.isDir())
-        return makeError(QStringLiteral("Cannot write %1: it is a folder.").arg(QDir::toNativeSeparators(file)));
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir() || !folder.isWritable())
-        return makeError(QStringLiteral("Cannot write %1: the folder %2 does not exist or cannot be written.")
-                             .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder.filePath())));
-    return {};
+    const Result<QString> folder = PrivateFolder::path();
+    if (!folder)
+        return folder.error();
+    auto file = std::make_unique<QTemporaryFile>(PrivateFolder::fileTemplate(*folder, QStringLiteral("job"), QStringLiteral(".pdf")));
+    if (!file->open())
+        return makeTransientError(QStringLiteral("Cannot write a print job into %1: %2").arg(QDir::toNativeSeparators(*folder), file->errorString()));
+    file->close();
+    return file;
 }
 
 } // namespace
@@ -151,16 +152,15 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     if (job->m_pdf) {
         if (settings.outputFile.isEmpty() && !QDir().mkpath(ProgramFolder::outputDir()))
             return makeTransientError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir())));
-        if (!settings.outputFile.isEmpty()) {
-            if (Status s = checkOutputFile(settings.outputFile); !s)
-                return s.error();
-        }
+        job->m_outputFile = settings.outputFile.isEmpty() ? uniquePdfPath(settings.documentName) : settings.outputFile;
+        Result<std::unique_ptr<ReplacingFile>> output = ReplacingFile::create(job->m_outputFile);
+        if (!output)
+            return output.error();
+        job->m_output = std::move(*output);
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
         job->m_printer->setResolution(pdfResolution(settings.pdfResolution));
-        job->m_outputFile = settings.outputFile.isEmpty() ? uniquePdfPath(settings.documentName) : settings.outputFile;
-        job->m_partFile = job->m_outputFile + QStringLiteral(".part");
-        job->m_printer->setOutputFileName(job->m_partFile);
+        job->m_printer->setOutputFileName(job->m_output->writePath());
     } else {
         // A print queue gets the document as a PDF laid out at the queue's own
         // resolution, handed to CUPS as one job whose id and state are known.
@@ -168,12 +168,14 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
         if (settings.printerName.isEmpty() || info.isNull())
             return makeTransientError(QStringLiteral("The printer \"%1\" is not installed.").arg(settings.printerName));
         const int queueResolution = QPrinter(info, QPrinter::HighResolution).resolution();
-        job->m_partFile = QDir(QDir::tempPath()).filePath(
-            QStringLiteral("tavrin-job-%1-%2.pdf").arg(QCoreApplication::applicationPid()).arg(quintptr(job.get()), 0, 16));
+        Result<std::unique_ptr<QTemporaryFile>> document = privateJobFile();
+        if (!document)
+            return document.error();
+        job->m_jobFile = std::move(*document);
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
         job->m_printer->setResolution(queueResolution > 0 ? queueResolution : 300);
-        job->m_printer->setOutputFileName(job->m_partFile);
+        job->m_printer->setOutputFileName(job->m_jobFile->fileName());
     }
     job->m_printer->setFullPage(true);
     job->m_printer->setDocName(settings.documentName);
@@ -240,33 +242,33 @@ Status PrintJob::finish()
     if (m_finished)
         return {};
     m_finished = true;
-    if (!m_painter)
+    if (!m_painter) {
+        // Without a page nothing is printed and nothing is written.
+        m_output.reset();
+        m_jobFile.reset();
         return {};
+    }
     const bool ended = m_painter->end();
     m_painter.reset();
     if (!ended || m_printer->printerState() == QPrinter::Error) {
-        QFile::remove(m_partFile);
-        return makeTransientError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(m_pdf ? m_outputFile : m_partFile)));
+        const QString written = m_pdf ? m_outputFile : m_jobFile->fileName();
+        m_output.reset();
+        m_jobFile.reset();
+        return makeTransientError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(written)));
     }
     if (!m_pdf)
         return submitToQueue();
-    // rename(2) replaces an older file of that name in one step.
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(m_partFile).toStdString(), QFile::encodeName(m_outputFile).toStdString(), error);
-    if (error) {
-        QFile::remove(m_partFile);
-        return makeTransientError(QStringLiteral("Cannot write %1: %2")
-                                      .arg(QDir::toNativeSeparators(m_outputFile), QString::fromLocal8Bit(error.message())));
-    }
-    return {};
+    const Status committed = m_output->commit();
+    m_output.reset();
+    return committed.ok() ? committed : Status(transient(committed.error()));
 }
 
 Status PrintJob::submitToQueue()
 {
     const QSizeF pageMm = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
     const CupsQueue queue(m_settings.printerName);
-    const Result<int> job = queue.submitPdf(m_partFile, {m_settings.documentName, m_settings.sheet ? 1 : std::max(1, m_settings.copies), pageMm, false});
-    QFile::remove(m_partFile);
+    const Result<int> job = queue.submitPdf(m_jobFile->fileName(), {m_settings.documentName, m_settings.sheet ? 1 : std::max(1, m_settings.copies), pageMm, false});
+    m_jobFile.reset();
     if (!job)
         return transient(job.error());
     m_jobId = *job;
@@ -298,7 +300,8 @@ void PrintJob::abort()
         m_painter->end();
         m_painter.reset();
     }
-    QFile::remove(m_partFile);
+    m_output.reset();
+    m_jobFile.reset();
 }
 
 } // namespace tavrin

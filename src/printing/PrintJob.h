@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ReplacingFile.h"
 #include "core/Result.h"
 #include "label/LabelRenderer.h"
 #include "label/SheetLayout.h"
@@ -11,6 +12,7 @@
 
 class QPainter;
 class QPrinter;
+class QTemporaryFile;
 
 namespace tavrin {
 
@@ -44,8 +46,10 @@ struct PrintSettings {
 // (the queue gets it as custom media); on a sheet copies are repeated
 // labels in the next places. The built-in
 // PDF printer writes Output/<label>-<date-time>.pdf in the program folder, or
-// the file the settings name; it writes FILE.part and renames it to FILE
-// (replacing an older FILE) only when the document is complete.
+// the file the settings name, through a ReplacingFile: FILE.XXXXXX.part,
+// renamed to FILE (replacing an older FILE) only when the document is
+// complete. A print queue's document is written owner-only into the
+// PrivateFolder and removed once CUPS has it, or the job is dropped.
 class PrintJob {
 public:
     ~PrintJob();
@@ -111,7 +115,8 @@ private:
     int m_pages = 0;
     int m_labels = 0;
     bool m_finished = false;
-    QString m_partFile;
+    std::unique_ptr<ReplacingFile> m_output;    // the built-in PDF printer's file
+    std::unique_ptr<QTemporaryFile> m_jobFile;  // a print queue's document
     QString m_outputFile;
     int m_jobId = 0;
 };

@@ -15,12 +15,11 @@ std::filesystem::path fsPath(const QString &path) { return std::filesystem::path
 
 // Writes a file's content into a new file created with the given
 // permissions; returns why it failed, or "" on success.
-QString copyContent(const QString &from, const QString &to, std::optional<QFile::Permissions> permissions)
+QString copyContent(const QString &from, const QString &to, QFile::Permissions wanted)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return source.errorString();
-    const QFile::Permissions wanted = permissions.value_or(source.permissions());
     QFile target(to);
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, wanted))
         return target.errorString();
@@ -70,7 +69,7 @@ Status deleteFilesIn(const QString &folder)
     return {};
 }
 
-Status copyFileOver(const QString &from, const QString &to, std::optional<QFile::Permissions> permissions)
+Status copyFileOver(const QString &from, const QString &to, QFile::Permissions permissions)
 {
     const QString temp = to + QStringLiteral(".copying");
     QFile::remove(temp);
@@ -86,7 +85,7 @@ Status copyFileOver(const QString &from, const QString &to, std::optional<QFile:
     return renamed;
 }
 
-Status copyFilesInto(const QString &from, const QString &to, std::optional<QFile::Permissions> permissions)
+Status copyFilesInto(const QString &from, const QString &to, QFile::Permissions permissions)
 {
     const Result<QStringList> files = filesIn(from);
     if (!files.ok())

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace tavrin {
 
@@ -23,11 +22,11 @@ Result<QStringList> filesIn(const QString &folder);
 Status deleteFilesIn(const QString &folder);
 // Copies a file over another: the copy is written under a temporary name
 // beside the target and renamed over it, so the target is always either the
-// old file or the whole new one. `permissions` (when given) replace the
-// source's permissions on the copy.
-Status copyFileOver(const QString &from, const QString &to, std::optional<QFile::Permissions> permissions = {});
+// old file or the whole new one. The copy has `permissions` (owner-only
+// unless given), whatever the source's and the umask.
+Status copyFileOver(const QString &from, const QString &to, QFile::Permissions permissions = kOwnerOnly);
 // Copies every file directly in `from` into the folder `to`, overwriting.
-Status copyFilesInto(const QString &from, const QString &to, std::optional<QFile::Permissions> permissions = {});
+Status copyFilesInto(const QString &from, const QString &to, QFile::Permissions permissions = kOwnerOnly);
 // Renames a file or folder, replacing a file (or an empty folder) of the new name.
 Status renameOver(const QString &from, const QString &to);
 // Deletes a folder with everything in it; a missing folder is no error.

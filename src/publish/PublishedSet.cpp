@@ -1,5 +1,6 @@
 #include "publish/PublishedSet.h"
 
+#include "core/Log.h"
 #include "label/ElementPools.h"
 #include "label/LabelDatabase.h"
 #include "label/LabelLoader.h"
@@ -71,15 +72,16 @@ void addPictureFile(QStringList &files, const QString &kind, const QString &valu
         files << value;
 }
 
-Status checkPictureFiles(const QStringList &files, const QString &folder, const QString &whose)
+Result<QStringList> missingPictureFiles(const QStringList &files, const QString &folder, const QString &whose)
 {
+    QStringList missing;
     for (const QString &picture : files) {
         if (!LabelLoader::isPlainFileName(picture))
             return Error{QStringLiteral("The %1 names the picture \"%2\", which is not a plain file name.").arg(whose, picture)};
         if (!QFileInfo(QDir(folder).filePath(picture)).isFile())
-            return Error{QStringLiteral("The picture \"%1\" of the %2 is missing from '%3'.").arg(picture, whose, native(folder))};
+            missing << picture;
     }
-    return {};
+    return missing;
 }
 
 Status checkPublishedSetParts(const PublishedSetFiles &files)
@@ -141,8 +143,14 @@ Result<PublishedSet> PublishedSet::check(const PublishedSetFiles &files)
     if (!rows.ok())
         return rows.error();
     set.rows = *rows;
-    if (Status s = checkPictureFiles(set.rows.pictureFiles(), files.pictures, QStringLiteral("published label")); !s.ok())
-        return s.error();
+    const Result<QStringList> missing = missingPictureFiles(set.rows.pictureFiles(), files.pictures, QStringLiteral("published label"));
+    if (!missing.ok())
+        return missing.error();
+    set.missingPictures = *missing;
+    for (const QString &picture : set.missingPictures)
+        logLine(QStringLiteral("The picture \"%1\" of the published label \"%2\" is missing from the set; the label is "
+                               "taken over without it.")
+                    .arg(picture, set.rows.labelName()));
     return set;
 }
 

@@ -42,10 +42,14 @@ struct PublishedRows {
 struct PublishedSet {
     RuntimeSettings settings;
     PublishedRows rows;
+    // Pictures the label names that the set's Pictures folder lacks: the
+    // set is taken over without them.
+    QStringList missingPictures;
 
     // Reads and checks a set: publish.ini parses, the database is a sound
     // label database holding a label, every picture the label names is a
-    // plain file name that lies in the set's Pictures folder.
+    // plain file name. A picture missing from the set's Pictures folder is
+    // no error: it is logged, one line each, and listed in missingPictures.
     static Result<PublishedSet> check(const PublishedSetFiles &files);
 };
 
@@ -59,8 +63,8 @@ bool namesPictureFile(const QString &value);
 // Adds the picture file that an image or picture box of that value names to
 // `files`, once.
 void addPictureFile(QStringList &files, const QString &kind, const QString &value);
-// An error unless every file is a plain file name lying in the folder; the
-// message names the label as "the " + whose.
-Status checkPictureFiles(const QStringList &files, const QString &folder, const QString &whose);
+// The files that are missing from the folder; an error when one is not a
+// plain file name (the message names the label as "the " + whose).
+Result<QStringList> missingPictureFiles(const QStringList &files, const QString &folder, const QString &whose);
 
 } // namespace tavrin

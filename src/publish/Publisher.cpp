@@ -1,5 +1,6 @@
 #include "publish/Publisher.h"
 
+#include "core/Log.h"
 #include "label/ElementPools.h"
 #include "label/LabelDatabase.h"
 #include "label/LabelLoader.h"
@@ -41,10 +42,13 @@ Status checkPictures(const QString &labelPictures, const QList<LabelObjectRecord
     QStringList files;
     for (const LabelObjectRecord &object : objects)
         addPictureFile(files, object.oName, object.oValue);
-    const Status present = checkPictureFiles(files, labelPictures, QStringLiteral("label"));
-    if (present.ok())
-        return present;
-    return Error{present.errorMessage() + QStringLiteral(" Put it back or remove the object, then publish again.")};
+    const Result<QStringList> missing = missingPictureFiles(files, labelPictures, QStringLiteral("label"));
+    if (!missing.ok())
+        return Error{missing.errorMessage() + QStringLiteral(" Rename the picture or remove the object, then publish again.")};
+    for (const QString &picture : *missing)
+        logLine(QStringLiteral("The picture \"%1\" of the label is missing from '%2'; the label is published without it.")
+                    .arg(picture, QDir::toNativeSeparators(labelPictures)));
+    return {};
 }
 
 void CopyPublishedPicture(const QString &labelPictures, const QString &publishFolder, const QString &fileName)

@@ -23,8 +23,9 @@ namespace Publisher {
 // empty Pictures folder (its subfolders stay).
 Status copyTemplate(const QString &templateDatabase, const QString &publishFolder);
 
-// An error unless every picture that the label's images and picture boxes
-// name lies in the label pictures folder: a set without them would not merge.
+// An error when a picture that the label's images and picture boxes name is
+// not a plain file name. A picture missing from the label pictures folder is
+// published without it: one log line names it.
 Status checkPictures(const QString &labelPictures, const QList<LabelObjectRecord> &objects);
 
 // Writes the label with LID 1 and its objects into PublishData.mdb and copies

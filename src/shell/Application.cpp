@@ -8,6 +8,8 @@
 #include "shell/FrmToolbox.h"
 #include "shell/MessageBoxPrompter.h"
 #include "shell/ServiceSignals.h"
+#include "core/OwnerOnly.h"
+#include "core/PrivateFolder.h"
 #include "core/ProgramFolder.h"
 #include "core/UnfinishedOutput.h"
 #include "shell/ProgramIcon.h"
@@ -37,8 +39,9 @@ void copyIfMissing(const QString &from, const QString &to)
 {
     if (QFileInfo::exists(to))
         return;
+    // A copy takes its source's permissions: set owner-only.
     if (QFile::copy(from, to))
-        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(to, kOwnerOnly);
 }
 
 void write(std::FILE *stream, const QString &text)
@@ -87,6 +90,10 @@ void prepareProgramFolder()
         QDir().mkpath(dir);
     if (Status s = LabelDatabase::ensureFiles(ProgramFolder::templateDatabase(), ProgramFolder::labelDatabase()); !s.ok())
         logLine(s.errorMessage());
+    if (const Result<QString> privateFolder = PrivateFolder::path(); privateFolder.ok()) {
+        for (const QString &leftover : PrivateFolder::removeLeftovers(*privateFolder))
+            logLine(QStringLiteral("Removed the print job file %1 of a process that ended").arg(leftover));
+    }
     for (const QString &part : removeUnfinishedPdfs(ProgramFolder::outputDir(), kUnfinishedPdfQuiet))
         logLine(QStringLiteral("Removed the unfinished print %1").arg(QDir::toNativeSeparators(QDir(ProgramFolder::outputDir()).filePath(part))));
     copyIfMissing(QStringLiteral(":/tavrin/defaultPic.gif"), ProgramFolder::defaultPicture());
@@ -145,11 +152,8 @@ void useOwnerOnlyRuntimeFolder()
 {
     if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
         return;
-    const QString folder = QDir::temp().filePath(QStringLiteral("runtime-%1").arg(::getuid()));
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    QDir().mkdir(folder, ownerOnly);
-    const QFileInfo info(folder);
-    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid() || !QFile::setPermissions(folder, ownerOnly))
+    const QString folder = PrivateFolder::fallbackRuntimeFolder();
+    if (!ensureOwnerOnlyFolder(folder))
         return;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
@@ -181,6 +185,9 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    // The program folder holds passwords (settings, label databases): what
+    // the programs create is their user's alone.
+    createOwnerOnlyFiles();
     const CommandLine commandLine = CommandLine::fromArguments(args);
     const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (commandLine.isHelp()) {

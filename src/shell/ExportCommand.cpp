@@ -9,7 +9,9 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 
+#include <algorithm>
 #include <tuple>
 
 namespace tavrin {
@@ -21,6 +23,8 @@ const QString Export = QStringLiteral("export");
 const QString Data = QStringLiteral("data");
 const QString Delimiter = QStringLiteral("delimiter");
 const QString Db = QStringLiteral("db");
+const QString DbFile = QStringLiteral("db-file");
+const QString DbEnv = QStringLiteral("db-env");
 const QString Table = QStringLiteral("table");
 const QString WhereFlag = QStringLiteral("where-flag");
 const QString Out = QStringLiteral("out");
@@ -31,11 +35,22 @@ const QString FirstLabel = QStringLiteral("first-label");
 
 const QStringList &valueOptions()
 {
-    static const QStringList names{Option::Export, Option::Data, Option::Delimiter, Option::Db,
-                                   Option::Table,  Option::Out,  Option::Printer,   Option::Copies,
-                                   Option::FirstLabel};
+    static const QStringList names{Option::Export, Option::Data,    Option::Delimiter, Option::Db,
+                                   Option::DbFile, Option::DbEnv,   Option::Table,     Option::Out,
+                                   Option::Printer, Option::Copies, Option::FirstLabel};
     return names;
 }
+
+// The forms of the external database's connection: on the command line, or
+// kept off it (where every user can read it) in a file or a variable.
+const QStringList &connectionOptions()
+{
+    static const QStringList names{Option::Db, Option::DbFile, Option::DbEnv};
+    return names;
+}
+
+// A connection string is short; a file much larger than this is not one.
+constexpr qint64 kMaxConnectionFileSize = 64 * 1024;
 
 Result<char> delimiterFrom(const QString &text)
 {
@@ -56,20 +71,62 @@ Result<int> countFrom(const QString &option, const QString &text, int highest)
     return count;
 }
 
-// Exactly one of two options that exclude each other.
-Status oneOf(const QCommandLineParser &parser, const QString &a, const QString &b, const QString &what)
+// "--a", "either --a or --b", "one of --a, --b or --c".
+QString optionList(const QStringList &options, bool choice)
 {
-    if (parser.isSet(a) == parser.isSet(b))
-        return makeError(QStringLiteral("Give %1 with either --%2 or --%3.").arg(what, a, b));
+    QStringList dashed;
+    for (const QString &option : options)
+        dashed << QStringLiteral("--") + option;
+    if (dashed.size() == 1)
+        return dashed.front();
+    const QString last = dashed.takeLast();
+    const QString prefix = !choice ? QString() : dashed.size() == 1 ? QStringLiteral("either ") : QStringLiteral("one of ");
+    return prefix + dashed.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// Exactly one of options that exclude each other.
+Status oneOf(const QCommandLineParser &parser, const QStringList &options, const QString &what)
+{
+    const auto given = std::count_if(options.cbegin(), options.cend(), [&](const QString &o) { return parser.isSet(o); });
+    if (given != 1)
+        return makeError(QStringLiteral("Give %1 with %2.").arg(what, optionList(options, true)));
     return {};
 }
 
-// An option that only means something together with another.
-Status onlyWith(const QCommandLineParser &parser, const QString &option, const QString &needed)
+// An option that only means something together with one of others.
+Status onlyWith(const QCommandLineParser &parser, const QString &option, const QStringList &needed)
 {
-    if (parser.isSet(option) && !parser.isSet(needed))
-        return makeError(QStringLiteral("--%1 goes only with --%2.").arg(option, needed));
+    if (parser.isSet(option) && std::none_of(needed.cbegin(), needed.cend(), [&](const QString &o) { return parser.isSet(o); }))
+        return makeError(QStringLiteral("--%1 goes only with %2.").arg(option, optionList(needed, false)));
     return {};
+}
+
+// The connection string of --db, of the file --db-file names (its one
+// line), or of the environment variable --db-env names.
+Result<QString> connectionFrom(const QCommandLineParser &parser)
+{
+    if (parser.isSet(Option::DbEnv)) {
+        const QString name = parser.value(Option::DbEnv);
+        const QString text = qEnvironmentVariable(name.toLocal8Bit().constData()).trimmed();
+        if (text.isEmpty())
+            return makeError(QStringLiteral("--db-env: the environment variable %1 is not set or empty.").arg(name));
+        return text;
+    }
+    if (!parser.isSet(Option::DbFile))
+        return parser.value(Option::Db);
+    QFile file(parser.value(Option::DbFile));
+    const QString shown = QDir::toNativeSeparators(file.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return makeError(QStringLiteral("--db-file: cannot read %1: %2").arg(shown, file.errorString()));
+    const QByteArray bytes = file.read(kMaxConnectionFileSize + 1);
+    if (bytes.size() > kMaxConnectionFileSize)
+        return makeError(QStringLiteral("--db-file: %1 is larger than %2 KiB; it must hold one connection string.")
+                             .arg(shown)
+                             .arg(kMaxConnectionFileSize / 1024));
+    const QString text = QString::fromUtf8(bytes).trimmed();
+    if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+        return makeError(QStringLiteral("--db-file: %1 must hold one connection string on one line.").arg(shown));
+    return text;
 }
 
 Status checkCombinations(const QCommandLineParser &parser)
@@ -83,14 +140,18 @@ Status checkCombinations(const QCommandLineParser &parser)
                              .arg(parser.positionalArguments().first()));
     if (!parser.isSet(Option::Export) || parser.value(Option::Export).trimmed().isEmpty())
         return makeError(QStringLiteral("--export needs the name of a stored label."));
-    for (const Status &s : {oneOf(parser, Option::Data, Option::Db, QStringLiteral("the rows")),
-                            oneOf(parser, Option::Out, Option::Printer, QStringLiteral("the output")),
-                            onlyWith(parser, Option::Table, Option::Db), onlyWith(parser, Option::Db, Option::Table),
-                            onlyWith(parser, Option::WhereFlag, Option::Db), onlyWith(parser, Option::Delimiter, Option::Data)}) {
+    QList<Status> checks{oneOf(parser, QStringList{Option::Data} + connectionOptions(), QStringLiteral("the rows")),
+                         oneOf(parser, {Option::Out, Option::Printer}, QStringLiteral("the output")),
+                         onlyWith(parser, Option::Table, connectionOptions()),
+                         onlyWith(parser, Option::WhereFlag, connectionOptions()),
+                         onlyWith(parser, Option::Delimiter, {Option::Data})};
+    for (const QString &form : connectionOptions())
+        checks << onlyWith(parser, form, {Option::Table});
+    for (const Status &s : checks) {
         if (!s)
             return s;
     }
-    for (const QString &name : {Option::Data, Option::Db, Option::Table, Option::Out, Option::Printer}) {
+    for (const QString &name : {Option::Data, Option::Db, Option::DbFile, Option::DbEnv, Option::Table, Option::Out, Option::Printer}) {
         if (parser.isSet(name) && parser.value(name).isEmpty())
             return makeError(QStringLiteral("--%1 needs a value.").arg(name));
     }
@@ -126,7 +187,10 @@ Result<ExportRequest> ExportCommand::parse(const QStringList &arguments)
     ExportRequest request;
     request.labelName = parser.value(Option::Export);
     request.csvFile = parser.value(Option::Data);
-    request.connection = parser.value(Option::Db);
+    const Result<QString> connection = connectionFrom(parser);
+    if (!connection)
+        return connection.error();
+    request.connection = *connection;
     request.table = parser.value(Option::Table);
     request.dueOnly = parser.isSet(Option::WhereFlag);
     request.outputFile = parser.value(Option::Out);
@@ -186,6 +250,10 @@ QString ExportCommand::usage(const QString &programName)
                "    --db CONNECTION --table TABLE\n"
                "                      the rows of a database table instead of a CSV file, e.g.\n"
                "                      --db \"Provider=SQLite;Data Source=/srv/jobs.db\" --table jobs\n"
+               "    --db-file FILE    instead of --db: the connection string is the one line of FILE\n"
+               "    --db-env NAME     instead of --db: the connection string is the value of the\n"
+               "                      environment variable NAME; these two keep a password off\n"
+               "                      the command line, which every user of the machine can read\n"
                "    --where-flag      only the due records, chosen and marked completed the way\n"
                "                      the runtime does, by the label's flag and label-name columns\n"
                "    --out FILE.pdf    the PDF to write (replaced only once it is complete)\n"

@@ -35,7 +35,7 @@ PublishCommand::Outcome PublishCommand::PublishLabels(const PublishRequest &requ
         prompter.warning(QStringLiteral("You must to enter the Label Name"));
         return Outcome::LabelNameMissing;
     }
-    // Every picture must travel with the set, or no station could merge it.
+    // Picture names must be plain file names; a missing picture is left out.
     Status published = Publisher::checkPictures(ProgramFolder::picturesDir(), request.objects);
     if (published.ok())
         published = PublishIni::write(PublishedSetFiles::in(publish).ini, request.runtime);

@@ -26,6 +26,7 @@ private Q_SLOTS:
         };
         make(QStringLiteral("Box-20261213-0600.pdf.part"), 3600);
         make(QStringLiteral(".hidden.pdf.part"), 3600);
+        make(QStringLiteral("Killed.pdf.a1B2c3.part"), 3600);
         make(QStringLiteral("Being written.pdf.part"), 5);
         make(QStringLiteral("Done.pdf"), 3600);
         make(QStringLiteral("other.png.part"), 3600);
@@ -33,7 +34,7 @@ private Q_SLOTS:
 
         const QStringList removed = removeUnfinishedPdfs(output.path(), 600s);
         QCOMPARE(QSet<QString>(removed.begin(), removed.end()),
-                 (QSet<QString>{"Box-20261213-0600.pdf.part", ".hidden.pdf.part"}));
+                 (QSet<QString>{"Box-20261213-0600.pdf.part", ".hidden.pdf.part", "Killed.pdf.a1B2c3.part"}));
         QCOMPARE(QDir(output.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  (QStringList{"Being written.pdf.part", "Done.pdf", "other.png.part"}));
         QVERIFY(QFile::exists(output.filePath(QStringLiteral("sub/Inner.pdf.part"))));

@@ -279,6 +279,10 @@ private Q_SLOTS:
         QCOMPARE(*name, QStringLiteral("logo.png"));
         QCOMPARE(QImage(QDir(pictures).filePath(*name)).pixelColor(1, 1), QColor(Qt::red));
         QVERIFY(!QFile::exists(QDir(pictures).filePath(QStringLiteral("logo.png.part"))));
+        // Owner-only, although the source is readable by everyone.
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(copyPictureInto(source, pictures).ok());
+        QCOMPARE(QFile::permissions(QDir(pictures).filePath(*name)) & 0x0077, QFile::Permissions()); // nothing for group and others
 
         // Choosing the copy itself leaves it intact.
         const Result<QString> again = copyPictureInto(QDir(pictures).filePath(*name), pictures);

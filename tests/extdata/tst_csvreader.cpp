@@ -168,6 +168,67 @@ private Q_SLOTS:
                  qPrintable(ambiguous.errorMessage()));
     }
 
+    // A record is bounded: past a limit the reading ends with a short error
+    // naming the place, and a value at the limit still reads.
+    void limits_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error"); // "" when the file reads
+        const qsizetype value = CsvReader::kMaxValueBytes;
+        QTest::newRow("value at the limit") << "a,b\n1," + QByteArray(value, 'x') + "\n" << "";
+        QTest::newRow("value past the limit") << "a,b\n1," + QByteArray(value + 1, 'x') + "\n"
+                                              << "row 2, column 2 \"b\": the value is longer than 1 MiB";
+        QTest::newRow("quoted value of many lines") << "a,b\n1,\"" + QByteArray("line\n").repeated(value / 5 + 1) + "\"\n"
+                                                    << "row 2 (line 209717), column 2 \"b\": the value is longer than 1 MiB";
+        QByteArray wide = "a";
+        QByteArray row = QByteArray(value - 1, 'x');
+        for (int i = 1; i < 20; ++i) {
+            wide += ",c" + QByteArray::number(i);
+            row += "," + QByteArray(value - 1, 'x');
+        }
+        QTest::newRow("row past the limit") << wide + "\n" + row + "\n" << "row 2, column 17 \"c16\": the row is longer than 16 MiB";
+        QTest::newRow("header of a million columns") << QByteArray("c,").repeated(1000000) + "c\n1\n"
+                                                     << "row 1, column 4097: more than 4096 columns";
+        QTest::newRow("row of too many columns") << "a\n" + QByteArray("1,").repeated(5000) + "\n"
+                                                 << "row 2, column 4097: more than 4096 columns";
+    }
+    void limits()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, bytes);
+        Result<std::unique_ptr<CsvReader>> reader = CsvReader::open(path);
+        const QString message = reader ? readAll(**reader).errorMessage() : reader.errorMessage();
+        if (error.isEmpty()) {
+            QCOMPARE(message, QString());
+            return;
+        }
+        QCOMPARE(message, path + QStringLiteral(", ") + error);
+    }
+
+    // Input without line breaks ends after one value's worth: a device of
+    // endless zeros, and a 100 MB value of which little more than the
+    // limit is read.
+    void endlessOrHugeValueEndsEarly()
+    {
+        Result<std::unique_ptr<CsvReader>> zeros = CsvReader::open(QStringLiteral("/dev/zero"));
+        QVERIFY(!zeros);
+        QVERIFY2(zeros.errorMessage().contains(QStringLiteral("row 1, column 1: the value is longer than 1 MiB")), qPrintable(zeros.errorMessage()));
+
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "a,b\n1,2\n3,");
+        QFile sparse(path);
+        QVERIFY(sparse.resize(100 * 1000 * 1000));
+        Result<std::unique_ptr<CsvReader>> huge = CsvReader::open(path);
+        QVERIFY2(huge, qPrintable(huge.errorMessage()));
+        QVERIFY(*(*huge)->next());
+        const Result<bool> next = (*huge)->next();
+        QVERIFY(!next);
+        QVERIFY2(next.errorMessage().contains(QStringLiteral("the value is longer than 1 MiB")), qPrintable(next.errorMessage()));
+        QVERIFY2((*huge)->progress() < 0.02, qPrintable(QString::number((*huge)->progress())));
+    }
+
     void refusesBadDelimitersAndMissingFiles()
     {
         for (const char delimiter : {'"', '\n', '\r', '\0'})

@@ -8,8 +8,12 @@
 #include "shell/Application.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tavrin;
 
@@ -181,6 +185,42 @@ private Q_SLOTS:
         QCOMPARE(older.readAll(), QByteArray("older file"));
     }
 
+    // What the program creates in its folder, and the PDF it writes, are
+    // its user's alone, even when it is started with a umask of 0.
+    void everythingCreatedIsOwnerOnly()
+    {
+        test::ProgramFolderFixture folder;
+        QTemporaryDir inputs;
+        QFile rows(inputs.filePath(QStringLiteral("rows.csv")));
+        QVERIFY(rows.open(QIODevice::WriteOnly));
+        rows.write("code,name\nA-1,a\n");
+        rows.close();
+        const QStringList args = exportArgs(rows.fileName(), folder.file(QStringLiteral("labels.pdf")));
+        const mode_t umask = ::umask(0);
+        const Exported layOut = runExport(folder, args); // lays out the program folder; no label yet
+        storeLabel();
+        const Exported run = runExport(folder, args);
+        ::umask(umask);
+        QVERIFY2(layOut.status == 2, qPrintable(layOut.log));
+        QVERIFY2(run.status == 0, qPrintable(run.log));
+        QStringList wider;
+        int files = 0;
+        for (QDirIterator it(folder.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            struct stat info {};
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &info) == 0);
+            const mode_t expected = S_ISDIR(info.st_mode) ? 0700 : 0600;
+            files += S_ISREG(info.st_mode) ? 1 : 0;
+            if ((info.st_mode & 07777) != expected)
+                wider << QStringLiteral("%1 %2").arg(info.st_mode & 07777, 4, 8, QLatin1Char('0')).arg(path);
+        }
+        QCOMPARE(wider, QStringList());
+        QVERIFY(files >= 5); // the databases, the settings' pictures, the PDF
+        QVERIFY(QFile::exists(folder.file(QStringLiteral("labels.pdf"))));
+    }
+
     void exitStatuses_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -193,6 +233,8 @@ private Q_SLOTS:
                                            << "Cannot read /nonexistent/rows.csv";
         QTest::newRow("output folder missing") << QStringList{"--export", kLabel, "--data", "rows.csv", "--out", "/nonexistent/x.pdf"} << 1
                                                << "Cannot write /nonexistent/x.pdf: the folder /nonexistent does not exist";
+        QTest::newRow("endless data") << QStringList{"--export", kLabel, "--data", "/dev/zero", "--out", "x.pdf"} << 1
+                                      << "/dev/zero, row 1, column 1: the value is longer than 1 MiB";
         QTest::newRow("printer not installed") << QStringList{"--export", kLabel, "--data", "rows.csv", "--printer", "No Such Queue"} << 1
                                                << "The printer \"No Such Queue\" is not installed.";
     }
@@ -211,6 +253,38 @@ private Q_SLOTS:
         QVERIFY2(run.log.contains(message), qPrintable(run.log));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("x.pdf"))));
         QVERIFY(!QDir(folder.file(QStringLiteral("Output"))).exists() || QDir(folder.file(QStringLiteral("Output"))).isEmpty());
+    }
+
+    // --out replaces the name it is given: a link there (or at the name of
+    // the unfinished file) is replaced, never followed; a special file there
+    // is refused and stays.
+    void outputNeverFollowsALinkNorReplacesASpecialFile()
+    {
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        storeLabel();
+        folder.write(QStringLiteral("rows.csv"), "code,name\nA-1,a\n");
+        folder.write(QStringLiteral("victim"), "keep");
+        const QString out = folder.file(QStringLiteral("out.pdf"));
+        QVERIFY(QFile::link(folder.file(QStringLiteral("victim")), out));
+        QVERIFY(QFile::link(folder.file(QStringLiteral("victim")), out + QStringLiteral(".part")));
+        const Exported written = runExport(folder, exportArgs(folder.file(QStringLiteral("rows.csv")), out));
+        QVERIFY2(written.status == 0, qPrintable(written.log));
+        QVERIFY(!QFileInfo(out).isSymLink());
+        QCOMPARE(test::pdfPageSizesMm(out).size(), 1);
+        QFile victim(folder.file(QStringLiteral("victim")));
+        QVERIFY(victim.open(QIODevice::ReadOnly));
+        QCOMPARE(victim.readAll(), QByteArray("keep"));
+        QVERIFY(QFileInfo(out + QStringLiteral(".part")).isSymLink());
+
+        const QString pipe = folder.file(QStringLiteral("pipe.pdf"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const Exported refused = runExport(folder, exportArgs(folder.file(QStringLiteral("rows.csv")), pipe));
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.log.contains(QStringLiteral("Cannot write %1: it is a special file").arg(pipe)), qPrintable(refused.log));
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System), QStringList{"out.pdf.part"});
     }
 
     void everyTableRow_data() { test::kindRows(); }
@@ -234,6 +308,33 @@ private Q_SLOTS:
         QCOMPARE(codes, (QStringList{"DB-1", "DB-2", "DB-3"}));
         // The password of a connection never reaches the log.
         QVERIFY(!run.log.contains(QStringLiteral("Password")));
+    }
+
+    // A bound value larger than any a label can show stops the export with
+    // the record and the field named; a large value of a column no object
+    // is bound to does not matter. The connection comes from a variable.
+    void oversizedBoundValueIsAnError_data() { test::kindRows(); }
+    void oversizedBoundValueIsAnError()
+    {
+        TAVRIN_EXTERNAL_DB(external);
+        const QString table = external.table(QStringLiteral("items"));
+        external.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, code TEXT, name TEXT, note TEXT)").arg(external.quoted(table)));
+        const QString huge(2 * 1024 * 1024, QLatin1Char('x'));
+        external.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(external.quoted(table)), {1, "DB-1", "small", huge});
+        external.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(external.quoted(table)), {2, "DB-2", huge, "small"});
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        storeLabel();
+        const QString pdf = folder.file(QStringLiteral("table.pdf"));
+        qputenv("TAVRIN_TEST_EXPORT_DB", external.connectionString().toUtf8());
+        const Exported run = runExport(folder, {QStringLiteral("--export"), kLabel, QStringLiteral("--db-env"), QStringLiteral("TAVRIN_TEST_EXPORT_DB"),
+                                                QStringLiteral("--table"), table, QStringLiteral("--out"), pdf});
+        qunsetenv("TAVRIN_TEST_EXPORT_DB");
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.log.contains(QStringLiteral("record id=2 of table \"%1\": the value of \"name\" is longer than 1 MiB").arg(table)),
+                 qPrintable(run.log.left(2000)));
+        QVERIFY(run.log.size() < 4000);
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void tableWithoutTheBoundColumn_data() { test::kindRows(); }

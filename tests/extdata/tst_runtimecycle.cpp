@@ -1,4 +1,5 @@
 #include "ExternalDb.h"
+#include "StderrCapture.h"
 #include "core/SettingsStore.h"
 #include "extdata/RuntimeCycle.h"
 #include "label/LabelDatabase.h"
@@ -13,6 +14,7 @@
 
 using namespace tavrin;
 using tavrin::test::ExternalDb;
+using tavrin::test::StderrCapture;
 
 namespace {
 
@@ -30,36 +32,6 @@ public:
     QList<qsizetype> counts;
     std::function<void()> during;
     Status result;
-};
-
-// Standard error of this process, collected into a file while it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(2);
-        dup2(m_file.handle(), 2);
-    }
-    ~StderrCapture() { finish(); }
-    QString finish()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            dup2(m_saved, 2);
-            close(m_saved);
-            m_saved = -1;
-            m_file.seek(0);
-            m_text = QString::fromLocal8Bit(m_file.readAll());
-        }
-        return m_text;
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QString m_text;
 };
 
 // A cycle over a job table of an SQLite file, with the timer the main window uses.

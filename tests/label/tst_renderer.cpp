@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "core/ProgramFolder.h"
 #include "label/LabelRenderer.h"
+#include "label/ObjectPlacement.h"
 #include "label/ObjectLook.h"
 
 #include <QApplication>
@@ -283,6 +284,50 @@ private Q_SLOTS:
         const Status status = renderer.paint(painter, kDpi, LabelRenderer::Values::Stored, nullptr, false);
         QVERIFY(!status.ok());
         QVERIFY2(status.errorMessage().contains(QStringLiteral("Broken")), qPrintable(status.errorMessage()));
+    }
+
+    // An object placed or sized out of every range is an error naming it,
+    // for every kind and unit, never an overflow; one at the limit prints.
+    void objectsOutOfRangeAreErrors_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QList<double>>("box"); // left, top, width, height
+        QTest::addColumn<bool>("prints");
+        const double mm = kMaxObjectExtentMm, in = kMaxObjectExtentMm / 25.4;
+        const int millimetres = int(ScaleMode::Millimetres), inches = int(ScaleMode::Inches);
+        QTest::newRow("barcode far left") << "BarCode" << millimetres << QList<double>{1e12, 10, 50, 20} << false;
+        QTest::newRow("turned barcode far up") << "BarCode turned" << millimetres << QList<double>{10, -1e12, 50, 20} << false;
+        QTest::newRow("text of endless width") << "Text1" << millimetres << QList<double>{10, 10, qInf(), 8} << false;
+        QTest::newRow("picture box at NaN") << "Picture1" << inches << QList<double>{qQNaN(), 0.5, 1, 1} << false;
+        QTest::newRow("shape just past the limit") << "Shape1" << millimetres << QList<double>{mm + 0.01, 10, 5, 5} << false;
+        QTest::newRow("barcode just past the limit in inches") << "BarCode" << inches << QList<double>{0.5, 0.5, 2, in * 1.001} << false;
+        QTest::newRow("text at the limit") << "Text1" << millimetres << QList<double>{-mm, 10, 40, 8} << true;
+    }
+    void objectsOutOfRangeAreErrors()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, unit);
+        QFETCH(QList<double>, box);
+        QFETCH(bool, prints);
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("Far"), ScaleMode(unit), 50, 30);
+        const bool turned = kind.endsWith(QLatin1String(" turned"));
+        LabelObjectRecord row = test::objectRow(kind.section(QLatin1Char(' '), 0, 0), 0, 7, QStringLiteral("A1"), box[0], box[1], box[2], box[3]);
+        row.oRotation = turned ? 1 : 0;
+        if (row.oName == QLatin1String("Shape1"))
+            row.oShape = QStringLiteral(R"({"line":0.3,"shape":"box"})");
+        document.objects << row;
+        const LabelRenderer renderer(document, ProgramFolder::picturesDir());
+        QImage image(100, 100, QImage::Format_RGB32);
+        QPainter painter(&image);
+        const Status status = renderer.paint(painter, kDpi, LabelRenderer::Values::Stored, nullptr, false);
+        if (prints) {
+            QVERIFY2(status.ok(), qPrintable(status.errorMessage()));
+            return;
+        }
+        QVERIFY(!status.ok());
+        QVERIFY2(status.errorMessage().contains(QStringLiteral("object with key 7: its position")), qPrintable(status.errorMessage()));
     }
 
     // Pictures are read once per renderer, not once per page.

@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tavrin;
 
@@ -74,9 +77,20 @@ QString printPdf(const QList<LabelRenderer> &pages, const PrintSettings &setting
 
 class PrintJobTest : public QObject {
     Q_OBJECT
+    // The private folder of this test's print jobs: the test looks only at
+    // its own files, never at what other programs leave in shared folders.
+    QTemporaryDir m_runtime;
+
+    QStringList jobFiles() const
+    {
+        return QDir(m_runtime.filePath(QStringLiteral("tavrin"))).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         if (!test::hasTool(QStringLiteral("pdfinfo")) || !test::hasTool(QStringLiteral("pdftoppm")))
             QSKIP("poppler-utils (pdfinfo, pdftoppm) is not installed");
     }
@@ -306,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(!printed.ok());
         QVERIFY(printed.error().transient);
         QVERIFY2(printed.errorMessage().contains(queue), qPrintable(printed.errorMessage()));
-        QVERIFY(QDir(QDir::tempPath()).entryList({QStringLiteral("tavrin-job-*")}, QDir::Files).isEmpty());
+        QCOMPARE(jobFiles(), QStringList());
     }
 
     void cupsQueueReceivesTheJob()
@@ -317,11 +331,21 @@ private Q_SLOTS:
             QSKIP(qPrintable(QStringLiteral("no CUPS test queue: %1").arg(qEnvironmentVariable("TAVRIN_SKIP_CUPS", QStringLiteral("scripts/test starts one")))));
         test::ProgramFolderFixture folder;
         const QStringList before = QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const mode_t umask = ::umask(0);
         auto job = PrintJob::begin({queue, false, 1, QStringLiteral("CupsLabel")});
+        ::umask(umask);
         QVERIFY2(job.ok(), qPrintable(job.errorMessage()));
         QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
         QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
+        // While it is painted the document is one owner-only file of the
+        // private folder, whatever the umask.
+        QCOMPARE(QFileInfo(m_runtime.filePath(QStringLiteral("tavrin"))).permissions() & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(jobFiles().size(), 1);
+        QCOMPARE(QFileInfo(m_runtime.filePath(QStringLiteral("tavrin/") + jobFiles().front())).permissions() & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QVERIFY((*job)->finish().ok());
+        QCOMPARE(jobFiles(), QStringList());
         const QString pdf = test::awaitCupsPdf(queue, out, before);
         QVERIFY(!pdf.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(test::pdfPageSizesMm(pdf).size(), 2, 10000);

@@ -430,8 +430,8 @@ private Q_SLOTS:
         expectRefusedMerge(s, message);
     }
 
-    // Bad input: picture names that would leave the pictures folder, pictures
-    // missing from the set, a missing Pictures folder, a broken publish.ini.
+    // Bad input: picture names that would leave the pictures folder, a
+    // missing Pictures folder, a broken publish.ini.
     void unsoundSetChangesNothing_data()
     {
         QTest::addColumn<QString>("kind");
@@ -441,7 +441,6 @@ private Q_SLOTS:
         QTest::newRow("picture name with ..") << "Image1" << "../../System/settings.ini" << "" << "not a plain file name";
         QTest::newRow("picture name with a folder") << "Picture1" << "sub/logo.png" << "" << "not a plain file name";
         QTest::newRow("picture name with a backslash") << "Image1" << "..\\evil.png" << "" << "not a plain file name";
-        QTest::newRow("picture missing from the set") << "Image1" << "gone.png" << "" << "is missing from";
         QTest::newRow("Pictures folder missing") << "Text1" << "text" << "no pictures folder" << "Path not found";
         QTest::newRow("publish.ini of seven lines") << "Text1" << "text" << "seven lines" << "has 7 lines";
         QTest::newRow("publish.ini of binary garbage") << "Text1" << "text" << "garbage" << "publish.ini";

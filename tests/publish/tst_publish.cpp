@@ -1,4 +1,5 @@
 #include "PublishFixtures.h"
+#include "StderrCapture.h"
 #include "ScriptedPrompter.h"
 #include "label/ElementPools.h"
 #include "shell/FolderDialog.h"
@@ -213,40 +214,61 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->calls().last().startFolder, good);
     }
 
-    // A set without one of its pictures would not merge anywhere: the label
-    // is not published, and the publish folder holds no half set.
-    void missingPictureIsRefused_data()
+    // A picture missing from the label pictures folder is left out: the
+    // label and everything else of the set are published, and one log line
+    // names the picture.
+    void missingPictureIsLeftOut_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("message");
-        const QString pictures = QStringLiteral("'%1/Labels/Pictures'.");
-        QTest::newRow("image missing") << "Image1" << "missing.png"
-                                       << "The picture \"missing.png\" of the label is missing from " + pictures;
-        QTest::newRow("picture box missing") << "Picture1" << "gone.gif"
-                                             << "The picture \"gone.gif\" of the label is missing from " + pictures;
-        QTest::newRow("a folder, not a file") << "Image1" << "keep.d"
-                                              << "The picture \"keep.d\" of the label is missing from " + pictures;
-        QTest::newRow("not a plain file name") << "Image1" << "../photo.jpg"
-                                               << "The label names the picture \"../photo.jpg\", which is not a plain file name.";
+        QTest::newRow("image missing") << "Image1" << "missing.png";
+        QTest::newRow("picture box missing") << "Picture1" << "gone.gif";
+        QTest::newRow("a folder, not a file") << "Image1" << "keep.d";
     }
-    void missingPictureIsRefused()
+    void missingPictureIsLeftOut()
     {
         QFETCH(QString, kind);
         QFETCH(QString, value);
-        QFETCH(QString, message);
         PublishStation s;
         QDir().mkpath(s.file(QStringLiteral("Labels/Pictures/keep.d")));
-        const QByteArray oldIni = readFile(s.publish(QStringLiteral("publish.ini")));
         PublishRequest r = request();
         r.objects << objectRow(kind, 7, 9, value);
+        m_prompter().answerNext(true);
+        m_dialog->cancelNext();
+        SettingsStore settings;
+        test::StderrCapture log;
+        PublishCommand(settings).PublishLabels(r);
+        const QStringList lines = log.finish().split(QLatin1Char('\n')).filter(QStringLiteral("The picture"));
+        QCOMPARE(m_prompter().texts(), (QStringList{kQuestion, kCancelled}));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].endsWith(QStringLiteral("The picture \"%1\" of the label is missing from '%2/Labels/Pictures'; "
+                                                  "the label is published without it.")
+                                       .arg(value, s.folder.path())),
+                 qPrintable(lines[0]));
+        LabelDatabase db(s.publish(QStringLiteral("PublishData.mdb")));
+        const Result<QList<LabelObjectRecord>> objects = db.objects(1);
+        QCOMPARE(objects->size(), r.objects.size());
+        QCOMPARE(objects->last().oValue, value);
+        db.close();
+        QCOMPARE(QDir(s.publish(QStringLiteral("Pictures"))).entryList(QDir::Files), (QStringList{"photo.jpg", "picture.png"}));
+        QCOMPARE(m_dialog->calls().size(), 1);
+    }
+
+    // A picture name that would lead out of the pictures folder is refused:
+    // nothing is published.
+    void pictureNameThatIsNotPlainIsRefused()
+    {
+        PublishStation s;
+        const QByteArray oldIni = readFile(s.publish(QStringLiteral("publish.ini")));
+        PublishRequest r = request();
+        r.objects << objectRow(QStringLiteral("Image1"), 7, 9, QStringLiteral("../photo.jpg"));
         m_prompter().answerNext(true);
         SettingsStore settings;
         PublishCommand(settings).PublishLabels(r);
         QCOMPARE(m_prompter().messages().size(), 2);
         QCOMPARE(m_prompter().messages()[1].icon, Prompter::Icon::Warning);
-        const QString expected = message.contains(QLatin1String("%1")) ? message.arg(s.folder.path()) : message;
-        QCOMPARE(m_prompter().texts()[1], expected + QStringLiteral(" Put it back or remove the object, then publish again."));
+        QCOMPARE(m_prompter().texts()[1], QStringLiteral("The label names the picture \"../photo.jpg\", which is not a plain file name. "
+                                                         "Rename the picture or remove the object, then publish again."));
         QCOMPARE(readFile(s.publish(QStringLiteral("publish.ini"))), oldIni);
         QCOMPARE(dumpDatabase(s.publish(QStringLiteral("PublishData.mdb"))), QStringList());
         QCOMPARE(QDir(s.publish(QStringLiteral("Pictures"))).entryList(QDir::Files), QStringList());

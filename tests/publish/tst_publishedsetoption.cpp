@@ -74,18 +74,24 @@ private Q_SLOTS:
             QCOMPARE(QFile::permissions(s.file(QLatin1String(privateFile))) & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
-    // A set that would not merge (its picture missing, or no publish.ini):
-    // status 1, the reason on standard error, nothing local changed.
+    // A set that would not merge (a picture name leading out of its folder,
+    // or no publish.ini): status 1, the reason on standard error, nothing
+    // local changed.
     void refusesAnUnsoundSet_data() { commandRows(); }
     void refusesAnUnsoundSet()
     {
         QFETCH(bool, runtime);
         QFETCH(QString, option);
-        for (const auto &[removed, message] :
-             {std::pair{QStringLiteral("Publish/Pictures/logo.png"), QStringLiteral("The picture \"logo.png\" of the published label is missing")},
+        for (const auto &[breakage, message] :
+             {std::pair{QStringLiteral("picture name"), QStringLiteral("names the picture \"../logo.png\", which is not a plain file name")},
               std::pair{QStringLiteral("Publish/publish.ini"), QStringLiteral("publish.ini")}}) {
             TakeOverStation s;
-            QVERIFY(QFile::remove(s.file(removed)));
+            if (breakage == QLatin1String("picture name"))
+                QVERIFY(publishSet(s.folder.path(), labelNamed(QStringLiteral("New")),
+                                   {objectRow(QStringLiteral("Image1"), 0, 1, QStringLiteral("../logo.png"))}, runtimeSettings(QStringLiteral("New")))
+                            .ok());
+            else
+                QVERIFY(QFile::remove(s.file(breakage)));
             const QMap<QString, QByteArray> before = folderState(s.folder.path());
             const Run run = runProgram(runtime, option, s.folder);
             QCOMPARE(run.exitCode, 1);

@@ -135,7 +135,6 @@ private Q_SLOTS:
         QTest::newRow("database missing") << "no database" << "data.mdb";
         QTest::newRow("publish.ini garbage") << "garbage ini" << "publish.ini";
         QTest::newRow("publish.ini of seven lines") << "seven lines" << "has 7 lines";
-        QTest::newRow("published picture missing") << "picture missing" << "logo.png";
     }
     void unusableSetLeavesTheOldFolder()
     {
@@ -158,8 +157,6 @@ private Q_SLOTS:
             QVERIFY(writeFile(ini, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16).repeated(64)));
         else if (breakage == QLatin1String("seven lines"))
             QVERIFY(writeFile(ini, readFile(ini).left(readFile(ini).lastIndexOf("RunTime LabelName:"))));
-        else if (breakage == QLatin1String("picture missing"))
-            QVERIFY(QFile::remove(s.file(QStringLiteral("Publish/Pictures/logo.png"))));
         const QMap<QString, QByteArray> before = folderState(s.labels());
         const Status replaced = s.replace();
         QVERIFY(!replaced.ok());

@@ -1,6 +1,8 @@
 #include "shell/CommandLine.h"
 #include "shell/ExportCommand.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tavrin;
@@ -55,6 +57,57 @@ private Q_SLOTS:
         QCOMPARE(ExportCommand::parse({"--export", "A", "--data", "x", "--out", "y", "--delimiter", "tab"})->delimiter, '\t');
     }
 
+    // The connection may come from a file or a variable, so that a password
+    // never stands on the command line.
+    void connectionSources_data()
+    {
+        QTest::addColumn<QString>("fileContent"); // written to a file that %FILE names; empty: no file
+        QTest::addColumn<QStringList>("source");  // the options that give the connection
+        QTest::addColumn<QString>("connection");  // the connection parsed, or "error: " and a part of the message
+        const QString cs = QStringLiteral("Provider=PostgreSQL;Data Source=db1;Password=s;e\"cret");
+        QTest::newRow("file with a line break") << cs + "\n" << QStringList{"--db-file", "%FILE"} << cs;
+        QTest::newRow("file with CR LF and blanks") << "  " + cs + "\r\n\r\n" << QStringList{"--db-file", "%FILE"} << cs;
+        QTest::newRow("variable") << QString() << QStringList{"--db-env", "TAVRIN_TEST_DB"} << cs;
+        QTest::newRow("missing file") << QString() << QStringList{"--db-file", "/nonexistent/db.txt"}
+                                      << "error: --db-file: cannot read /nonexistent/db.txt";
+        QTest::newRow("empty file") << "\n\n" << QStringList{"--db-file", "%FILE"} << "error: must hold one connection string on one line";
+        QTest::newRow("two lines") << cs + "\n" + cs << QStringList{"--db-file", "%FILE"} << "error: must hold one connection string on one line";
+        QTest::newRow("huge file") << QString(70 * 1024, QLatin1Char('x')) << QStringList{"--db-file", "%FILE"} << "error: is larger than 64 KiB";
+        QTest::newRow("unset variable") << QString() << QStringList{"--db-env", "TAVRIN_TEST_UNSET"}
+                                        << "error: the environment variable TAVRIN_TEST_UNSET is not set or empty";
+        QTest::newRow("two forms") << QString() << QStringList{"--db-env", "TAVRIN_TEST_DB", "--db", "x"}
+                                   << "error: Give the rows with one of --data, --db, --db-file or --db-env.";
+        QTest::newRow("file without table") << cs << QStringList{"--db-file", "%FILE", "--no-table"} << "error: --db-file goes only with --table";
+    }
+    void connectionSources()
+    {
+        QFETCH(QString, fileContent);
+        QFETCH(QStringList, source);
+        QFETCH(QString, connection);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("db.txt"));
+        if (!fileContent.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(fileContent.toUtf8());
+        }
+        qputenv("TAVRIN_TEST_DB", QStringLiteral("Provider=PostgreSQL;Data Source=db1;Password=s;e\"cret").toUtf8());
+        qunsetenv("TAVRIN_TEST_UNSET");
+        source.replaceInStrings(QStringLiteral("%FILE"), file);
+        QStringList args{"--export", "A", "--out", "x.pdf"};
+        if (!source.removeOne(QStringLiteral("--no-table")))
+            args << "--table" << "jobs";
+        const Result<ExportRequest> request = ExportCommand::parse(args + source);
+        if (connection.startsWith(QLatin1String("error: "))) {
+            QVERIFY(!request);
+            QVERIFY2(request.errorMessage().contains(connection.mid(7)), qPrintable(request.errorMessage()));
+            return;
+        }
+        QVERIFY2(request, qPrintable(request.errorMessage()));
+        QCOMPARE(request->connection, connection);
+        QCOMPARE(request->table, QStringLiteral("jobs"));
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -64,9 +117,9 @@ private Q_SLOTS:
         QTest::newRow("no label") << QStringList{"--data", "x.csv", "--out", "x.pdf"} << "--export needs the name";
         QTest::newRow("empty label") << QStringList{"--export", " "} + data + out << "--export needs the name";
         QTest::newRow("unquoted two-word name") << QStringList{"--export", "My", "Label"} + data + out << "Unexpected argument \"Label\"";
-        QTest::newRow("no rows") << QStringList{"--export", "A"} + out << "the rows with either --data or --db";
+        QTest::newRow("no rows") << QStringList{"--export", "A"} + out << "the rows with one of --data, --db, --db-file or --db-env";
         QTest::newRow("two row sources") << QStringList{"--export", "A", "--db", "c", "--table", "t"} + data + out
-                                         << "the rows with either --data or --db";
+                                         << "the rows with one of --data, --db, --db-file or --db-env";
         QTest::newRow("no output") << QStringList{"--export", "A"} + data << "the output with either --out or --printer";
         QTest::newRow("two outputs") << QStringList{"--export", "A", "--printer", "Q"} + data + out << "either --out or --printer";
         QTest::newRow("db without table") << QStringList{"--export", "A", "--db", "c"} + out << "--db goes only with --table";
@@ -99,7 +152,7 @@ private Q_SLOTS:
     void helpDocumentsTheExport()
     {
         const QString usage = CommandLine::usage(QStringLiteral("Tavrin"), false);
-        for (const char *option : {"--export", "--data", "--delimiter", "--db", "--table", "--where-flag", "--out", "--printer", "--copies", "--first-label"})
+        for (const char *option : {"--export", "--data", "--delimiter", "--db", "--db-file", "--db-env", "--table", "--where-flag", "--out", "--printer", "--copies", "--first-label"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
     }
 };
