@@ -164,9 +164,6 @@ private Q_SLOTS:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == status, qPrintable(err));
         QVERIFY2(err.contains(said), qPrintable(err));
-        if (arguments.contains(QStringLiteral("--printer")))
-            QEXPECT_FAIL("", "a print job for a queue that does not exist removes a file without a name (QFile::remove "
-                             "warns); the rework of print jobs' temporary files ends that", Continue);
         QVERIFY2(test::qtWarningLines(err).isEmpty(), qPrintable(err));
         if (status == 0 && !arguments.contains(QStringLiteral("--out")))
             QCOMPARE(QDir(folder.file(QStringLiteral("Output"))).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);

@@ -228,9 +228,6 @@ private Q_SLOTS:
             }();
             const QString output = where + QStringLiteral("\n") + run.out + run.err;
             const QStringList site = siteResourcesIn(command.text);
-            if (site == QStringList{QStringLiteral("Shipping")})
-                QEXPECT_FAIL("", "a print job for a queue that does not exist removes a file without a name (QFile::remove "
-                                 "warns); the rework of print jobs' temporary files ends that", Continue);
             QVERIFY2(test::qtWarningLines(run.err).isEmpty(), qPrintable(output));
 
             if (!site.isEmpty()) {
