@@ -157,7 +157,7 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
         }
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
-        job->m_printer->setResolution(pdfResolution(settings.pdfResolution));
+        job->m_printer->setResolution(resolutionFor(settings));
         job->m_outputFile = settings.outputFile.isEmpty() ? uniquePdfPath(settings.documentName) : settings.outputFile;
         job->m_partFile = job->m_outputFile + QStringLiteral(".part");
         job->m_printer->setOutputFileName(job->m_partFile);
@@ -167,12 +167,11 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
         const QPrinterInfo info = QPrinterInfo::printerInfo(settings.printerName);
         if (settings.printerName.isEmpty() || info.isNull())
             return makeTransientError(QStringLiteral("The printer \"%1\" is not installed.").arg(settings.printerName));
-        const int queueResolution = QPrinter(info, QPrinter::HighResolution).resolution();
         job->m_partFile = QDir(QDir::tempPath()).filePath(
             QStringLiteral("tavrin-job-%1-%2.pdf").arg(QCoreApplication::applicationPid()).arg(quintptr(job.get()), 0, 16));
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
-        job->m_printer->setResolution(queueResolution > 0 ? queueResolution : 300);
+        job->m_printer->setResolution(resolutionFor(settings));
         job->m_printer->setOutputFileName(job->m_partFile);
     }
     job->m_printer->setFullPage(true);
@@ -234,6 +233,15 @@ Result<QPointF> PrintJob::nextPlace()
 }
 
 int PrintJob::resolution() const { return m_printer->resolution(); }
+
+int PrintJob::resolutionFor(const PrintSettings &settings)
+{
+    if (settings.printerName == kBuiltinPdfPrinter)
+        return pdfResolution(settings.pdfResolution);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(settings.printerName);
+    const int queueResolution = info.isNull() ? 0 : QPrinter(info, QPrinter::HighResolution).resolution();
+    return queueResolution > 0 ? queueResolution : 300;
+}
 
 Status PrintJob::finish()
 {

@@ -162,6 +162,13 @@ private Q_SLOTS:
         QCOMPARE(e.record.oReserved, QStringLiteral("code39;check"));
         QCOMPARE(readBack(e, d.unit(), QStringLiteral("Code 39")), QStringLiteral("CODE-39:ABCX"));
 
+        // "May be empty" is stored with the other options, and taken back.
+        auto *mayBeEmpty = d.find<QCheckBox>(QStringLiteral("barcodeMayBeEmpty"));
+        QTest::mouseClick(mayBeEmpty, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(e.record.oReserved, QStringLiteral("code39;check;empty"));
+        QTest::mouseClick(mayBeEmpty, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(e.record.oReserved, QStringLiteral("code39;check"));
+
         // QR Code: only its level is offered; a higher level makes a larger symbol.
         enterValue(d, QStringLiteral("https://example.org/tavrin?id=42"));
         choose(typeList(d), QStringLiteral("QR Code"));
