@@ -186,8 +186,10 @@ private Q_SLOTS:
         // The module width sets the size, whatever the height.
         Designer::type(d.find<QLineEdit>(QStringLiteral("xDimension")), QStringLiteral("0.5"));
         QCOMPARE(e.record.oReserved, QStringLiteral("qr;ec=H;x=0.5"));
-        QVERIFY(qAbs(e.record.oWidth - 0.5 * e.symbol->columns) < 1e-9);
-        QVERIFY(qAbs(e.record.oHeight - 0.5 * e.symbol->heightInModules()) < 1e-9);
+        // The box holds the symbol and its quiet zones.
+        const QuietZone &q = e.symbol->quietZone;
+        QVERIFY(qAbs(e.record.oWidth - 0.5 * (q.left + e.symbol->columns + q.right)) < 1e-9);
+        QVERIFY(qAbs(e.record.oHeight - 0.5 * (q.top + e.symbol->heightInModules() + q.bottom)) < 1e-9);
         QCOMPARE(readBack(e, d.unit(), QStringLiteral("QR Code")), QStringLiteral("QR-Code:https://example.org/tavrin?id=42"));
         // The size boxes show the size the symbol was fitted to.
         QVERIFY2(qAbs(d.box(3)->text().toDouble() - e.record.oHeight) < 0.006, qPrintable(d.box(3)->text()));
@@ -207,7 +209,17 @@ private Q_SLOTS:
         Designer::type(x, QStringLiteral("0.015"));
         QVERIFY2(problemLine(d)->isHidden(), qPrintable(problemLine(d)->text()));
         QCOMPARE(e.record.oReserved, QStringLiteral("code128;x=0.381"));
-        QVERIFY(qAbs(e.record.oWidth - 0.015 * e.symbol->columns) < 1e-9);
+        QVERIFY(qAbs(e.record.oWidth - 0.015 * (e.symbol->quietZone.left + e.symbol->columns + e.symbol->quietZone.right)) < 1e-9);
+        // The frame shows what the width prints as on the 203 dpi PDF printer:
+        // 0.381 mm is 3.0 dots, 0.375 mm.
+        auto *printed = d.find<QLabel>(QStringLiteral("printedXDimension"));
+        QCOMPARE(printed->text(), QStringLiteral("prints as 0.0148 inch (3 dots at 203 dpi)"));
+        QVERIFY(printed->styleSheet().isEmpty());
+        // 0.007 inch (0.178 mm) is 1.4 dots: one dot, 0.125 mm, 30 % smaller, a warning.
+        Designer::type(x, QStringLiteral("0.007"));
+        QCOMPARE(printed->text(), QStringLiteral("prints as 0.0049 inch (1 dot at 203 dpi): 30 % smaller than typed"));
+        QVERIFY(!printed->styleSheet().isEmpty());
+        Designer::type(x, QStringLiteral("0.015"));
         const double width = e.record.oWidth;
         // The height does not change the module width ...
         d.typeBox(3, QStringLiteral("0.8"));
@@ -352,10 +364,11 @@ private Q_SLOTS:
         const ElementRef bar = placeBarcode(d, QStringLiteral("CLEAR"));
         ElementView *view = d.view(bar);
         QCOMPARE(view->toolTip(), QString());
+        // The box holds the quiet zones: it may start at the label's edge, not before.
         const double left = d.element(bar).record.oLeft;
-        QVERIFY(left > d.surface()->surfaceGeometry().labelRect().left());
+        QVERIFY(left >= d.surface()->surfaceGeometry().labelRect().left());
 
-        d.typeBox(6, formatFixed(d.surface()->surfaceGeometry().labelRect().left(), 2));
+        d.typeBox(6, formatFixed(d.surface()->surfaceGeometry().labelRect().left() - 1, 2));
         QVERIFY2(view->toolTip().contains(QStringLiteral("edge")), qPrintable(view->toolTip()));
 
         d.typeBox(6, QStringLiteral("30"));
