@@ -121,6 +121,40 @@ bool quietZonesAreLight(const QImage &image, const SymbolLayout &layout)
     return true;
 }
 
+// Each standard's smallest quiet zones in modules: left, right, and top and
+// bottom for the two-dimensional types (an add-on needs 5 after it).
+QuietZone standardQuietZone(Symbology type, bool addOn)
+{
+    switch (type) {
+    case Symbology::Ean13: return {11, 0, addOn ? 5 : 7, 0};
+    case Symbology::Ean8: return {7, 0, 7, 0};
+    case Symbology::UpcA: return {9, 0, addOn ? 5 : 9, 0};
+    case Symbology::UpcE: return {9, 0, 7, 0};
+    case Symbology::QrCode:
+    case Symbology::Gs1QrCode: return {4, 4, 4, 4};
+    case Symbology::DataMatrix:
+    case Symbology::Gs1DataMatrix: return {1, 1, 1, 1};
+    case Symbology::Pdf417: return {2, 2, 2, 2};
+    default: return {10, 0, 10, 0}; // Code 39, Code 93, Code 128, GS1-128, ITF-14, Interleaved 2 of 5, Codabar
+    }
+}
+
+// The light dots on the page left and right of the symbol's dark modules,
+// along the middle of its first module row, counted from the box's edges.
+std::pair<int, int> lightMargins(const QImage &page, const QRect &box, const SymbolLayout &layout)
+{
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    const int y = layout.symbol.top() + std::min(layout.moduleDots, layout.symbol.height()) / 2;
+    const uchar *line = grey.constScanLine(y);
+    int left = 0;
+    while (box.left() + left <= box.right() && line[box.left() + left] > 192)
+        ++left;
+    int right = 0;
+    while (box.right() - right >= box.left() && line[box.right() - right] > 192)
+        ++right;
+    return {left, right};
+}
+
 EncodedSymbol encoded(const QString &specText, const QString &value)
 {
     const Result<SymbolChoice> choice = SymbolChoice::fromText(specText);
@@ -157,6 +191,8 @@ private Q_SLOTS:
     void humanReadableLineIsText_data();
     void humanReadableLineIsText();
     void eanGuardBarsReachIntoTheLine();
+    void outerDigitsAreWhole_data();
+    void outerDigitsAreWhole();
     void naturalSizes_data();
     void naturalSizes();
     void automaticModuleWidth_data();
@@ -361,6 +397,12 @@ void SymbologiesTest::printedSymbolsRead()
     QVERIFY(layout.quietZoneFitsBox());
     QCOMPARE(readModules(pages.first(), layout, symbol), symbol.rows);
     QVERIFY(quietZonesAreLight(pages.first(), layout));
+    // The quiet zones, measured on the page, hold at least the standard's.
+    const QuietZone least = standardQuietZone(symbol.symbology, value.contains(QLatin1Char('+')));
+    const auto [light, lightRight] = lightMargins(pages.first(), box, layout);
+    QVERIFY2(light >= least.left * layout.moduleDots && lightRight >= least.right * layout.moduleDots,
+             qPrintable(QStringLiteral("%1 and %2 dots, module %3").arg(light).arg(lightRight).arg(layout.moduleDots)));
+    QVERIFY(symbol.quietZone.top >= least.top && symbol.quietZone.bottom >= least.bottom);
     QCOMPARE(readWithZxing(pages.first()), QStringList{zxing});
     if (zbar.isEmpty())
         return;
@@ -601,6 +643,74 @@ void SymbologiesTest::eanGuardBarsReachIntoTheLine()
     QCOMPARE(image.pixelColor(centre(guard), y), QColor(Qt::black));
     QCOMPARE(image.pixelColor(centre(data), layout.symbol.bottom()), QColor(Qt::black));
     QCOMPARE(image.pixelColor(centre(data), layout.symbol.bottom() + 2), QColor(Qt::white));
+}
+
+void SymbologiesTest::outerDigitsAreWhole_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("leftDigit");
+    QTest::addColumn<QString>("rightDigit"); // empty: none
+    QTest::addColumn<int>("dpi");
+    for (int dpi : {203, 300, 600}) {
+        QTest::addRow("EAN-13 at %d dpi", dpi) << "ean13;x=0.33" << "590123412345" << "5" << "" << dpi;
+        QTest::addRow("UPC-A at %d dpi", dpi) << "upca;x=0.33" << "03600029145" << "0" << "2" << dpi;
+        QTest::addRow("UPC-E at %d dpi", dpi) << "upce;x=0.33" << "0123456" << "0" << "5" << dpi;
+    }
+}
+
+// The digits EAN and UPC write beside their bars are whole, also in a box
+// only as wide as the bars (as older versions fitted it): the ink beside the
+// bars is as wide as the digit itself.
+void SymbologiesTest::outerDigitsAreWhole()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, value);
+    QFETCH(QString, leftDigit);
+    QFETCH(QString, rightDigit);
+    QFETCH(int, dpi);
+    const EncodedSymbol s = encoded(choice, value);
+    const SymbolLook look = testLook(true);
+    const int m = qRound(s.xDimensionMm * dpi / kMmPerInch);
+    const int margin = 20 * m;
+    const QRect box(margin, 10, s.columns * m, dots(15, dpi));
+    QImage image = whiteImage(box.size() + QSize(2 * margin, 20), dpi);
+    {
+        QPainter painter(&image);
+        paintSymbol(painter, box, dpi, s, look);
+    }
+    const SymbolLayout layout = layoutSymbol(s, box, dpi, look);
+    QVERIFY(layout.textArea.left() < box.left());
+    // The ink of the text line left and right of the bars.
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect leftInk;
+    QRect rightInk;
+    for (int y = layout.longBarBottom; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (grey.constScanLine(y)[x] >= 128)
+                continue;
+            if (x < layout.symbol.left())
+                leftInk |= QRect(x, y, 1, 1);
+            else if (x > layout.symbol.right())
+                rightInk |= QRect(x, y, 1, 1);
+        }
+    }
+    const auto digitWidth = [&](const QString &digit) {
+        const QImage device = whiteImage(QSize(1, 1), dpi);
+        QFont font = look.font;
+        // UPC writes its outer digits smaller than the others.
+        for (const TextPiece &piece : s.textPieces)
+            if (piece.text == digit)
+                font.setPointSizeF(font.pointSizeF() * piece.relativeSize);
+        return QFontMetrics(font, &device).tightBoundingRect(digit).width();
+    };
+    QVERIFY2(qAbs(leftInk.width() - digitWidth(leftDigit)) <= 2,
+             qPrintable(QStringLiteral("%1 / %2").arg(leftInk.width()).arg(digitWidth(leftDigit))));
+    if (rightDigit.isEmpty())
+        QVERIFY(rightInk.isEmpty());
+    else
+        QVERIFY2(qAbs(rightInk.width() - digitWidth(rightDigit)) <= 2,
+                 qPrintable(QStringLiteral("%1 / %2").arg(rightInk.width()).arg(digitWidth(rightDigit))));
 }
 
 void SymbologiesTest::naturalSizes_data()

@@ -195,6 +195,9 @@ private Q_SLOTS:
                                      << "row 3: The label \"Ship 60x30\" cannot be printed: the Code 128 barcode of column "
                                         "\"code\" has no value";
         QTest::newRow("blank value") << "qr" << QByteArray("code,name\n\"\",b\n") << "row 2: ";
+        QTest::newRow("wider than the label") << "code128;x=0.5" << QByteArray("code,name\nA-1,a\nTAVRIN-0123456789,b\n")
+                                              << "row 3: The label \"Ship 60x30\" cannot be printed: the Code 128 barcode of "
+                                                 "column \"code\" runs past the label's edge at 203 dpi";
         QTest::newRow("may be empty") << "code128;empty" << QByteArray("code,name\nA-1,a\n,b\n") << QString();
         QTest::newRow("stored before types") << "" << QByteArray("code,name\nA-1,a\n,b\n") << QString();
     }
