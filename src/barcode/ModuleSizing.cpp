@@ -22,6 +22,7 @@ TypeLimitsMm typeLimits(Symbology type)
     case Symbology::Ean13:
     case Symbology::Ean8:
     case Symbology::UpcA:
+    case Symbology::UpcE:
         return {0.264, 0.66};
     default:
         return {};

@@ -210,14 +210,22 @@ private Q_SLOTS:
         QVERIFY2(problemLine(d)->isHidden(), qPrintable(problemLine(d)->text()));
         QCOMPARE(e.record.oReserved, QStringLiteral("code128;x=0.381"));
         QVERIFY(qAbs(e.record.oWidth - 0.015 * (e.symbol->quietZone.left + e.symbol->columns + e.symbol->quietZone.right)) < 1e-9);
-        // The frame shows what the width prints as on the 203 dpi PDF printer:
-        // 0.381 mm is 3.0 dots, 0.375 mm.
+        // The frame shows what the width prints as on the current printer:
+        // the nearest whole dots at its resolution.
         auto *printed = d.find<QLabel>(QStringLiteral("printedXDimension"));
-        QCOMPARE(printed->text(), QStringLiteral("prints as 0.0148 inch (3 dots at 203 dpi)"));
-        QVERIFY(printed->styleSheet().isEmpty());
-        // 0.007 inch (0.178 mm) is 1.4 dots: one dot, 0.125 mm, 30 % smaller, a warning.
-        Designer::type(x, QStringLiteral("0.007"));
-        QCOMPARE(printed->text(), QStringLiteral("prints as 0.0049 inch (1 dot at 203 dpi): 30 % smaller than typed"));
+        static const QRegularExpression shown(QStringLiteral("^prints as ([0-9.]+) inch \\((\\d+) dots? at (\\d+) dpi\\)(.*)$"));
+        QRegularExpressionMatch m = shown.match(printed->text());
+        QVERIFY2(m.hasMatch(), qPrintable(printed->text()));
+        const int dpi = m.captured(3).toInt();
+        QCOMPARE(m.captured(2).toInt(), qRound(0.015 * dpi));
+        QVERIFY(qAbs(m.captured(1).toDouble() - m.captured(2).toDouble() / dpi) < 0.00006);
+        // 0.015 inch is within 10 % of whole dots at 203 (3.05), 300 (4.5 -> 5: 11 % off) is not.
+        QCOMPARE(!m.captured(4).isEmpty(), qAbs(qRound(0.015 * dpi) / (0.015 * dpi) - 1) > 0.10);
+        QCOMPARE(printed->styleSheet().isEmpty(), m.captured(4).isEmpty());
+        // 0.002 inch (0.05 mm) is far from whole dots at any label printer's resolution: a warning.
+        Designer::type(x, QStringLiteral("0.002"));
+        m = shown.match(printed->text());
+        QVERIFY2(m.hasMatch() && m.captured(4).contains(QStringLiteral("than typed")), qPrintable(printed->text()));
         QVERIFY(!printed->styleSheet().isEmpty());
         Designer::type(x, QStringLiteral("0.015"));
         const double width = e.record.oWidth;
