@@ -381,11 +381,12 @@ private Q_SLOTS:
 
         d.typeBox(6, QStringLiteral("30"));
         QCOMPARE(view->toolTip(), QString());
-        // A text placed right beside the bars.
+        // A text placed 1 mm from the bars' box's right edge, within its quiet
+        // zone of ten modules (more than 2.5 mm).
         d.tool(0);
         const LabelObjectRecord &b = d.element(bar).record;
         // The text follows the pointer at 1 mm right of and below it.
-        const QPointF pointer(b.oLeft + b.oWidth + 0.2 - 1, b.oTop - 1);
+        const QPointF pointer(b.oLeft + b.oWidth - 1 - 1, b.oTop - 1);
         d.moveTo(pointer);
         d.clickSurface(pointer);
         QVERIFY2(view->toolTip().contains(QStringLiteral("Text1.0")), qPrintable(view->toolTip()));
