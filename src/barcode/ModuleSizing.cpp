@@ -38,7 +38,7 @@ ModuleLimits moduleLimits(Symbology type, double dpi)
     const TypeLimitsMm mm = typeLimits(type);
     ModuleLimits limits;
     const double smallest = dotsOf(std::max(kSmallestReadableMm, mm.smallest), dpi);
-    limits.smallestDots = std::max(2, int(std::ceil(smallest - kDotTolerance)));
+    limits.smallestDots = std::max(dpi < kLowestPrinterDpi ? 1 : 2, int(std::ceil(smallest - kDotTolerance)));
     if (mm.largest > 0)
         limits.largestDots = std::max(limits.smallestDots, int(std::floor(dotsOf(mm.largest, dpi) + kDotTolerance)));
     return limits;

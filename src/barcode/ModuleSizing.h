@@ -9,7 +9,8 @@ namespace tavrin {
 //
 // The smallest is what a printer of that resolution prints readably: at
 // least two dots (a single dot's width varies with the print head's heat and
-// the media) and at least kSmallestReadableMm; for EAN and UPC at least 80 %
+// the media; below kLowestPrinterDpi, a screen or a preview, one dot) and at
+// least kSmallestReadableMm; for EAN and UPC at least 80 %
 // of their nominal 0.33 mm. The largest is the type's own limit: EAN/UPC
 // 200 % of nominal (0.66 mm); the other types have none (0).
 struct ModuleLimits {
@@ -19,6 +20,9 @@ struct ModuleLimits {
 
 // The narrowest module, in millimetres, that ordinary scanners resolve.
 constexpr double kSmallestReadableMm = 0.16;
+// Label printers print at least this many dots per inch; lower resolutions
+// are screens and previews, whose dots are large enough one by one.
+constexpr double kLowestPrinterDpi = 150;
 
 ModuleLimits moduleLimits(Symbology type, double dpi);
 

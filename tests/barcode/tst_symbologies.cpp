@@ -835,6 +835,9 @@ void SymbologiesTest::moduleLimitsAtResolutions_data()
     QTest::newRow("EAN-13 at 203 dpi") << int(Symbology::Ean13) << 203 << 3 << 5;
     QTest::newRow("EAN-8 at 300 dpi") << int(Symbology::Ean8) << 300 << 4 << 7;
     QTest::newRow("UPC-A at 600 dpi") << int(Symbology::UpcA) << 600 << 7 << 15;
+    // A screen or a preview: one dot may be a module.
+    QTest::newRow("Code 128 on a 96 dpi screen") << int(Symbology::Code128) << 96 << 1 << 0;
+    QTest::newRow("EAN-13 on a 96 dpi screen") << int(Symbology::Ean13) << 96 << 1 << 2;
 }
 void SymbologiesTest::moduleLimitsAtResolutions()
 {
