@@ -6,6 +6,8 @@
 
 namespace tavrin {
 
+bool hasErrorCorrectionLevel(Symbology type) { return type == Symbology::QrCode || type == Symbology::Gs1QrCode; }
+
 namespace {
 
 // The type names of the stored form, in the order of Symbology.
@@ -17,6 +19,9 @@ constexpr StoredName kStoredNames[] = {
     {Symbology::Code39, "code39"}, {Symbology::Code128, "code128"}, {Symbology::Gs1_128, "gs1-128"},
     {Symbology::Ean13, "ean13"},   {Symbology::Ean8, "ean8"},       {Symbology::UpcA, "upca"},
     {Symbology::QrCode, "qr"},     {Symbology::DataMatrix, "datamatrix"}, {Symbology::Pdf417, "pdf417"},
+    {Symbology::Itf14, "itf14"},   {Symbology::Interleaved2of5, "i2of5"},  {Symbology::UpcE, "upce"},
+    {Symbology::Codabar, "codabar"}, {Symbology::Code93, "code93"},
+    {Symbology::Gs1DataMatrix, "gs1-datamatrix"}, {Symbology::Gs1QrCode, "gs1-qr"},
 };
 
 constexpr char kLevels[] = "LMQH";
@@ -75,8 +80,10 @@ Status readOption(const QString &option, SymbolChoice &choice)
         choice.checkCharacter = true;
     else if (key == QLatin1String("skip") && equals < 0 && code39)
         choice.skipUnencodable = true;
-    else if (key == QLatin1String("ec") && equals >= 0 && choice.symbology == Symbology::QrCode)
+    else if (key == QLatin1String("ec") && equals >= 0 && hasErrorCorrectionLevel(choice.symbology))
         return readLevel(value, choice);
+    else if (key == QLatin1String("empty") && equals < 0)
+        choice.mayBeEmpty = true;
     else if (key == QLatin1String("x") && equals >= 0)
         return readXDimension(value, choice);
     else
@@ -102,10 +109,12 @@ QString SymbolChoice::toText() const
         parts << QStringLiteral("check");
     if (symbology == Symbology::Code39 && skipUnencodable)
         parts << QStringLiteral("skip");
-    if (symbology == Symbology::QrCode && qrLevel != QrErrorCorrection::M)
+    if (hasErrorCorrectionLevel(symbology) && qrLevel != QrErrorCorrection::M)
         parts << QStringLiteral("ec=") + QLatin1Char(kLevels[int(qrLevel)]);
     if (xDimensionMm > 0)
         parts << QStringLiteral("x=") + QString::number(xDimensionMm, 'g', 6);
+    if (mayBeEmpty)
+        parts << QStringLiteral("empty");
     return parts.join(QLatin1Char(';'));
 }
 

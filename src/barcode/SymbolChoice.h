@@ -34,15 +34,22 @@ struct SymbolChoice {
     // whole number of device dots with which the symbol fills its box.
     double xDimensionMm = 0;
 
+    // An empty value prints the label without this barcode. Without it an
+    // empty value is an error wherever the label is printed, so that a label
+    // never leaves the printer silently lacking its barcode.
+    bool mayBeEmpty = false;
+
     // Code 39 as a label stored before types could be chosen draws it.
     static SymbolChoice storedBeforeTypes();
 
     // The stored form: the type name, then options separated by ";":
     //   code39 | code128 | gs1-128 | ean13 | ean8 | upca | qr | datamatrix | pdf417
+    //   | itf14 | i2of5 | upce | codabar | code93 | gs1-datamatrix | gs1-qr
     //   "check"      Code 39 check character
     //   "skip"       Code 39 skips characters it cannot encode
-    //   "ec=L|M|Q|H" QR Code error correction (M when not given)
+    //   "ec=L|M|Q|H" QR Code and GS1 QR Code error correction (M when not given)
     //   "x=0.33"     X-dimension in millimetres, '.' as decimal point (automatic when not given)
+    //   "empty"      the value may be empty (any type)
     // for example "qr;ec=H;x=0.5" or "code39;check". Options at their defaults
     // are left out, and storedBeforeTypes() is the empty text, so an old label
     // saved again stores nothing new.
@@ -56,6 +63,9 @@ struct SymbolChoice {
 
     bool operator==(const SymbolChoice &) const = default;
 };
+
+// QR Code and GS1 QR Code have a choice of error-correction level.
+bool hasErrorCorrectionLevel(Symbology type);
 
 // The X-dimension limits fromText accepts, in millimetres.
 constexpr double kMinXDimensionMm = 0.05;

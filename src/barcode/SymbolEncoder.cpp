@@ -27,9 +27,39 @@ Status checkCode39Characters(const SymbolChoice &choice, const QString &upper)
     return {};
 }
 
+// Lower-case ASCII letters in capitals; every other character as it stands,
+// so that one Code 39 cannot encode is refused rather than turned into
+// others ("ß" is not "SS").
+QString asciiCapitals(const QString &value)
+{
+    QString out = value;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return out;
+}
+
+// Modules with wide elements three narrow modules wide instead of two: runs
+// of two become runs of three. A wide:narrow ratio of 3 keeps every element
+// a whole number of modules and lies within the 2.2 to 3.0 that readers
+// need for modules narrower than 0.5 mm.
+QByteArray widenedThreeToOne(const QByteArray &modules)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < modules.size();) {
+        qsizetype end = i;
+        while (end < modules.size() && modules[end] == modules[i])
+            ++end;
+        out += QByteArray(end - i == 2 ? 3 : end - i, modules[i]);
+        i = end;
+    }
+    return out;
+}
+
 Result<EncodedSymbol> encodeCode39(const SymbolChoice &choice, const QString &value)
 {
-    const QString upper = value.toUpper();
+    // Labels stored before types could be chosen fold as they always did.
+    const QString upper = choice.skipUnencodable ? value.toUpper() : asciiCapitals(value);
     if (Status s = checkCode39Characters(choice, upper); !s.ok())
         return s.error();
     EncodedSymbol out;
@@ -48,7 +78,8 @@ Result<EncodedSymbol> encodeCode39(const SymbolChoice &choice, const QString &va
     // Tavrin's modules open with the gap in front of the start character and
     // close with a narrow space; the quiet zones take their place here.
     const QByteArray modules = code39::modules(data);
-    out.rows = {modules.mid(1, modules.size() - 2)};
+    const QByteArray bars = modules.mid(1, modules.size() - 2);
+    out.rows = {choice.skipUnencodable ? bars : widenedThreeToOne(bars)};
     out.rowHeights = {1};
     out.columns = int(out.rows.first().size());
     out.quietZone = {kCode39QuietZone, 0, kCode39QuietZone, 0};

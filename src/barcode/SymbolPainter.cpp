@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMargins>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -35,14 +36,74 @@ QImage measuringDevice(double dpi)
     return image;
 }
 
-int autoModuleDots(const EncodedSymbol &s, const QRect &box)
+// The widths, in dots, of the human-readable pieces as they are written.
+QList<double> textWidths(const EncodedSymbol &s, const SymbolLook &look, double dpi)
 {
-    if (s.isEmpty())
-        return 1;
-    int dots = box.width() / s.columns;
-    if (!s.isLinear())
-        dots = std::min(dots, box.height() / std::max(1, s.heightInModules()));
-    return std::max(1, dots);
+    QList<double> widths;
+    const QImage device = measuringDevice(dpi);
+    for (const TextPiece &piece : s.textPieces)
+        widths << QFontMetricsF(fontAt(look.font, piece.relativeSize, dpi, device), &device).horizontalAdvance(piece.text);
+    return widths;
+}
+
+// Where the text line runs at a module width of m dots, in dots from the
+// symbol's first column: first and one past the last dot, whole dots around
+// every piece. Empty without pieces.
+std::pair<int, int> textSpan(const EncodedSymbol &s, int m, const QList<double> &widths)
+{
+    std::pair<int, int> span{0, 0};
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        const TextPiece &piece = s.textPieces[i];
+        double start = piece.x * m;
+        if (piece.anchor == TextPiece::Anchor::Centre)
+            start -= widths[i] / 2;
+        else if (piece.anchor == TextPiece::Anchor::Right)
+            start -= widths[i];
+        const int first = int(std::floor(start));
+        const int end = int(std::ceil(start + widths[i]));
+        span = i == 0 ? std::make_pair(first, end) : std::make_pair(std::min(span.first, first), std::max(span.second, end));
+    }
+    return span;
+}
+
+// The dots the quiet zones and the text line take beside the modules at a
+// module width of m dots: on each side, whichever reaches further.
+QMargins surroundings(const EncodedSymbol &s, int m, const QList<double> &widths)
+{
+    QMargins out(s.quietZone.left * m, s.isLinear() ? 0 : s.quietZone.top * m, s.quietZone.right * m,
+                 s.isLinear() ? 0 : s.quietZone.bottom * m);
+    if (!widths.isEmpty()) {
+        const auto [first, end] = textSpan(s, m, widths);
+        out.setLeft(std::max(out.left(), -first));
+        out.setRight(std::max(out.right(), end - s.columns * m));
+    }
+    return out;
+}
+
+QSize neededAt(const EncodedSymbol &s, int m, const QList<double> &widths)
+{
+    const QMargins around = surroundings(s, m, widths);
+    const int height = s.isLinear() ? 0 : around.top() + s.heightInModules() * m + around.bottom();
+    return QSize(around.left() + s.columns * m + around.right(), height);
+}
+
+bool fitsIn(const QSize &needed, const QRect &box) { return needed.width() <= box.width() && needed.height() <= box.height(); }
+
+// The largest module width within the type's limits with which the symbol
+// and its surroundings fit the box; the smallest when none does.
+int autoModuleDots(const EncodedSymbol &s, const QRect &box, double dpi, const QList<double> &widths, bool &noneFits)
+{
+    const ModuleLimits limits = moduleLimits(s.symbology, dpi);
+    const int roomiest = box.width() / std::max(1, s.columns);
+    const int largest = limits.largestDots > 0 ? std::min(limits.largestDots, roomiest) : roomiest;
+    for (int m = largest; m >= limits.smallestDots; --m) {
+        if (fitsIn(neededAt(s, m, widths), box)) {
+            noneFits = false;
+            return m;
+        }
+    }
+    noneFits = true;
+    return limits.smallestDots;
 }
 
 // The start of a span of `length` dots in a box edge, with `before` and
@@ -65,7 +126,6 @@ QRect snapped(const QRectF &r)
 
 void layOutLinear(const EncodedSymbol &s, const SymbolLook &look, double dpi, SymbolLayout &out)
 {
-    out.textWritten = look.humanReadable && hasHumanReadableText(s.symbology) && !s.textPieces.isEmpty();
     int band = 0;
     double ascent = 0;
     double lineHeight = 0;
@@ -137,7 +197,8 @@ void paintText(QPainter &painter, const EncodedSymbol &s, const SymbolLayout &la
     const QPaintDevice &device = *painter.device();
     const double baseline = layout.textTop + QFontMetricsF(fontAt(look.font, 1.0, dpi, device), &device).ascent();
     painter.save();
-    painter.setClipRect(layout.box, Qt::IntersectClip);
+    // The line is written whole, also where it reaches past a narrow box.
+    painter.setClipRect(layout.box.united(layout.textArea), Qt::IntersectClip);
     painter.setPen(look.textColour);
     for (const TextPiece &piece : s.textPieces) {
         const QFont font = fontAt(look.font, piece.relativeSize, dpi, device);
@@ -155,24 +216,32 @@ void paintText(QPainter &painter, const EncodedSymbol &s, const SymbolLayout &la
 
 } // namespace
 
-int moduleDotsFor(double xDimensionMm, double dpi)
-{
-    return std::max(1, int(std::lround(xDimensionMm * dpi / kMmPerInch)));
-}
-
 SymbolLayout layoutSymbol(const EncodedSymbol &s, const QRectF &deviceBox, double dpi, const SymbolLook &look)
 {
     SymbolLayout out;
     out.box = snapped(deviceBox);
-    out.moduleDots = s.xDimensionMm > 0 ? moduleDotsFor(s.xDimensionMm, dpi) : autoModuleDots(s, out.box);
+    out.textWritten = look.humanReadable && hasHumanReadableText(s.symbology) && !s.textPieces.isEmpty();
+    const QList<double> widths = out.textWritten ? textWidths(s, look, dpi) : QList<double>();
+    if (s.isEmpty())
+        out.moduleDots = 1;
+    else if (s.xDimensionMm > 0)
+        out.moduleDots = moduleDotsFor(s.xDimensionMm, dpi);
+    else
+        out.moduleDots = autoModuleDots(s, out.box, dpi, widths, out.noModuleFits);
     const int m = out.moduleDots;
     const int width = s.columns * m;
-    out.symbol.setLeft(centredStart(out.box.left(), out.box.width(), width, s.quietZone.left * m, s.quietZone.right * m));
+    out.neededDots = neededAt(s, m, widths);
+    const QMargins around = surroundings(s, m, widths);
+    out.symbol.setLeft(centredStart(out.box.left(), out.box.width(), width, around.left(), around.right()));
     out.symbol.setWidth(width);
     if (s.isLinear())
         layOutLinear(s, look, dpi, out);
     else
         layOutGrid(s, out);
+    if (out.textWritten) {
+        const auto [first, end] = textSpan(s, m, widths);
+        out.textArea = QRect(out.symbol.left() + first, out.textTop, end - first, std::max(0, out.box.bottom() + 1 - out.textTop));
+    }
     return out;
 }
 

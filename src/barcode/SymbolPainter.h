@@ -1,6 +1,7 @@
 #pragma once
 
 #include "barcode/EncodedSymbol.h"
+#include "barcode/ModuleSizing.h"
 
 #include <QColor>
 #include <QFont>
@@ -25,13 +26,15 @@ struct SymbolLook {
 // Where a symbol lands in a box, in device dots.
 //
 // The module width is choice.xDimensionMm rounded to whole dots (at least one);
-// with no X-dimension it is the largest whole number of dots with which the
-// modules fit the box (width, and height for two-dimensional symbols), at
-// least one. The symbol and its quiet zones are centred in the box when they
-// fit it, otherwise the symbol alone is centred, and its quiet zones run past
-// the box: quietZoneFits tells whether they stay within an area. A symbol
-// wider or higher than its box is painted whole, past the box's edges, never
-// cut: fitsBox tells.
+// with no X-dimension it is the largest whole number of dots, within the
+// type's limits at this resolution (moduleLimits), with which the symbol, its
+// quiet zones and its human-readable line fit the box (width, and height for
+// two-dimensional symbols). When none does, the module is the smallest one
+// and noModuleFits tells. The symbol with its quiet zones and its text line
+// is centred in the box when it fits, otherwise the symbol alone is centred,
+// and its quiet zones run past the box: quietZoneFits tells whether they stay
+// within an area. A symbol wider or higher than its box is painted whole,
+// past the box's edges, never cut: fitsBox tells.
 //
 // Linear symbols: the bars run from the box's top down to the text band, which
 // is 1.5 line heights of the look's font when the line is written (and for
@@ -46,15 +49,20 @@ struct SymbolLayout {
     bool textWritten = false;
     int textTop = 0;
     int longBarBottom = 0; // one past the last row of long bars
+    // Where the human-readable line is written: every piece whole, from the
+    // line's top to the box's bottom; empty when no line is written. It may
+    // reach past a box too narrow for it.
+    QRect textArea;
+    // The symbol with its quiet zones and its text line at this module width
+    // (linear symbols: its width only, the height being 0).
+    QSize neededDots;
+    // Automatic module width only: no width within the type's limits fits.
+    bool noModuleFits = false;
 
     bool fitsBox() const { return box.contains(symbol); }
     bool quietZoneFits(const QRect &area) const { return area.contains(quietZone, false); }
     bool quietZoneFitsBox() const { return quietZoneFits(box); }
 };
-
-// The module width in whole device dots for an X-dimension: the nearest whole
-// number, at least 1.
-int moduleDotsFor(double xDimensionMm, double dpi);
 
 // Lays a symbol out in a box given in device dots at `dpi` dots per inch.
 SymbolLayout layoutSymbol(const EncodedSymbol &symbol, const QRectF &deviceBox, double dpi, const SymbolLook &look);
@@ -77,7 +85,7 @@ SymbolSize naturalSize(const EncodedSymbol &symbol, double xDimensionMm, double 
 // whole-dot point keeps them so): every module is then a whole number of dots
 // without anti-aliasing. The human-readable line is drawn as text
 // (QPainter::drawText), so PDF output keeps it as text; it is clipped to the
-// box. An empty symbol paints only the background.
+// box and its own area (textArea), so that no digit is cut in half. An empty symbol paints only the background.
 void paintSymbol(QPainter &painter, const QRectF &deviceBox, double dpi, const EncodedSymbol &symbol,
                  const SymbolLook &look);
 

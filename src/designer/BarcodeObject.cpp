@@ -2,8 +2,10 @@
 
 #include "barcode/Code39.h"
 #include "barcode/SymbolEncoder.h"
+#include "barcode/SymbolPainter.h"
 #include "core/Numbers.h"
 #include "core/UnitText.h"
+#include "label/ObjectLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +31,23 @@ double moduleWidth(const EncodedSymbol &symbol, double xDimensionMm, double heig
     return scale.toUnits(std::max(1, pixels));
 }
 
+// Sizes are measured at one dot per micrometre, so that module widths given
+// to the micrometre stay exact.
+constexpr double kFitDpi = 25400;
+
 Status fitBox(LabelObjectRecord &r, const EncodedSymbol &symbol, const PixelScale &scale)
 {
     const double module = moduleWidth(symbol, symbol.xDimensionMm, r.oHeight, scale);
-    const double width = symbol.columns * module;
-    const double height = symbol.isLinear() ? r.oHeight : symbol.heightInModules() * module;
+    // The symbol with its quiet zones and its text line at that module width.
+    EncodedSymbol sized = symbol;
+    sized.xDimensionMm = convertUnits(module, scale.unit, ScaleMode::Millimetres);
+    SymbolLook look;
+    look.humanReadable = r.oHumanRead != 0;
+    look.font = objectFont(r);
+    const QSize needed = layoutSymbol(sized, QRectF(), kFitDpi, look).neededDots;
+    const double dotsPerUnit = unitsToPixels(1.0, scale.unit, kFitDpi);
+    const double width = needed.width() / dotsPerUnit;
+    const double height = symbol.isLinear() ? r.oHeight : needed.height() / dotsPerUnit;
     const int largest = std::max(scale.wholePixels(width), scale.wholePixels(height));
     if (largest > kMaxBoxPixels)
         return Error{QStringLiteral("The barcode would be %1 pixels large; a barcode box holds at most %2.")
@@ -73,11 +87,11 @@ Status drawBarcodeObject(LabelElement &e, const SymbolChoice &choice, const QStr
     Result<EncodedSymbol> symbol = encodeSymbol(choice, value);
     if (!symbol)
         return symbol.error();
-    if (Status fits = fitBox(r, *symbol, scale); !fits)
-        return fits;
     if (humanReadable)
         applyTextLine(r, line);
     r.oHumanRead = humanReadable ? 1 : 0;
+    if (Status fits = fitBox(r, *symbol, scale); !fits)
+        return fits;
     e.symbol = std::move(*symbol);
     return {};
 }
@@ -97,7 +111,7 @@ BarcodeOptionSet optionsOf(Symbology type)
 {
     BarcodeOptionSet set;
     set.checkCharacter = type == Symbology::Code39;
-    set.errorCorrection = type == Symbology::QrCode;
+    set.errorCorrection = hasErrorCorrectionLevel(type);
     return set;
 }
 
@@ -122,6 +136,25 @@ QString xDimensionText(double millimetres, ScaleMode unit)
         return {};
     const double value = convertUnits(millimetres, ScaleMode::Millimetres, unit);
     return plainNumberText(std::round(value * 10000) / 10000);
+}
+
+PrintedModule printedModule(double xDimensionMm, ScaleMode unit, double dpi)
+{
+    PrintedModule out;
+    if (xDimensionMm <= 0)
+        return out;
+    const int dots = moduleDotsFor(xDimensionMm, dpi);
+    const double printed = dotsToMm(dots, dpi);
+    out.text = QStringLiteral("prints as %1 %2 (%3 dot%4 at %5 dpi)")
+                   .arg(xDimensionText(printed, unit), unitCaption(unit))
+                   .arg(dots)
+                   .arg(dots == 1 ? QString() : QStringLiteral("s"))
+                   .arg(dpi);
+    const double rounding = moduleRounding(xDimensionMm, dpi);
+    out.warning = rounding > kNoticeableRounding;
+    if (out.warning)
+        out.text += QStringLiteral(": %1 % %2 than typed").arg(std::lround(rounding * 100)).arg(printed > xDimensionMm ? QStringLiteral("larger") : QStringLiteral("smaller"));
+    return out;
 }
 
 } // namespace tavrin

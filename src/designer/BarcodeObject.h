@@ -17,8 +17,9 @@ namespace tavrin {
 // A Code 39 of a label stored before types could be chosen is drawn as Tavrin
 // always drew it (DrawBarcode39). Every other choice is encoded and painted by
 // the symbol painter: the object's height stays, and its box is fitted to the
-// symbol: linear symbols are as wide as their modules; two-dimensional ones
-// as wide and as high. The module width is the choice's X-dimension, or with
+// symbol with its quiet zones and its human-readable line: linear symbols
+// take that width; two-dimensional ones that width and height. The module
+// width is the choice's X-dimension, or with
 // none, whole screen pixels following the box's height (linear types: one
 // pixel per 40 of height, as Code 39 always did; the others: as many as let
 // the module rows fill the height).
@@ -49,5 +50,15 @@ BarcodeOptionSet optionsOf(Symbology type);
 Result<double> readXDimension(const QString &text, ScaleMode unit);
 // Millimetres shown in the label's unit; 0 (automatic) as a blank text.
 QString xDimensionText(double millimetres, ScaleMode unit);
+
+// What a typed X-dimension prints as on a printer of `dpi`: "prints as
+// 0.250 mm (2 dots at 203 dpi)", in the label's unit, and when the whole dots
+// differ from it by more than kNoticeableRounding, how much larger or
+// smaller the symbol prints. Empty for an automatic width.
+struct PrintedModule {
+    QString text;
+    bool warning = false;
+};
+PrintedModule printedModule(double xDimensionMm, ScaleMode unit, double dpi);
 
 } // namespace tavrin

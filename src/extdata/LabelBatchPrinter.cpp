@@ -58,10 +58,11 @@ Status LabelBatchPrinter::printPrintable(const QString &labelName, DueRecords &r
     const Result<LabelRenderer> label = renderer(labelName);
     if (!label.ok())
         return label.error();
+    const int dpi = PrintJob::resolutionFor(m_settingsFor(label->document().label));
     DueRecords printable;
     for (const DueRecord &record : records) {
         const LabelRenderer::FieldLookup lookup = lookupIn(record);
-        const Result<const ElementPools *> laidOut = label->layOut(LabelRenderer::Values::Bound, &lookup);
+        const Result<const ElementPools *> laidOut = label->layOut(LabelRenderer::Values::Bound, &lookup, dpi);
         if (laidOut.ok()) {
             printable << record;
         } else if (!m_reported.contains(laidOut.errorMessage())) {

@@ -16,6 +16,16 @@ namespace tavrin {
 
 namespace {
 const QString kNothing = QStringLiteral("Nothing");
+
+// A barcode without a value, named by its column when it is bound to one.
+QString noValueMessage(const LabelObjectRecord &row, const SymbolChoice &choice)
+{
+    const QString type = symbologyName(choice.symbology);
+    const QString what = row.oDataField.isEmpty()
+                           ? QStringLiteral("the %1 barcode").arg(type)
+                           : QStringLiteral("the %1 barcode of column \"%2\"").arg(type, row.oDataField);
+    return QStringLiteral("%1 has no value (a barcode marked \"may be empty\" would be left out)").arg(what);
+}
 } // namespace
 
 LabelLoader::LabelLoader(ElementPools &pools, PixelScale scale, QString picturesDir)
@@ -239,8 +249,12 @@ void LabelLoader::createSymbol(const LabelObjectRecord &row, const SymbolChoice 
     m_lastBarcode = std::make_pair(row.oValue, row.oHumanRead != 0);
     m_pools.bringToFront(*ref);
     e.text = objectValue(row).value_or(QString());
-    if (e.text.isEmpty())
-        return; // no value: a box without bars, as for any barcode
+    if (e.text.isEmpty()) {
+        // No value: a box without bars, which is only printed when allowed.
+        if (m_barcodesNeedValues && !choice.mayBeEmpty && !choice.skipUnencodable)
+            reportUnplaced(noValueMessage(row, choice));
+        return;
+    }
     Result<EncodedSymbol> encoded = encodeSymbol(choice, e.text);
     if (!encoded) {
         reportUnplaced(QStringLiteral("the value \"%1\" cannot be a %2: %3")

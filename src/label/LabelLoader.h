@@ -36,6 +36,11 @@ public:
     // Whether barcodes also get a screen picture (the default), or only the
     // drawing a printer paints at its own resolution.
     void setBarcodeBitmap(BarcodeBitmap bitmap) { m_barcodeBitmap = bitmap; }
+    // Whether a barcode of a chosen type without a value cannot be placed
+    // (printing: the label would lack it) unless it is marked "may be
+    // empty"; when editing it is an empty box. A Code 39 of a label stored
+    // before types could be chosen is never an error: it draws nothing.
+    void setBarcodesNeedValues(bool needed) { m_barcodesNeedValues = needed; }
 
     // Loads the rows. With Values::Bound, `record` looks values up in the
     // current external record, or is null when there is none. Every row and
@@ -77,6 +82,7 @@ private:
 
     PixelScale m_scale;
     BarcodeBitmap m_barcodeBitmap = BarcodeBitmap::Screen;
+    bool m_barcodesNeedValues = false;
     PictureSource m_pictures;
     Values m_values = Values::Stored;
     const BoundLookup *m_record = nullptr;

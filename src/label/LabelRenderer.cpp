@@ -1,5 +1,6 @@
 #include "label/LabelRenderer.h"
 
+#include "label/BarcodeFit.h"
 #include "label/ElementPainter.h"
 #include "label/SurfaceGeometry.h"
 #include "label/SurfacePainter.h"
@@ -29,17 +30,25 @@ QImage LabelRenderer::picture(const QString &fileName) const
     return image;
 }
 
-Result<const ElementPools *> LabelRenderer::layOut(Values values, const FieldLookup *record) const
+Result<const ElementPools *> LabelRenderer::layOut(Values values, const FieldLookup *record, double dpi) const
 {
     m_pools.reset();
     LabelLoader loader(m_pools, PixelScale{m_document.unit(), kDesignDpi},
                        [this](const QString &fileName) { return picture(fileName); });
     // Every device paints a barcode from its drawing: a screen picture per page would be wasted.
     loader.setBarcodeBitmap(BarcodeBitmap::None);
+    loader.setBarcodesNeedValues(true);
     loader.load(m_document.objects, values, record);
     if (!loader.unplaced().isEmpty())
         return Error{QStringLiteral("The label \"%1\" cannot be printed: %2")
                          .arg(m_document.label.lName, loader.unplaced().join(QStringLiteral("; ")))};
+    if (dpi > 0) {
+        const ScaleMode unit = m_document.unit();
+        const double margin = rulerMargin(unit);
+        const QRectF label(margin, margin, m_document.label.lWidth, m_document.label.lHeight);
+        if (Status fits = checkBarcodesFit(m_pools, label, unit, dpi); !fits.ok())
+            return Error{QStringLiteral("The label \"%1\" cannot be printed: %2").arg(m_document.label.lName, fits.errorMessage())};
+    }
     return &m_pools;
 }
 
@@ -47,7 +56,7 @@ Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const 
 {
     if (Status printable = m_document.checkPrintable(); !printable.ok())
         return printable;
-    const Result<const ElementPools *> pools = layOut(values, record);
+    const Result<const ElementPools *> pools = layOut(values, record, dpi);
     if (!pools.ok())
         return pools.error();
     const ScaleMode unit = m_document.unit();

@@ -40,12 +40,16 @@ public:
     // corner, `dpi` device units per inch. With Values::Bound a bound object
     // shows its column of `record` (no value when record is null or lacks
     // the column). An object that cannot be laid out (a symbol too wide, a
-    // turn that fails) is an error, since the label would print without it.
+    // barcode without a value or that does not fit at `dpi`, a turn that
+    // fails) is an error, since the label would print without it or cut.
     Status paint(QPainter &painter, double dpi, Values values, const FieldLookup *record, bool asIs) const;
 
     // The objects of one page as the design surface would hold them, except
-    // that barcodes keep only their drawing (no screen picture).
-    Result<const ElementPools *> layOut(Values values, const FieldLookup *record) const;
+    // that barcodes keep only their drawing (no screen picture). A barcode
+    // of a chosen type without a value is an error unless it may be empty;
+    // with `dpi`, so is a barcode that would not print whole at that
+    // resolution (checkBarcodesFit).
+    Result<const ElementPools *> layOut(Values values, const FieldLookup *record, double dpi = 0) const;
 
 private:
     QImage picture(const QString &fileName) const;

@@ -38,18 +38,6 @@ QRectF placed(const QRectF &upright, const LabelObjectRecord &r)
     return t.mapRect(upright).translated(r.oLeft, r.oTop);
 }
 
-// A symbol of a chosen type, laid out as the painter lays it out.
-QRectF symbolZone(const LabelElement &e, ScaleMode unit)
-{
-    const double dotsPerUnit = unitsToPixels(1.0, unit, kCheckDpi);
-    const QSizeF size = uprightSize(e.record) * dotsPerUnit;
-    SymbolLook look;
-    look.humanReadable = e.record.oHumanRead != 0;
-    look.font = objectFont(e.record);
-    const SymbolLayout layout = layoutSymbol(*e.symbol, QRectF(QPointF(0, 0), size), kCheckDpi, look);
-    const QRectF zone = layout.quietZone;
-    return QRectF(zone.topLeft() / dotsPerUnit, zone.size() / dotsPerUnit);
-}
 
 // A Code 39 drawing of a label stored before types could be chosen: its box
 // holds one narrow module of space before the first bar and two after the
@@ -72,10 +60,31 @@ QRectF boxOf(const LabelObjectRecord &r) { return QRectF(r.oLeft, r.oTop, r.oWid
 
 } // namespace
 
+std::optional<PlacedSymbol> placedSymbol(const LabelElement &e, ScaleMode unit, double dpi)
+{
+    if (!e.symbol || e.symbol->isEmpty())
+        return std::nullopt;
+    const double dotsPerUnit = unitsToPixels(1.0, unit, dpi);
+    const QSizeF size = uprightSize(e.record) * dotsPerUnit;
+    SymbolLook look;
+    look.humanReadable = e.record.oHumanRead != 0;
+    look.font = objectFont(e.record);
+    PlacedSymbol out;
+    out.layout = layoutSymbol(*e.symbol, QRectF(QPointF(0, 0), size), dpi, look);
+    const auto inUnits = [&](const QRectF &dots) {
+        return placed(QRectF(dots.topLeft() / dotsPerUnit, dots.size() / dotsPerUnit), e.record);
+    };
+    out.bars = inUnits(out.layout.symbol);
+    out.quietZone = inUnits(out.layout.quietZone);
+    if (!out.layout.textArea.isEmpty())
+        out.text = inUnits(out.layout.textArea);
+    return out;
+}
+
 std::optional<QRectF> quietZoneArea(const LabelElement &e, ScaleMode unit)
 {
-    if (e.symbol && !e.symbol->isEmpty())
-        return placed(symbolZone(e, unit), e.record);
+    if (const std::optional<PlacedSymbol> symbol = placedSymbol(e, unit, kCheckDpi))
+        return symbol->quietZone;
     if (!e.symbol && e.barcode && !e.barcode->symbol.modules.isEmpty())
         return placed(drawingZone(e), e.record);
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode/SymbolPainter.h"
 #include "core/Units.h"
 #include "label/ElementPools.h"
 
@@ -16,6 +17,18 @@ namespace tavrin {
 // two-dimensional ones all around. Nothing for an object without bars (no
 // value, or a value its type cannot encode).
 std::optional<QRectF> quietZoneArea(const LabelElement &element, ScaleMode unit);
+
+// A barcode object of a chosen type as a device of `dpi` prints it: its
+// layout in device dots, and where its bars, its quiet zone and its
+// human-readable line lie in surface coordinates of the label's unit, turned
+// with the object. Nothing for an object without such a symbol.
+struct PlacedSymbol {
+    SymbolLayout layout;
+    QRectF bars;
+    QRectF quietZone;
+    QRectF text; // empty without a line
+};
+std::optional<PlacedSymbol> placedSymbol(const LabelElement &element, ScaleMode unit, double dpi);
 
 // Whether a barcode object's quiet zone stays clear: on the label, and under
 // no other object.

@@ -159,7 +159,7 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
         job->m_output = std::move(*output);
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
-        job->m_printer->setResolution(pdfResolution(settings.pdfResolution));
+        job->m_printer->setResolution(resolutionFor(settings));
         job->m_printer->setOutputFileName(job->m_output->writePath());
     } else {
         // A print queue gets the document as a PDF laid out at the queue's own
@@ -167,14 +167,13 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
         const QPrinterInfo info = QPrinterInfo::printerInfo(settings.printerName);
         if (settings.printerName.isEmpty() || info.isNull())
             return makeTransientError(QStringLiteral("The printer \"%1\" is not installed.").arg(settings.printerName));
-        const int queueResolution = QPrinter(info, QPrinter::HighResolution).resolution();
         Result<std::unique_ptr<QTemporaryFile>> document = privateJobFile();
         if (!document)
             return document.error();
         job->m_jobFile = std::move(*document);
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
-        job->m_printer->setResolution(queueResolution > 0 ? queueResolution : 300);
+        job->m_printer->setResolution(resolutionFor(settings));
         job->m_printer->setOutputFileName(job->m_jobFile->fileName());
     }
     job->m_printer->setFullPage(true);
@@ -236,6 +235,15 @@ Result<QPointF> PrintJob::nextPlace()
 }
 
 int PrintJob::resolution() const { return m_printer->resolution(); }
+
+int PrintJob::resolutionFor(const PrintSettings &settings)
+{
+    if (settings.printerName == kBuiltinPdfPrinter)
+        return pdfResolution(settings.pdfResolution);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(settings.printerName);
+    const int queueResolution = info.isNull() ? 0 : QPrinter(info, QPrinter::HighResolution).resolution();
+    return queueResolution > 0 ? queueResolution : 300;
+}
 
 Status PrintJob::finish()
 {

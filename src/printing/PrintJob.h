@@ -86,6 +86,10 @@ public:
     int labelCount() const { return m_labels; }
     // Device dots per inch the pages are painted at.
     int resolution() const;
+    // Device dots per inch a job with these settings paints its pages at: the
+    // built-in PDF printer's layout resolution, or the queue's own (300 when
+    // the queue names none).
+    static int resolutionFor(const PrintSettings &settings);
     bool isPdf() const { return m_pdf; }
     // The PDF file written by the built-in printer (after finish()).
     QString outputFile() const { return m_outputFile; }

@@ -89,6 +89,8 @@ public:
     Result<LabelDocument> document() const;
     // The printer that receives the output (not always the list's entry).
     QString currentPrinter() const;
+    // Dots per inch the current printer prints labels at.
+    int printResolution() const;
 
     // Undo and redo of the edits of the label since it was opened or created.
     void undoEdit();

@@ -36,6 +36,13 @@ void FrmToolbox::buildPrinting()
 
 QString FrmToolbox::currentPrinter() const { return m_printerPanel->currentPrinter(); }
 
+int FrmToolbox::printResolution() const
+{
+    PrintSettings settings;
+    settings.printerName = currentPrinter();
+    return PrintJob::resolutionFor(settings);
+}
+
 // What the surface shows now, as a label document of that name.
 LabelDocument FrmToolbox::surfaceDocument(const QString &labelName) const
 {

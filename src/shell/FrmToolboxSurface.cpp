@@ -5,6 +5,7 @@
 #include "designer/FrmLayout.h"
 #include "designer/SurfaceZoom.h"
 #include "label/SurfaceGeometry.h"
+#include "printing/PrintJob.h"
 #include "shell/DatabasePanel.h"
 #include "shell/EmptyLinesOption.h"
 #include "shell/FilePanel.h"
@@ -60,6 +61,7 @@ bool FrmToolbox::tryRebuildSurface()
         return refuseSize(kLabelTooLong);
     m_labelFrame->acceptSize(*size);
     m_objectPanel->setLabelUnit(m_labelFrame->unit());
+    m_objectPanel->setPrintResolution(printResolution());
     m_shapeOptions->setLabelUnit(m_labelFrame->unit());
     return false;
 }

@@ -289,6 +289,8 @@ void ObjectPanel::attach(FrmLayout *surface)
 
 void ObjectPanel::setLabelUnit(ScaleMode unit) { m_barcodeOptions->setUnit(unit); }
 
+void ObjectPanel::setPrintResolution(int dpi) { m_barcodeOptions->setPrintResolution(dpi); }
+
 // ---------------------------------------------------------------- edits
 
 ObjectPanel::EditScope::EditScope(ObjectPanel &panel, QString gesture, bool reports)

@@ -40,6 +40,8 @@ public:
     void attach(FrmLayout *surface);
     // The unit of the label on the surface: widths are typed in it.
     void setLabelUnit(ScaleMode unit);
+    // The resolution labels print at, for the module width the barcode frame shows.
+    void setPrintResolution(int dpi);
     // Fills the font and alignment lists; from then on the panel acts on
     // the selected object.
     void start();

@@ -115,6 +115,8 @@ inline const QString barcodeType = QStringLiteral("barcodeType");
 inline const QString checkCharacter = QStringLiteral("barcodeCheck");
 inline const QString errorCorrection = QStringLiteral("qrLevel");
 inline const QString xDimension = QStringLiteral("xDimension");
+inline const QString mayBeEmpty = QStringLiteral("barcodeMayBeEmpty");
+inline const QString printedXDimension = QStringLiteral("printedXDimension");
 inline const QString barcodeProblem = QStringLiteral("barcodeError");
 
 // The "Database" frame.

@@ -162,6 +162,13 @@ private Q_SLOTS:
         QCOMPARE(e.record.oReserved, QStringLiteral("code39;check"));
         QCOMPARE(readBack(e, d.unit(), QStringLiteral("Code 39")), QStringLiteral("CODE-39:ABCX"));
 
+        // "May be empty" is stored with the other options, and taken back.
+        auto *mayBeEmpty = d.find<QCheckBox>(QStringLiteral("barcodeMayBeEmpty"));
+        QTest::mouseClick(mayBeEmpty, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(e.record.oReserved, QStringLiteral("code39;check;empty"));
+        QTest::mouseClick(mayBeEmpty, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(e.record.oReserved, QStringLiteral("code39;check"));
+
         // QR Code: only its level is offered; a higher level makes a larger symbol.
         enterValue(d, QStringLiteral("https://example.org/tavrin?id=42"));
         choose(typeList(d), QStringLiteral("QR Code"));
@@ -179,8 +186,10 @@ private Q_SLOTS:
         // The module width sets the size, whatever the height.
         Designer::type(d.find<QLineEdit>(QStringLiteral("xDimension")), QStringLiteral("0.5"));
         QCOMPARE(e.record.oReserved, QStringLiteral("qr;ec=H;x=0.5"));
-        QVERIFY(qAbs(e.record.oWidth - 0.5 * e.symbol->columns) < 1e-9);
-        QVERIFY(qAbs(e.record.oHeight - 0.5 * e.symbol->heightInModules()) < 1e-9);
+        // The box holds the symbol and its quiet zones.
+        const QuietZone &q = e.symbol->quietZone;
+        QVERIFY(qAbs(e.record.oWidth - 0.5 * (q.left + e.symbol->columns + q.right)) < 1e-9);
+        QVERIFY(qAbs(e.record.oHeight - 0.5 * (q.top + e.symbol->heightInModules() + q.bottom)) < 1e-9);
         QCOMPARE(readBack(e, d.unit(), QStringLiteral("QR Code")), QStringLiteral("QR-Code:https://example.org/tavrin?id=42"));
         // The size boxes show the size the symbol was fitted to.
         QVERIFY2(qAbs(d.box(3)->text().toDouble() - e.record.oHeight) < 0.006, qPrintable(d.box(3)->text()));
@@ -200,7 +209,25 @@ private Q_SLOTS:
         Designer::type(x, QStringLiteral("0.015"));
         QVERIFY2(problemLine(d)->isHidden(), qPrintable(problemLine(d)->text()));
         QCOMPARE(e.record.oReserved, QStringLiteral("code128;x=0.381"));
-        QVERIFY(qAbs(e.record.oWidth - 0.015 * e.symbol->columns) < 1e-9);
+        QVERIFY(qAbs(e.record.oWidth - 0.015 * (e.symbol->quietZone.left + e.symbol->columns + e.symbol->quietZone.right)) < 1e-9);
+        // The frame shows what the width prints as on the current printer:
+        // the nearest whole dots at its resolution.
+        auto *printed = d.find<QLabel>(QStringLiteral("printedXDimension"));
+        static const QRegularExpression shown(QStringLiteral("^prints as ([0-9.]+) inch \\((\\d+) dots? at (\\d+) dpi\\)(.*)$"));
+        QRegularExpressionMatch m = shown.match(printed->text());
+        QVERIFY2(m.hasMatch(), qPrintable(printed->text()));
+        const int dpi = m.captured(3).toInt();
+        QCOMPARE(m.captured(2).toInt(), qRound(0.015 * dpi));
+        QVERIFY(qAbs(m.captured(1).toDouble() - m.captured(2).toDouble() / dpi) < 0.00006);
+        // 0.015 inch is within 10 % of whole dots at 203 (3.05), 300 (4.5 -> 5: 11 % off) is not.
+        QCOMPARE(!m.captured(4).isEmpty(), qAbs(qRound(0.015 * dpi) / (0.015 * dpi) - 1) > 0.10);
+        QCOMPARE(printed->styleSheet().isEmpty(), m.captured(4).isEmpty());
+        // 0.002 inch (0.05 mm) is far from whole dots at any label printer's resolution: a warning.
+        Designer::type(x, QStringLiteral("0.002"));
+        m = shown.match(printed->text());
+        QVERIFY2(m.hasMatch() && m.captured(4).contains(QStringLiteral("than typed")), qPrintable(printed->text()));
+        QVERIFY(!printed->styleSheet().isEmpty());
+        Designer::type(x, QStringLiteral("0.015"));
         const double width = e.record.oWidth;
         // The height does not change the module width ...
         d.typeBox(3, QStringLiteral("0.8"));
@@ -345,19 +372,21 @@ private Q_SLOTS:
         const ElementRef bar = placeBarcode(d, QStringLiteral("CLEAR"));
         ElementView *view = d.view(bar);
         QCOMPARE(view->toolTip(), QString());
+        // The box holds the quiet zones: it may start at the label's edge, not before.
         const double left = d.element(bar).record.oLeft;
-        QVERIFY(left > d.surface()->surfaceGeometry().labelRect().left());
+        QVERIFY(left >= d.surface()->surfaceGeometry().labelRect().left());
 
-        d.typeBox(6, formatFixed(d.surface()->surfaceGeometry().labelRect().left(), 2));
+        d.typeBox(6, formatFixed(d.surface()->surfaceGeometry().labelRect().left() - 1, 2));
         QVERIFY2(view->toolTip().contains(QStringLiteral("edge")), qPrintable(view->toolTip()));
 
         d.typeBox(6, QStringLiteral("30"));
         QCOMPARE(view->toolTip(), QString());
-        // A text placed right beside the bars.
+        // A text placed 1 mm from the bars' box's right edge, within its quiet
+        // zone of ten modules (more than 2.5 mm).
         d.tool(0);
         const LabelObjectRecord &b = d.element(bar).record;
         // The text follows the pointer at 1 mm right of and below it.
-        const QPointF pointer(b.oLeft + b.oWidth + 0.2 - 1, b.oTop - 1);
+        const QPointF pointer(b.oLeft + b.oWidth - 1 - 1, b.oTop - 1);
         d.moveTo(pointer);
         d.clickSurface(pointer);
         QVERIFY2(view->toolTip().contains(QStringLiteral("Text1.0")), qPrintable(view->toolTip()));

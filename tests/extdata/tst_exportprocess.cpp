@@ -21,10 +21,11 @@ namespace {
 
 const QString kLabel = QStringLiteral("Ship 60x30");
 
-// A 60 x 30 mm label: a text bound to "name" above a Code 39 barcode bound
-// to "code" (positions on the design surface, whose label corner lies at the
-// 5 mm ruler margin).
-void storeLabel(const LabelRecord &binding = {})
+// A 60 x 30 mm label: a text bound to "name" above a barcode bound to "code",
+// a Code 39 as labels stored it before types could be chosen unless
+// `barcodeType` names one (positions on the design surface, whose label
+// corner lies at the 5 mm ruler margin).
+void storeLabel(const LabelRecord &binding = {}, const QString &barcodeType = {})
 {
     LabelRecord label = test::labelRecord(kLabel, ScaleMode::Millimetres, 60, 30);
     label.Database = binding.Database;
@@ -39,6 +40,7 @@ void storeLabel(const LabelRecord &binding = {})
     LabelObjectRecord barcode = test::objectRow(QStringLiteral("BarCode"), 0, 1, QStringLiteral("STORED"), 10, 14, 45, 11);
     barcode.oDataField = QStringLiteral("code");
     barcode.oHumanRead = 1;
+    barcode.oReserved = barcodeType;
     QVERIFY(test::storeLabel(label, {text, barcode}) > 0);
 }
 
@@ -219,6 +221,45 @@ private Q_SLOTS:
         QCOMPARE(wider, QStringList());
         QVERIFY(files >= 5); // the databases, the settings' pictures, the PDF
         QVERIFY(QFile::exists(folder.file(QStringLiteral("labels.pdf"))));
+    }
+
+    // A barcode that would not print as it should stops the export at its
+    // row, naming the row and the column; an old Code 39 and a barcode marked
+    // "may be empty" are left out for an empty value, as they are meant to be.
+    void barcodeFaultsStopTheExport_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("message"); // empty: exported
+        QTest::newRow("empty value") << "code128" << QByteArray("code,name\nA-1,a\n,b\n")
+                                     << "row 3: The label \"Ship 60x30\" cannot be printed: the Code 128 barcode of column "
+                                        "\"code\" has no value";
+        QTest::newRow("blank value") << "qr" << QByteArray("code,name\n\"\",b\n") << "row 2: ";
+        QTest::newRow("wider than the label") << "code128;x=0.5" << QByteArray("code,name\nA-1,a\nTAVRIN-0123456789,b\n")
+                                              << "row 3: The label \"Ship 60x30\" cannot be printed: the Code 128 barcode of "
+                                                 "column \"code\" runs past the label's edge at 203 dpi";
+        QTest::newRow("may be empty") << "code128;empty" << QByteArray("code,name\nA-1,a\n,b\n") << QString();
+        QTest::newRow("stored before types") << "" << QByteArray("code,name\nA-1,a\n,b\n") << QString();
+    }
+    void barcodeFaultsStopTheExport()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, message);
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        storeLabel({}, type);
+        folder.write(QStringLiteral("rows.csv"), csv);
+        const QString pdf = folder.file(QStringLiteral("labels.pdf"));
+        const Exported run = runExport(folder, exportArgs(folder.file(QStringLiteral("rows.csv")), pdf));
+        if (message.isEmpty()) {
+            QVERIFY2(run.status == 0, qPrintable(run.log));
+            QCOMPARE(decodedPages(pdf, 300), (QStringList{QStringLiteral("A-1"), QStringLiteral("<none>")}));
+            return;
+        }
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.log.contains(message), qPrintable(run.log));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void exitStatuses_data()

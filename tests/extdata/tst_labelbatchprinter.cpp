@@ -1,5 +1,6 @@
 // A station's print step with real labels: a record whose value the label's
-// barcode cannot encode is left due and logged once; the others print.
+// barcode cannot encode, or that has no value for it, is left due and logged
+// once; the others print.
 
 #include "ExternalDb.h"
 #include "ExternalTools.h"
@@ -26,7 +27,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        LabelObjectRecord bar = test::objectRow(QStringLiteral("BarCode"), 0, 0, QStringLiteral("stored"), 10, 10, 40, 20);
+        LabelObjectRecord bar = test::objectRow(QStringLiteral("BarCode"), 0, 0, QStringLiteral("stored"), 7, 10, 50, 20);
         bar.oReserved = QStringLiteral("ean13");
         bar.oDataField = QStringLiteral("payload");
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Box10"), ScaleMode::Millimetres, 60, 40), {bar}) > 0);
@@ -36,6 +37,8 @@ private Q_SLOTS:
         db.insertJob(t, 1, "Box10", "P", "9501101530003");
         db.insertJob(t, 2, "Box10", "P", "not a number");
         db.insertJob(t, 3, "Box10", "P", "4006381333931");
+        db.insertJob(t, 4, "Box10", "P", "");
+        db.insertJob(t, 5, "Box10", "P", QVariant());
 
         LabelDatabase labels(ProgramFolder::labelDatabase());
         QVERIFY(labels.open().ok());
@@ -54,7 +57,7 @@ private Q_SLOTS:
         cycle.checkFlags(); // the left-out record is seen again: nothing more prints
         QCOMPARE(ended.size(), 0);
         QCOMPARE(printedPages, QList<int>{2});
-        QCOMPARE(db.flags(t), (QMap<int, QString>{{1, "C"}, {2, "P"}, {3, "C"}}));
+        QCOMPARE(db.flags(t), (QMap<int, QString>{{1, "C"}, {2, "P"}, {3, "C"}, {4, "P"}, {5, "P"}}));
         const QStringList pdfs = QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(pdfs.first())).size(), 2);

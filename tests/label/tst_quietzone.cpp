@@ -14,8 +14,9 @@ namespace {
 // A 100 x 50 mm label on the surface, 5 mm from its corner.
 const QRectF kLabel(5, 5, 100, 50);
 
-// Code 39 "ABC" at 0.5 mm: 64 modules, 32 mm of bars, 5 mm of quiet zone each side.
-constexpr double kBarsMm = 32;
+// Code 39 "ABC" at 0.5 mm: 5 characters of 16 modules less the last gap,
+// 39.5 mm of bars, 5 mm of quiet zone each side.
+constexpr double kBarsMm = 39.5;
 constexpr double kQuietMm = 5;
 
 EncodedSymbol encoded(const QString &choiceText, const QString &value)
@@ -73,7 +74,7 @@ class QuietZoneTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // A Code 39 box at a left position, with text boxes beside it: what the
-    // check finds. The zone is 5 mm on each side of 32 mm of bars.
+    // check finds. The zone is 5 mm on each side of 39.5 mm of bars.
     void code39Placements_data()
     {
         QTest::addColumn<double>("left");
@@ -120,7 +121,7 @@ private Q_SLOTS:
     {
         for (int rotation : {1, 3}) {
             ElementPools pools;
-            // Turned, the box is 10 wide and 32 high.
+            // Turned, the box is 10 wide and 39.5 high.
             const ElementRef bar = addBarcode(pools, 0, encoded("code39;x=0.5", "ABC"), QRectF(40, 9, 10, kBarsMm), rotation);
             const std::optional<QuietZoneCheck> check = checkQuietZone(pools, bar, kLabel, ScaleMode::Millimetres);
             QVERIFY(check);

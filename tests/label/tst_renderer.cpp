@@ -240,6 +240,114 @@ private Q_SLOTS:
         }
     }
 
+    // A barcode of a chosen type without a value is an error, bound or not,
+    // unless it is marked "may be empty"; a Code 39 stored before types could
+    // be chosen prints nothing for an empty value, as it always did.
+    void emptyBarcodes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<QString>("error"); // empty: printed without the barcode
+        QTest::newRow("stored empty") << "code128" << "" << false << "the Code 128 barcode has no value";
+        QTest::newRow("bound empty") << "ean13" << "payload" << false << "the EAN-13 barcode of column \"payload\" has no value";
+        QTest::newRow("bound NULL") << "qr" << "payload" << true << "the QR Code barcode of column \"payload\" has no value";
+        QTest::newRow("may be empty, bound NULL") << "qr;empty" << "payload" << true << "";
+        QTest::newRow("may be empty, stored") << "code39;empty" << "" << false << "";
+        QTest::newRow("stored before types") << "" << "payload" << true << "";
+    }
+    void emptyBarcodes()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, field);
+        QFETCH(bool, null);
+        QFETCH(QString, error);
+        LabelObjectRecord bar = test::objectRow("BarCode", 0, 0, "", 15, 15, 50, 30);
+        bar.oReserved = type;
+        bar.oDataField = field;
+        LabelObjectRecord text = test::objectRow("Text1", 0, 1, "STAYS", 15, 50, 50, 10);
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("Empty"), ScaleMode::Millimetres, 80, 70);
+        document.objects << bar << text;
+        const LabelRenderer renderer(document, ProgramFolder::picturesDir());
+        const LabelRenderer::FieldLookup record = [null](const QString &) {
+            return std::optional<QString>(null ? QString() : QStringLiteral(""));
+        };
+        Status status;
+        const QImage page = render(renderer, LabelRenderer::Values::Bound, &record, &status);
+        if (!error.isEmpty()) {
+            QVERIFY(!status.ok());
+            QVERIFY2(status.errorMessage().contains(error), qPrintable(status.errorMessage()));
+            QVERIFY2(status.errorMessage().contains(QStringLiteral("\"Empty\"")), qPrintable(status.errorMessage()));
+            return;
+        }
+        QVERIFY2(status.ok(), qPrintable(status.errorMessage()));
+        // Only the text is printed.
+        QVERIFY(inkBox(page).top() > unitsToPixels(40, ScaleMode::Millimetres, kDpi));
+    }
+
+    // A symbol that would not print whole on the label at the printer's
+    // resolution is an error, never a cut symbol; an automatic module width
+    // that finds no readable size names the box it needs.
+    void barcodesThatDoNotFit_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("boxWidth");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("error"); // empty: printed, and it reads
+        const QString wide = QStringLiteral("TAVRIN-0123456789");
+        for (int dpi : {203, 300, 600}) {
+            QTest::addRow("Code 128, x=0.5, wider than the label, %d dpi", dpi)
+                << "code128;x=0.5" << wide << 45.0 << 0 << dpi << "runs past the label's edge";
+            QTest::addRow("Code 128, x=0.5, turned, higher than the label, %d dpi", dpi)
+                << "code128;x=0.5" << wide << 45.0 << 1 << dpi << "runs past the label's edge";
+            QTest::addRow("Code 128, x=0.25, fits, %d dpi", dpi) << "code128;x=0.25" << wide << 45.0 << 0 << dpi << QString();
+            QTest::addRow("Code 128, automatic, box too small, %d dpi", dpi)
+                << "code128" << wide << 20.0 << 0 << dpi << "needs a box of at least";
+            QTest::addRow("Code 128, automatic, fits, %d dpi", dpi) << "code128" << wide << 70.0 << 0 << dpi << QString();
+            QTest::addRow("EAN-13, automatic, box too small, %d dpi", dpi)
+                << "ean13" << "9501101530003" << 25.0 << 0 << dpi << "needs a box of at least";
+        }
+    }
+    void barcodesThatDoNotFit()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(double, boxWidth);
+        QFETCH(int, rotation);
+        QFETCH(int, dpi);
+        QFETCH(QString, error);
+        // An 80 x 50 mm label; the box's corner 2.5 mm inside it.
+        LabelObjectRecord bar = rotation % 2 ? test::objectRow("BarCode", 0, 0, value, 7.5, 7.5, 20, boxWidth)
+                                             : test::objectRow("BarCode", 0, 0, value, 7.5, 7.5, boxWidth, 20);
+        bar.oReserved = type;
+        bar.oRotation = rotation;
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("Fit"), ScaleMode::Millimetres, 80, 50);
+        document.objects << bar;
+        const LabelRenderer renderer(document, ProgramFolder::picturesDir());
+        QImage page(int(unitsToPixels(80, ScaleMode::Millimetres, dpi)), int(unitsToPixels(50, ScaleMode::Millimetres, dpi)),
+                    QImage::Format_RGB32);
+        page.setDotsPerMeterX(int(dpi / 0.0254));
+        page.setDotsPerMeterY(int(dpi / 0.0254));
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        const Status status = renderer.paint(painter, dpi, LabelRenderer::Values::Stored, nullptr, false);
+        painter.end();
+        if (!error.isEmpty()) {
+            QVERIFY(!status.ok());
+            QVERIFY2(status.errorMessage().contains(error), qPrintable(status.errorMessage()));
+            QVERIFY2(status.errorMessage().contains(QStringLiteral("%1 dpi").arg(dpi)), qPrintable(status.errorMessage()));
+            return;
+        }
+        QVERIFY2(status.ok(), qPrintable(status.errorMessage()));
+        if (!test::hasTool(QStringLiteral("zbarimg")))
+            QSKIP("zbarimg (zbar-tools) is not installed");
+        QCOMPARE(test::decodeBarcodes(page), QStringList{value});
+    }
+
     // A bound object whose column the record lacks prints without a value.
     void missingColumnLeavesTheObjectEmpty()
     {

@@ -137,6 +137,40 @@ private Q_SLOTS:
         }
     }
 
+    // A barcode that would not print as it should ends the print with
+    // status 1 and the reason on standard error; nothing is printed.
+    void barcodeFaultsFailWithStatusOne_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no value") << "datamatrix" << "" << "the Data Matrix barcode has no value";
+        QTest::newRow("wider than the label") << "code128;x=0.5" << "TAVRIN-0123456789" << "runs past the label's edge at 203 dpi";
+        QTest::newRow("no readable module fits the box") << "code128" << "TAVRIN-0123456789"
+                                                         << "needs a box of at least 49.5 mm wide at 203 dpi";
+    }
+    void barcodeFaultsFailWithStatusOne()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        LabelObjectRecord barcode = test::objectRow(QStringLiteral("BarCode"), 0, 0, value, 8, 8, 45, 15);
+        barcode.oReserved = type;
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Faulty"), ScaleMode::Millimetres, 50, 25), {barcode}) > 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
+        p.setProcessEnvironment(env);
+        p.start(test::programPath(false), {QStringLiteral("Faulty")});
+        QVERIFY(p.waitForFinished(20000));
+        const QString log = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(log.contains(message), qPrintable(log));
+        QVERIFY(QDir(ProgramFolder::outputDir()).entryList(QDir::Files).isEmpty());
+    }
+
     void missingPrinterFailsWithStatusOne()
     {
         test::ProgramFolderFixture folder;
