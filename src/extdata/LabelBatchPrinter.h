@@ -29,11 +29,12 @@ public:
     Status printBatch(const QString &labelName, const DueRecords &records) override;
     // Records whose label cannot be laid out are logged (once each) and left
     // out; the rest print.
-    Status printPrintable(const QString &labelName, DueRecords &records) override;
+    // The check is asked when the document is made, before it goes to the printer.
+    Status printPrintable(const QString &labelName, DueRecords &records, const HandOverCheck &beforeHandOver) override;
 
 private:
     Result<LabelRenderer> renderer(const QString &labelName);
-    Status print(const LabelRenderer &label, const DueRecords &records);
+    Status print(const LabelRenderer &label, const DueRecords &records, const HandOverCheck &beforeHandOver = {});
 
     QSet<QString> m_reported;
     LabelDatabase &m_database;

@@ -211,6 +211,23 @@ Result<DueRecords> RuntimeBatch::fetchOnce(const QString &labelName)
     return due;
 }
 
+Status RuntimeBatch::confirmClaim()
+{
+    const QString kept = QStringLiteral("nothing was printed and they stay due");
+    if (!m_connection || !m_table || !m_claimed)
+        return makeTransientError(QStringLiteral("The due records are no longer claimed; %1.").arg(kept));
+    const auto call = watchedCall();
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(m_flagSql, m_table->sqlName))) {
+        const QString text = errorText(q.lastError());
+        disconnect();
+        return makeTransientError(QStringLiteral("The claim on the due records was lost while they were made ready to "
+                                                 "print (%1); %2.")
+                                      .arg(text, kept));
+    }
+    return {};
+}
+
 QVariantList RuntimeBatch::keyOf(const DueRecord &record) const
 {
     QVariantList key;

@@ -61,6 +61,14 @@ public:
     // prints them and marks them. A failing print step changes nothing.
     Result<BatchReport> run(const QString &labelName, const PrintStep &print);
 
+    // Whether the claim of the last fetch still holds. Asked by the print
+    // step once the pages are made and before they go to the printer: a
+    // print that takes long may outlive the claim (the server restarted or
+    // cut the connection), and then another station may already print the
+    // same records, so this one must not. A lost claim is a transient error
+    // and the connection is dropped.
+    Status confirmClaim();
+
     // A short, log-safe name of a record: its primary-key values, or its
     // position when the table has no primary key.
     QString describe(const DueRecords &records, int position) const;

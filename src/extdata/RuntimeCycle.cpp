@@ -54,6 +54,12 @@ void RuntimeCycle::tick()
 
 void RuntimeCycle::checkFlags()
 {
+    runCheck();
+    Q_EMIT checkEnded();
+}
+
+void RuntimeCycle::runCheck()
+{
     const RuntimeBinding binding = m_source();
     if (!binding.isComplete()) {
         m_batch.reset();
@@ -128,7 +134,7 @@ Status RuntimeCycle::printDue(DueRecords &records)
     if (!m_printer)
         return makeError(QStringLiteral("Printing is not available, so the due records cannot be printed."));
     m_state = State::Printing;
-    return m_printer->printPrintable(m_labelName, records);
+    return m_printer->printPrintable(m_labelName, records, [this] { return m_batch->confirmClaim(); });
 }
 
 void RuntimeCycle::endWithError(const QString &message)
