@@ -28,8 +28,8 @@ public:
     // All records, or none: a record that cannot be laid out is an error.
     Status printBatch(const QString &labelName, const DueRecords &records) override;
     // Records whose label cannot be laid out are logged (once each) and left
-    // out; the rest print.
-    // The check is asked when the document is made, before it goes to the printer.
+    // out; the rest print. The check is asked once their document is made,
+    // before it goes to the printer.
     Status printPrintable(const QString &labelName, DueRecords &records, const HandOverCheck &beforeHandOver) override;
 
 private:

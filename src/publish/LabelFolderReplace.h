@@ -15,9 +15,8 @@ namespace tavrin {
 // The new content is built beside the old folder under the name
 // "Labels.replacing": the published pictures in its Pictures folder, every
 // file directly in Publish beside them, PublishData.mdb renamed to data.mdb.
-// It is checked like a published set (publish.ini, database, pictures). Then
-// It carries the kSettingsPending marker. Then
-// two renames swap it in: Labels -> "Labels.replaced", "Labels.replacing" ->
+// It is checked like a published set (publish.ini, database, pictures) and
+// gets the kSettingsPending marker. Then two renames swap it in: Labels -> "Labels.replaced", "Labels.replacing" ->
 // Labels. Finally the subfolders of the old folder other than Pictures are
 // moved into the new one and the old folder is deleted. recover() completes
 // or undoes an interrupted run and is called at start-up.
