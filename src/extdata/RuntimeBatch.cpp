@@ -211,23 +211,6 @@ Result<DueRecords> RuntimeBatch::fetchOnce(const QString &labelName)
     return due;
 }
 
-Status RuntimeBatch::confirmClaim()
-{
-    const QString kept = QStringLiteral("nothing was printed and they stay due");
-    if (!m_connection || !m_table || !m_claimed)
-        return makeTransientError(QStringLiteral("The due records are no longer claimed; %1.").arg(kept));
-    const auto call = watchedCall();
-    QSqlQuery q(db());
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(m_flagSql, m_table->sqlName))) {
-        const QString text = errorText(q.lastError());
-        disconnect();
-        return makeTransientError(QStringLiteral("The claim on the due records was lost while they were made ready to "
-                                                 "print (%1); %2.")
-                                      .arg(text, kept));
-    }
-    return {};
-}
-
 QVariantList RuntimeBatch::keyOf(const DueRecord &record) const
 {
     QVariantList key;
@@ -266,10 +249,10 @@ Result<RuntimeBatch::Statement> RuntimeBatch::writeStatement(const QVariantList 
                      QVariantList{m_binding.completedValue} + where->values};
 }
 
-Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
+Result<BatchReport> RuntimeBatch::markClaimed(const DueRecords &records)
 {
     if (!m_connection || !m_table || !m_claimed)
-        return makeError(QStringLiteral("No due records have been claimed."));
+        return makeTransientError(QStringLiteral("No due records have been claimed."));
     BatchReport report;
     report.records = records;
     QSqlDatabase database = db();
@@ -292,14 +275,37 @@ Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
                                       .arg(rows)));
         (rows == 1 ? report.completed : report.changedMeanwhile).append(i);
     }
+    return report;
+}
+
+Status RuntimeBatch::commitClaim()
+{
     m_claimed = false;
+    QSqlDatabase database = db();
     const auto call = watchedCall();
     if (!database.commit()) {
         const QString text = errorText(database.lastError());
         database.rollback();
         return makeTransientError(text);
     }
-    return report;
+    return {};
+}
+
+Status RuntimeBatch::markBeforeHandOver(const DueRecords &records)
+{
+    m_marked.reset();
+    Result<BatchReport> marked = markClaimed(records);
+    if (!marked) {
+        disconnect();
+        Error error = marked.error();
+        if (error.transient)
+            error.message = QStringLiteral("The claim on the due records was lost while they were made ready to print (%1); "
+                                           "nothing was printed and they stay due.")
+                                .arg(error.message);
+        return error;
+    }
+    m_marked = *marked;
+    return {};
 }
 
 Status RuntimeBatch::markJournaled(const QString &scope)
@@ -349,8 +355,9 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         return due.error();
     if (due->isEmpty())
         return BatchReport{};
+    m_marked.reset();
     if (Status printed = print(*due); !printed || due->isEmpty()) {
-        endClaim();
+        endClaim(); // also undoes marks written before a hand-over that failed
         if (!printed)
             return printed.error();
         return BatchReport{};
@@ -362,7 +369,11 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         if (Status s = m_journal->add(scope, keys); !s)
             logLine(s.errorMessage());
     }
-    Result<BatchReport> written = writeBack(*due);
+    Result<BatchReport> written = m_marked ? Result<BatchReport>(*m_marked) : markClaimed(*due);
+    if (written) {
+        if (Status committed = commitClaim(); !committed)
+            written = committed.error();
+    }
     if (!written) {
         Error error = written.error();
         error.message = QStringLiteral("%1 records were printed, but none was marked completed yet: %2")

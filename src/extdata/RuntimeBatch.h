@@ -61,13 +61,16 @@ public:
     // prints them and marks them. A failing print step changes nothing.
     Result<BatchReport> run(const QString &labelName, const PrintStep &print);
 
-    // Whether the claim of the last fetch still holds. Asked by the print
-    // step once the pages are made and before they go to the printer: a
-    // print that takes long may outlive the claim (the server restarted or
-    // cut the connection), and then another station may already print the
-    // same records, so this one must not. A lost claim is a transient error
-    // and the connection is dropped.
-    Status confirmClaim();
+    // Writes the completed value into the claimed records within the claim
+    // (committed by run() once the print step succeeds, undone when it
+    // fails). Called by the print step once the pages are made and before
+    // they go to the printer: a print that takes long may outlive the claim
+    // (the server restarted or cut the connection), and another station may
+    // then print the same records, so this one must not; and once the marks
+    // are written only their commit is left after the hand-over, the
+    // shortest time in which a lost database can leave printed records
+    // unmarked. A lost claim is a transient error, the connection dropped.
+    Status markBeforeHandOver(const DueRecords &records);
 
     // A short, log-safe name of a record: its primary-key values, or its
     // position when the table has no primary key.
@@ -79,12 +82,14 @@ private:
     // Reads and claims the due records, connecting and checking the names
     // first when there is no kept connection (a kept connection that fails
     // is tried once more on a new one). With records, the claim stays open
-    // for writeBack.
+    // until they are marked.
     Result<DueRecords> fetch(const QString &labelName);
     // Writes the completed value into the claimed records, or deletes them,
-    // and ends the claim. Rows someone else changed meanwhile are left alone
-    // and reported.
-    Result<BatchReport> writeBack(const DueRecords &records);
+    // within the claim. Rows someone else changed meanwhile are left alone
+    // and reported. An error ends the claim.
+    Result<BatchReport> markClaimed(const DueRecords &records);
+    // Commits the claim's transaction, which ends it.
+    Status commitClaim();
     Status markJournaled(const QString &scope);
     Status openAndCheck();
     Result<DueRecords> fetchOnce(const QString &labelName);
@@ -109,6 +114,7 @@ private:
     RuntimeBinding m_binding;
     PrintedJournal *m_journal;
     bool m_claimed = false;
+    std::optional<BatchReport> m_marked; // marks written before the hand-over, not committed yet
     std::chrono::milliseconds m_answerLimit{25000};
     std::unique_ptr<ExternalConnection> m_connection;
     std::optional<ExternalTable> m_table;

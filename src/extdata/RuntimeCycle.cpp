@@ -134,7 +134,7 @@ Status RuntimeCycle::printDue(DueRecords &records)
     if (!m_printer)
         return makeError(QStringLiteral("Printing is not available, so the due records cannot be printed."));
     m_state = State::Printing;
-    return m_printer->printPrintable(m_labelName, records, [this] { return m_batch->confirmClaim(); });
+    return m_printer->printPrintable(m_labelName, records, [this, &records] { return m_batch->markBeforeHandOver(records); });
 }
 
 void RuntimeCycle::endWithError(const QString &message)
