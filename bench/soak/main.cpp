@@ -32,21 +32,6 @@ void say(const QString &text)
     std::fflush(stdout);
 }
 
-class StationFolder {
-public:
-    StationFolder(const QString &connection, const QString &printer)
-    {
-        const QByteArray before = qgetenv("TAVRIN_HOME");
-        qputenv("TAVRIN_HOME", m_dir.path().toLocal8Bit());
-        test::prepareStationFolder(connection, QStringLiteral("jobs"), printer);
-        qputenv("TAVRIN_HOME", before);
-    }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
 bool runTool(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -90,10 +75,10 @@ int main(int argc, char **argv)
         return 1;
     }
     server.exec(QStringLiteral("CREATE TABLE jobs (id SERIAL PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)"));
-    std::vector<std::unique_ptr<StationFolder>> folders;
+    std::vector<std::unique_ptr<test::StationFolder>> folders;
     std::vector<std::unique_ptr<test::Station>> stations;
     for (int i = 0; i < stationCount; ++i) {
-        folders.push_back(std::make_unique<StationFolder>(server.connectionString(), viaCups ? queue : QString()));
+        folders.push_back(std::make_unique<test::StationFolder>(server.connectionString(), QStringLiteral("jobs"), viaCups ? queue : QString()));
         stations.push_back(std::make_unique<test::Station>(folders.back()->path(), QString()));
         stations.back()->start();
     }

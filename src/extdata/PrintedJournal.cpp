@@ -1,6 +1,10 @@
 #include "extdata/PrintedJournal.h"
 
+#include "core/Log.h"
+
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -17,7 +21,40 @@ QString PrintedJournal::scope(const QString &connection, const QString &table, c
     return QString::fromLatin1(digest) + QLatin1Char('|') + table + QLatin1Char('|') + labelName;
 }
 
-Result<QVariantMap> PrintedJournal::read() const
+namespace {
+
+// One line of the file: {"scope": ..., "keys": [...]}. A line holding a
+// whole map of scopes (the file of earlier versions) is read as well.
+bool readLine(const QByteArray &line, QVariantMap &all)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    if (!object.contains(QLatin1String("scope"))) {
+        all.insert(object.toVariantMap());
+        return true;
+    }
+    if (!object.value(QLatin1String("scope")).isString() || !object.value(QLatin1String("keys")).isArray())
+        return false;
+    all.insert(object.value(QLatin1String("scope")).toString(), object.value(QLatin1String("keys")).toArray().toVariantList());
+    return true;
+}
+
+QByteArray fileText(const QVariantMap &all)
+{
+    QByteArray text;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QJsonObject line{{QStringLiteral("scope"), it.key()}, {QStringLiteral("keys"), QJsonArray::fromVariantList(it.value().toList())}};
+        text += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+Result<QVariantMap> PrintedJournal::read()
 {
     if (m_filePath.isEmpty())
         return m_memory;
@@ -25,12 +62,40 @@ Result<QVariantMap> PrintedJournal::read() const
     if (!file.exists())
         return QVariantMap();
     if (!file.open(QIODevice::ReadOnly))
-        return makeError(QStringLiteral("Cannot read the print journal %1: %2").arg(m_filePath, file.errorString()));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return makeError(QStringLiteral("The print journal %1 is damaged: %2").arg(m_filePath, error.errorString()));
-    return document.object().toVariantMap();
+        return makeTransientError(QStringLiteral("Cannot read the print journal %1: %2").arg(m_filePath, file.errorString()));
+    QVariantMap all;
+    int unreadable = 0;
+    const QByteArray text = file.readAll();
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.trimmed().isEmpty() && !readLine(line, all))
+            ++unreadable;
+    }
+    // The journal is never written empty (it is removed instead): an empty
+    // file was cut short.
+    if (unreadable > 0 || text.trimmed().isEmpty())
+        setAside(all, std::max(unreadable, 1));
+    return all;
+}
+
+void PrintedJournal::setAside(const QVariantMap &readable, int unreadableLines)
+{
+    const QString aside = m_filePath + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!QFile::rename(m_filePath, aside)) {
+        logLine(QStringLiteral("runtime: the print journal %1 is damaged and cannot be kept aside as %2").arg(m_filePath, aside));
+        return;
+    }
+    int records = 0;
+    for (const QVariant &keys : readable)
+        records += int(keys.toList().size());
+    logLine(QStringLiteral("runtime: the print journal %1 is damaged (%2 unreadable lines); it is kept as %3. The %4 records "
+                           "it still names count as printed and are marked, not printed again; records named on the "
+                           "unreadable lines print again if they are still due.")
+                .arg(m_filePath)
+                .arg(unreadableLines)
+                .arg(aside)
+                .arg(records));
+    if (Status s = write(readable); !s)
+        logLine(s.errorMessage());
 }
 
 Status PrintedJournal::write(const QVariantMap &all)
@@ -41,20 +106,24 @@ Status PrintedJournal::write(const QVariantMap &all)
     }
     if (all.isEmpty()) {
         if (QFile::exists(m_filePath) && !QFile::remove(m_filePath))
-            return makeError(QStringLiteral("Cannot remove the print journal %1").arg(m_filePath));
+            return makeTransientError(QStringLiteral("Cannot remove the print journal %1").arg(m_filePath));
         return {};
     }
+    // A write that fails (a full disk) must fail here, before the new file
+    // replaces the old one: the write and the flush are checked, and commit()
+    // syncs the file to the disk before it renames it.
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return makeError(QStringLiteral("Cannot write the print journal %1: %2").arg(m_filePath, file.errorString()));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument::fromVariant(all).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        return makeError(QStringLiteral("Cannot write the print journal %1: %2").arg(m_filePath, file.errorString()));
+    const QByteArray text = fileText(all);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(text) != text.size() || !file.flush() || !file.commit()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return makeTransientError(QStringLiteral("Cannot write the print journal %1: %2").arg(m_filePath, why));
+    }
     return {};
 }
 
-Result<QList<QVariantList>> PrintedJournal::pending(const QString &scope) const
+Result<QList<QVariantList>> PrintedJournal::pending(const QString &scope)
 {
     const Result<QVariantMap> all = read();
     if (!all)

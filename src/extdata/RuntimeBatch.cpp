@@ -297,22 +297,19 @@ Result<QList<int>> RuntimeBatch::markEach(const RowLocator &locator, const QList
     return marked;
 }
 
-Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
+Result<BatchReport> RuntimeBatch::markClaimed(const DueRecords &records)
 {
     if (!m_connection || !m_table || !m_claimed)
-        return makeError(QStringLiteral("No due records have been claimed."));
+        return makeTransientError(QStringLiteral("No due records have been claimed."));
     BatchReport report;
     report.records = records;
-    QSqlDatabase database = db();
-    const auto fail = [&](const Error &error) {
-        endClaim();
-        return error;
-    };
     QElapsedTimer clock;
     clock.start();
-    const Result<QList<int>> marked = markClaimed(records);
-    if (!marked)
-        return fail(marked.error());
+    const Result<QList<int>> marked = markRows(records);
+    if (!marked) {
+        endClaim();
+        return marked.error();
+    }
     report.completed = *marked;
     for (int i = 0, next = 0; i < records.size(); ++i) {
         if (next < marked->size() && marked->at(next) == i)
@@ -320,18 +317,41 @@ Result<BatchReport> RuntimeBatch::writeBack(const DueRecords &records)
         else
             report.changedMeanwhile.append(i);
     }
+    report.markingNs = clock.nsecsElapsed();
+    return report;
+}
+
+Status RuntimeBatch::commitClaim()
+{
     m_claimed = false;
+    QSqlDatabase database = db();
     const auto call = watchedCall();
     if (!database.commit()) {
         const QString text = errorText(database.lastError());
         database.rollback();
         return makeTransientError(text);
     }
-    report.markingNs = clock.nsecsElapsed();
-    return report;
+    return {};
 }
 
-Result<QList<int>> RuntimeBatch::markClaimed(const DueRecords &records)
+Status RuntimeBatch::markBeforeHandOver(const DueRecords &records)
+{
+    m_marked.reset();
+    Result<BatchReport> marked = markClaimed(records);
+    if (!marked) {
+        disconnect();
+        Error error = marked.error();
+        if (error.transient)
+            error.message = QStringLiteral("The claim on the due records was lost while they were made ready to print (%1); "
+                                           "nothing was printed and they stay due.")
+                                .arg(error.message);
+        return error;
+    }
+    m_marked = *marked;
+    return {};
+}
+
+Result<QList<int>> RuntimeBatch::markRows(const DueRecords &records)
 {
     const auto call = watchedCall();
     if (m_locator->marksBySet())
@@ -422,8 +442,9 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
     if (due->isEmpty())
         return withNotifications(BatchReport{});
     const qsizetype claimed = due->size();
+    m_marked.reset();
     if (Status printed = print(*due); !printed || due->isEmpty()) {
-        endClaim();
+        endClaim(); // also undoes marks written before a hand-over that failed
         if (!printed)
             return printed.error();
         return withNotifications(BatchReport{});
@@ -436,7 +457,11 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         if (Status s = m_journal->add(scope, keys); !s)
             logLine(s.errorMessage());
     }
-    Result<BatchReport> written = writeBack(*due);
+    Result<BatchReport> written = m_marked ? Result<BatchReport>(*m_marked) : markClaimed(*due);
+    if (written) {
+        if (Status committed = commitClaim(); !committed)
+            written = committed.error();
+    }
     if (!written) {
         Error error = written.error();
         error.message = QStringLiteral("%1 records were printed, but none was marked completed yet: %2")

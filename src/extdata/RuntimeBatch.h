@@ -77,6 +77,17 @@ public:
     // prints them and marks them. A failing print step changes nothing.
     Result<BatchReport> run(const QString &labelName, const PrintStep &print);
 
+    // Writes the completed value into the claimed records within the claim
+    // (committed by run() once the print step succeeds, undone when it
+    // fails). Called by the print step once the pages are made and before
+    // they go to the printer: a print that takes long may outlive the claim
+    // (the server restarted or cut the connection), and another station may
+    // then print the same records, so this one must not; and once the marks
+    // are written only their commit is left after the hand-over, the
+    // shortest time in which a lost database can leave printed records
+    // unmarked. A lost claim is a transient error, the connection dropped.
+    Status markBeforeHandOver(const DueRecords &records);
+
     // A short, log-safe name of a record: its primary-key values, or its
     // position when the table has no primary key.
     QString describe(const DueRecords &records, int position) const;
@@ -87,15 +98,17 @@ private:
     // Reads and claims the due records, connecting and checking the names
     // first when there is no kept connection (a kept connection that fails
     // is tried once more on a new one). With records, the claim stays open
-    // for writeBack.
+    // until they are marked.
     Result<DueRecords> fetch(const QString &labelName);
     // Writes the completed value into the claimed records, or deletes them,
-    // and ends the claim. Rows someone else changed meanwhile are left alone
-    // and reported.
-    Result<BatchReport> writeBack(const DueRecords &records);
+    // within the claim. Rows someone else changed meanwhile are left alone
+    // and reported. An error ends the claim.
+    Result<BatchReport> markClaimed(const DueRecords &records);
+    // Commits the claim's transaction, which ends it.
+    Status commitClaim();
     // Marks the claimed records; the positions of those marked. A record no
     // longer holding the execute value is left alone.
-    Result<QList<int>> markClaimed(const DueRecords &records);
+    Result<QList<int>> markRows(const DueRecords &records);
     Result<QList<int>> markBySet(const DueRecords &records);
     Result<QList<int>> markEach(const RowLocator &locator, const QList<QVariantList> &locators);
     QString claimStatement() const;
@@ -120,6 +133,7 @@ private:
     RuntimeBinding m_binding;
     PrintedJournal *m_journal;
     bool m_claimed = false;
+    std::optional<BatchReport> m_marked; // marks written before the hand-over, not committed yet
     std::chrono::milliseconds m_answerLimit{25000};
     std::unique_ptr<ExternalConnection> m_connection;
     std::optional<ExternalTable> m_table;

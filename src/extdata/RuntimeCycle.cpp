@@ -77,6 +77,12 @@ RuntimeBinding RuntimeCycle::currentBinding() const
 
 void RuntimeCycle::checkFlags()
 {
+    runCheck();
+    Q_EMIT checkEnded();
+}
+
+void RuntimeCycle::runCheck()
+{
     const RuntimeBinding binding = currentBinding();
     if (!binding.isComplete()) {
         m_batch.reset();
@@ -175,7 +181,7 @@ Status RuntimeCycle::printDue(DueRecords &records)
     if (!m_printer)
         return makeError(QStringLiteral("Printing is not available, so the due records cannot be printed."));
     m_state = State::Printing;
-    return m_printer->printPrintable(m_labelName, records);
+    return m_printer->printPrintable(m_labelName, records, [this, &records] { return m_batch->markBeforeHandOver(records); });
 }
 
 void RuntimeCycle::endWithError(const QString &message)

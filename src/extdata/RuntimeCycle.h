@@ -28,11 +28,23 @@ class LabelDatabase;
 
 class BatchPrinter {
 public:
+    // Asked once the document is made and before it goes to the printer: an
+    // error (the records are no longer this station's) drops the document.
+    using HandOverCheck = std::function<Status()>;
+
     virtual ~BatchPrinter() = default;
     virtual Status printBatch(const QString &labelName, const DueRecords &records) = 0;
     // Prints what can be printed: records whose label cannot be laid out are
-    // removed from `records` (they stay due); by default all are printed.
-    virtual Status printPrintable(const QString &labelName, DueRecords &records) { return printBatch(labelName, records); }
+    // removed from `records` (they stay due); by default all are printed,
+    // the check asked first.
+    virtual Status printPrintable(const QString &labelName, DueRecords &records, const HandOverCheck &beforeHandOver)
+    {
+        if (beforeHandOver) {
+            if (Status s = beforeHandOver(); !s)
+                return s;
+        }
+        return printBatch(labelName, records);
+    }
 };
 
 // The unattended polling cycle. cycleTimer (1000 ms) ticks; every
@@ -96,6 +108,8 @@ public:
     void wake();
 
     State state() const { return m_state; }
+    // A check or its batch is in hand (it may be waiting for the printer).
+    bool isBusy() const { return m_state == State::Checking || m_state == State::Printing; }
     int cycleLength() const { return m_cycleLength; }
     int cycleCounter() const { return m_cycleCounter; }
     const QString &runTimeLabelName() const { return m_labelName; }
@@ -106,8 +120,11 @@ Q_SIGNALS:
     void ticked();
     // A check or batch failed; polling has ended.
     void ended(const QString &message);
+    // A check (and its batch) is over, whatever its outcome.
+    void checkEnded();
 
 private:
+    void runCheck();
     void endWithError(const QString &message);
     void waitAfter(const QString &message);
     void logBatch(const BatchReport &report, const RuntimeBinding &binding);

@@ -13,7 +13,8 @@ void CupsJobFollower::start()
 {
     m_finished = false;
     m_outcome = {};
-    m_clock.start();
+    m_lastSeen = {-1, 0, 0};
+    m_sinceProgress.start();
     m_timer.start(0);
 }
 
@@ -29,7 +30,22 @@ void CupsJobFollower::poll()
         waitOrGiveUp(status.errorMessage());
         return;
     }
+    if (!m_jobName.isEmpty() && status->name != m_jobName) {
+        fail(QStringLiteral("%1 is no longer known to the print server: that number now belongs to the job \"%2\"")
+                 .arg(jobName(), status->name));
+        return;
+    }
+    noteProgress(*status);
     judge(*status);
+}
+
+void CupsJobFollower::noteProgress(const CupsJobStatus &status)
+{
+    const std::tuple<int, int, int> seen{int(status.state), status.pagesDone, status.sheetsDone};
+    if (seen == m_lastSeen)
+        return;
+    m_lastSeen = seen;
+    m_sinceProgress.restart();
 }
 
 void CupsJobFollower::judge(const CupsJobStatus &status)
@@ -82,13 +98,13 @@ void CupsJobFollower::judgeWaiting(const CupsJobStatus &status)
 
 void CupsJobFollower::waitOrGiveUp(const QString &lastSeen)
 {
-    if (m_clock.elapsed() < m_timeLimitMs) {
+    if (m_sinceProgress.elapsed() < m_stuckLimitMs) {
         m_timer.start(m_pollMs);
         return;
     }
     const QString point = m_milestone == JobMilestone::Accepted ? QStringLiteral("accepted") : QStringLiteral("completed");
-    cancelAndFail(QStringLiteral("%1 was not %2 within %3 s (%4)")
-                      .arg(jobName(), point, QString::number(m_timeLimitMs / 1000.0), lastSeen));
+    cancelAndFail(QStringLiteral("%1 was not %2 and made no progress for %3 s (%4)")
+                      .arg(jobName(), point, QString::number(m_stuckLimitMs / 1000.0), lastSeen));
 }
 
 void CupsJobFollower::cancelAndFail(const QString &reason)

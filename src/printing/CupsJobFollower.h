@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <tuple>
+
 namespace tavrin {
 
 // The point at which a CUPS job counts as printed.
@@ -33,10 +35,12 @@ enum class JobMilestone { Accepted, Completed };
 //  - the job was stopped (processing-stopped), or held;
 //  - the job waits while its queue is stopped (cupsdisable, or a printer
 //    fault that stopped the queue);
-//  - the milestone was not reached within the time limit (the scheduler
-//    unreachable all along counts as not reached).
+//  - the job is stuck: it made no progress for the stuck limit. Progress is
+//    a change of the job's state or of the pages or sheets the printer has
+//    made, so a long job on a slow printer is followed as long as it goes
+//    on; a scheduler that cannot be asked makes no progress.
 // Whenever the job could still print later (stopped, held, waiting on a
-// stopped queue, time limit), it is cancelled before failed() is emitted, so
+// stopped queue, stuck), it is cancelled before failed() is emitted, so
 // printing the same labels again cannot print them twice. The reason says
 // whether the cancel succeeded.
 //
@@ -46,13 +50,19 @@ class CupsJobFollower : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultPollMs = 250;
-    static constexpr int kDefaultTimeLimitMs = 60000;
+    static constexpr int kDefaultStuckLimitMs = 60000;
 
     CupsJobFollower(CupsQueue queue, int jobId, JobMilestone milestone = JobMilestone::Accepted,
                     QObject *parent = nullptr);
 
     void setPollInterval(int ms) { m_pollMs = ms; }
-    void setTimeLimit(int ms) { m_timeLimitMs = ms; }
+    // The title the job was submitted with. A job of that number with
+    // another name is not this job (the scheduler lost it, e.g. in a crash,
+    // and gave its number to another): the job failed, and the other one is
+    // left alone.
+    void setJobName(const QString &name) { m_jobName = name; }
+    // How long the job may go without progress before it counts as stuck.
+    void setStuckLimit(int ms) { m_stuckLimitMs = ms; }
     // Starts following. The first look happens from the event loop, so the
     // signals never come from inside start().
     void start();
@@ -70,6 +80,7 @@ Q_SIGNALS:
 private:
     void poll();
     void judge(const CupsJobStatus &status);
+    void noteProgress(const CupsJobStatus &status);
     void judgeWaiting(const CupsJobStatus &status);
     void waitOrGiveUp(const QString &lastSeen);
     void succeed();
@@ -80,10 +91,13 @@ private:
     CupsQueue m_queue;
     int m_jobId;
     JobMilestone m_milestone;
+    QString m_jobName;
     int m_pollMs = kDefaultPollMs;
-    int m_timeLimitMs = kDefaultTimeLimitMs;
+    int m_stuckLimitMs = kDefaultStuckLimitMs;
     QTimer m_timer;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_sinceProgress;
+    // What the last look saw: state, pages, sheets (state -1: nothing yet).
+    std::tuple<int, int, int> m_lastSeen{-1, 0, 0};
     bool m_finished = false;
     Status m_outcome;
 };

@@ -207,8 +207,9 @@ Result<CupsJobStatus> CupsQueue::jobStatus(int jobId) const
         return connection.error();
     IppMessage request = (*connection)->newPrinterRequest(IPP_OP_GET_JOB_ATTRIBUTES, m_name);
     ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    static const char *const wanted[] = {"job-state", "job-state-reasons", "job-state-message", "job-printer-state-message"};
-    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    static const char *const wanted[] = {"job-state", "job-state-reasons", "job-state-message", "job-printer-state-message",
+                                         "job-impressions-completed", "job-media-sheets-completed", "job-name"};
+    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 7, nullptr, wanted);
     Result<IppMessage> answer = (*connection)->exchange(
         std::move(request), QStringLiteral("The print server could not tell the state of job %1 on \"%2\"").arg(jobId).arg(m_name));
     if (!answer)
@@ -223,6 +224,9 @@ Result<CupsJobStatus> CupsQueue::jobStatus(int jobId) const
     status.message = ippText(attributes, "job-state-message");
     if (status.message.isEmpty())
         status.message = ippText(attributes, "job-printer-state-message");
+    status.name = ippText(attributes, "job-name");
+    status.pagesDone = ippGetInteger(ippFindAttribute(attributes, "job-impressions-completed", IPP_TAG_INTEGER), 0);
+    status.sheetsDone = ippGetInteger(ippFindAttribute(attributes, "job-media-sheets-completed", IPP_TAG_INTEGER), 0);
     return status;
 }
 

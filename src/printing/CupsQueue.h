@@ -44,6 +44,9 @@ struct CupsJobStatus {
     CupsJobState state = CupsJobState::Pending;
     QStringList reasons;      // job-state-reasons without "none"
     QString message;          // job-state-message, else the printer's message for the job
+    QString name;             // job-name: the title it was submitted with
+    int pagesDone = 0;        // job-impressions-completed: pages the printer has made so far
+    int sheetsDone = 0;       // job-media-sheets-completed
 
     bool ended() const { return state >= CupsJobState::Cancelled; }
     // The message, else the reasons, else empty.

@@ -84,6 +84,14 @@ PrintSettings PrintSettings::forLabel(const LabelRecord &label, const QString &c
     return s;
 }
 
+PrintSettings PrintSettings::forStation(const LabelRecord &label, const QString &stationPrinter)
+{
+    PrintSettings s = forLabel(label, stationPrinter);
+    const QString named = label.lPrinter.trimmed();
+    s.printerName = named.isEmpty() ? stationPrinter : named;
+    return s;
+}
+
 void PrintSettings::useSheetOf(const LabelRecord &label)
 {
     sheet.reset();
@@ -121,11 +129,13 @@ int pdfResolution(int requested)
 } // namespace
 
 Result<QString> PrintJob::printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
-                                     const QList<LabelRenderer::FieldLookup> &records)
+                                     const QList<LabelRenderer::FieldLookup> &records,
+                                     const std::function<Status()> &beforeHandOver)
 {
     Result<std::unique_ptr<PrintJob>> job = begin(settings);
     if (!job.ok())
         return job.error();
+    (*job)->setHandOverCheck(beforeHandOver);
     if (records.isEmpty()) {
         if (Status s = (*job)->addPage(label, values, nullptr); !s.ok())
             return s.error();
@@ -264,6 +274,12 @@ Status PrintJob::finish()
         m_jobFile.reset();
         return makeTransientError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(written)));
     }
+    if (m_handOverCheck) {
+        if (Status s = m_handOverCheck(); !s) {
+            QFile::remove(m_partFile);
+            return s;
+        }
+    }
     if (!m_pdf)
         return submitToQueue();
     const Status committed = m_output->commit();
@@ -284,12 +300,26 @@ Status PrintJob::submitToQueue()
         return {};
     // Printed only once CUPS reports the job completed.
     CupsJobFollower follower(queue, m_jobId, JobMilestone::Completed);
+    follower.setJobName(m_settings.documentName);
     QEventLoop wait;
     QObject::connect(&follower, &CupsJobFollower::reached, &wait, &QEventLoop::quit);
     QObject::connect(&follower, &CupsJobFollower::failed, &wait, &QEventLoop::quit);
     follower.start();
     wait.exec();
+    if (!follower.isFinished())
+        return unconfirmedJobCancelled(queue);
     return follower.outcome().ok() ? Status() : Status(transient(follower.outcome().error()));
+}
+
+// The wait for CUPS was ended from outside before CUPS confirmed the job:
+// it does not count as printed, and it is cancelled so that printing the
+// same labels again cannot print them twice.
+Status PrintJob::unconfirmedJobCancelled(const CupsQueue &queue) const
+{
+    const Status cancelled = queue.cancelJob(m_jobId);
+    const QString what = QStringLiteral("Job %1 on \"%2\" was not confirmed completed before the wait ended").arg(m_jobId).arg(m_settings.printerName);
+    return makeTransientError(cancelled ? what + QStringLiteral("; the job was cancelled.")
+                                        : what + QStringLiteral("; it may still print: ") + cancelled.errorMessage());
 }
 
 JobMilestone PrintJob::confirmation()

@@ -8,6 +8,7 @@
 #include "printing/PagePlan.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -20,6 +21,11 @@ struct PrintSettings {
     // What a stored label prints with: its own printer when that is installed
     // (else `currentPrinter`), its orientation, copies and "Print as is".
     static PrintSettings forLabel(const LabelRecord &label, const QString &currentPrinter);
+    // What a stored label prints with at an unattended station: the printer
+    // the label names, whether or not it is there now (a missing queue is
+    // then an error for that label, never a reason to print elsewhere);
+    // `stationPrinter` only for a label that names none.
+    static PrintSettings forStation(const LabelRecord &label, const QString &stationPrinter);
     // The label's sheet (lSheet), or one label per page when it has none.
     void useSheetOf(const LabelRecord &label);
     // An error when the labels cannot be laid out: a stored sheet that cannot
@@ -66,8 +72,16 @@ public:
     // record when `records` is empty). Returns the PDF file written by the
     // built-in printer (empty for a print queue) once the document has been
     // handed over; on an error nothing is printed and nothing is written.
+    // `beforeHandOver` as for setHandOverCheck().
     static Result<QString> printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
-                                      const QList<LabelRenderer::FieldLookup> &records = {});
+                                      const QList<LabelRenderer::FieldLookup> &records = {},
+                                      const std::function<Status()> &beforeHandOver = {});
+
+    // Asked by finish() once every page is made and before the document
+    // goes to the printer (or the PDF file gets its name): an error drops
+    // the document, so nothing is printed. A station uses it to make sure
+    // the records are still its own after a long print.
+    void setHandOverCheck(std::function<Status()> check) { m_handOverCheck = std::move(check); }
 
     // Paints one label in the next place: a new page, or the next position of
     // the sheet (a new sheet when the last one is full). Filled as
@@ -107,6 +121,7 @@ private:
     explicit PrintJob(PrintSettings settings);
     Status startPainter(const LabelRenderer &first);
     Status submitToQueue();
+    Status unconfirmedJobCancelled(const CupsQueue &queue) const;
     // Starts the page the next label goes on, when it needs a new one, and
     // returns that label's corner on its page in millimetres.
     Result<QPointF> nextPlace();
@@ -123,6 +138,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_jobFile;  // a print queue's document
     QString m_outputFile;
     int m_jobId = 0;
+    std::function<Status()> m_handOverCheck;
 };
 
 // Whether a printer of that name can be printed to now: a print queue of

@@ -77,6 +77,10 @@ Status LabelFolderReplace::stage() const
         return s;
     if (Result<PublishedSet> checked = PublishedSet::check(target); !checked.ok())
         return checked.error();
+    QFile pending(QDir(staging).filePath(kSettingsPending));
+    if (!pending.open(QIODevice::WriteOnly))
+        return Error{QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(pending.fileName()), pending.errorString())};
+    pending.close();
     return reach(Step::Staged);
 }
 

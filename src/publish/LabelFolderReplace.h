@@ -15,13 +15,18 @@ namespace tavrin {
 // The new content is built beside the old folder under the name
 // "Labels.replacing": the published pictures in its Pictures folder, every
 // file directly in Publish beside them, PublishData.mdb renamed to data.mdb.
-// It is checked like a published set (publish.ini, database, pictures). Then
-// two renames swap it in: Labels -> "Labels.replaced", "Labels.replacing" ->
+// It is checked like a published set (publish.ini, database, pictures) and
+// gets the kSettingsPending marker. Then two renames swap it in: Labels -> "Labels.replaced", "Labels.replacing" ->
 // Labels. Finally the subfolders of the old folder other than Pictures are
 // moved into the new one and the old folder is deleted. recover() completes
 // or undoes an interrupted run and is called at start-up.
 class LabelFolderReplace {
 public:
+    // An empty file the new folder carries from staging on: the runtime
+    // settings of the set are still to be taken over (PublishedSetCommands
+    // removes it once they are).
+    static inline const QString kSettingsPending = QStringLiteral(".settings-pending");
+
     enum class Step {
         Staging,      // the new folder is being filled (after its first picture)
         Staged,       // the new folder is complete and checked

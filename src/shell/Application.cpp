@@ -1,8 +1,10 @@
 #include "shell/Application.h"
 
 #include "core/Log.h"
+#include "extdata/RuntimeCycle.h"
 #include "label/LabelDatabase.h"
 #include "publish/LabelFolderReplace.h"
+#include "publish/PublishedSetCommands.h"
 #include "shell/CommandLine.h"
 #include "shell/ExportCommand.h"
 #include "shell/FrmToolbox.h"
@@ -11,6 +13,7 @@
 #include "core/OwnerOnly.h"
 #include "core/PrivateFolder.h"
 #include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
 #include "core/UnfinishedOutput.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
@@ -94,6 +97,12 @@ void prepareProgramFolder()
         for (const QString &leftover : PrivateFolder::removeLeftovers(*privateFolder))
             logLine(QStringLiteral("Removed the print job file %1 of a process that ended").arg(leftover));
     }
+    // A merge or replace cut short gets its labels and runtime settings
+    // together before anything reads either.
+    const Result<QString> completed = completeInterruptedTakeover(ProgramFolder::publishDir(), ProgramFolder::labelsDir(),
+                                                                  ProgramFolder::labelDatabase(), SettingsStore());
+    if (!completed.ok() || !completed->isEmpty())
+        logLine(completed.ok() ? *completed : completed.errorMessage());
     for (const QString &part : removeUnfinishedPdfs(ProgramFolder::outputDir(), kUnfinishedPdfQuiet))
         logLine(QStringLiteral("Removed the unfinished print %1").arg(QDir::toNativeSeparators(QDir(ProgramFolder::outputDir()).filePath(part))));
     copyIfMissing(QStringLiteral(":/tavrin/defaultPic.gif"), ProgramFolder::defaultPicture());
@@ -246,8 +255,17 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         return 0; // another instance runs and has been raised
     ServiceSignals service;
     QObject::connect(&service, &ServiceSignals::terminationRequested, &main, [&main, &service](int number) {
-        logLine(QStringLiteral("stopping on signal %1: the work in hand is done, nothing is left half printed").arg(number));
         service.notifyStopping();
+        RuntimeCycle &cycle = main.runtimeCycle();
+        if (cycle.isBusy()) {
+            // The batch in hand may be waiting for CUPS: it ends first, so
+            // nothing is marked that CUPS has not confirmed.
+            logLine(QStringLiteral("stopping on signal %1 once the batch in hand is over").arg(number));
+            QObject::connect(&cycle, &RuntimeCycle::checkEnded, &main, [&main] { main.endProgram(ExitOk); },
+                             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            return;
+        }
+        logLine(QStringLiteral("stopping on signal %1: the work in hand is done, nothing is left half printed").arg(number));
         main.endProgram(ExitOk);
     });
     QObject::connect(&main, &FrmToolbox::ready, &service, &ServiceSignals::notifyReady);

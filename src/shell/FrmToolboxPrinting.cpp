@@ -27,7 +27,7 @@ void FrmToolbox::buildPrinting()
 {
     m_batchPrinter = std::make_unique<LabelBatchPrinter>(
         m_database, ProgramFolder::picturesDir(),
-        [this](const LabelRecord &label) { return PrintSettings::forLabel(label, m_printerPanel->currentPrinter()); },
+        [this](const LabelRecord &label) { return PrintSettings::forStation(label, m_printerPanel->currentPrinter()); },
         [this](const PrintSettings &settings, const QString &outputFile, int pages) {
             jobPrinted(settings, outputFile, pages);
         });

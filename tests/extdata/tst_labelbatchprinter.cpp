@@ -1,10 +1,12 @@
 // A station's print step with real labels: a record whose value the label's
 // barcode cannot encode, or that has no value for it, is left due and logged
-// once; the others print.
+// once; the others print; a print that outlives its claim on the records is
+// not handed over.
 
 #include "ExternalDb.h"
 #include "ExternalTools.h"
 #include "LabelFixtures.h"
+#include "PrivatePostgres.h"
 #include "TestSupport.h"
 #include "core/ProgramFolder.h"
 #include "extdata/LabelBatchPrinter.h"
@@ -61,6 +63,65 @@ private Q_SLOTS:
         const QStringList pdfs = QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(pdfs.first())).size(), 2);
+    }
+
+    // Two stations on one PostgreSQL table. The first claims the due
+    // records; while it makes their pages the server restarts, which ends
+    // its claim, and the second station claims and prints the same records.
+    // The first must then drop its document: every record prints once.
+    void claimLostDuringThePrintIsNotHandedOver()
+    {
+        test::PrivatePostgres server;
+        if (!server.start())
+            QSKIP(qPrintable(QStringLiteral("a private PostgreSQL server cannot start: ") + server.error()));
+        QVERIFY(server.exec(QStringLiteral("CREATE TABLE jobs (id INTEGER PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)")));
+        QVERIFY(server.exec(QStringLiteral("INSERT INTO jobs VALUES (1, 'Box10', 'P', 'A1'), (2, 'Box10', 'P', 'A2')")));
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        LabelObjectRecord bar = test::objectRow(QStringLiteral("BarCode"), 0, 0, QStringLiteral("stored"), 10, 10, 40, 20);
+        bar.oDataField = QStringLiteral("payload");
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Box10"), ScaleMode::Millimetres, 60, 40), {bar}) > 0);
+        LabelDatabase labels(ProgramFolder::labelDatabase());
+        QVERIFY(labels.open().ok());
+        const RuntimeBinding binding{server.connectionString(), QStringLiteral("jobs"), QStringLiteral("flag"),
+                                     QStringLiteral("labelname"), "P", "C"};
+
+        struct Station {
+            QTimer timer;
+            QList<int> printedPages;
+            std::function<void()> whilePrinting;
+            std::unique_ptr<LabelBatchPrinter> printer;
+            std::unique_ptr<RuntimeCycle> cycle;
+        } first, second;
+        for (Station *s : {&first, &second}) {
+            s->printer = std::make_unique<LabelBatchPrinter>(
+                labels, ProgramFolder::picturesDir(),
+                [s](const LabelRecord &label) {
+                    if (s->whilePrinting)
+                        std::exchange(s->whilePrinting, nullptr)();
+                    return PrintSettings::forLabel(label, kBuiltinPdfPrinter);
+                },
+                [s](const PrintSettings &, const QString &, int pages) { s->printedPages << pages; });
+            s->cycle = std::make_unique<RuntimeCycle>(&s->timer, [&] { return binding; });
+            s->cycle->setBatchPrinter(s->printer.get());
+            s->cycle->start(QStringLiteral("Box10"), 1);
+        }
+        first.whilePrinting = [&] {
+            QVERIFY(server.stop());
+            QVERIFY(server.start());
+            second.cycle->checkFlags();
+        };
+        first.cycle->checkFlags();
+
+        QCOMPARE(second.printedPages, QList<int>{2});
+        QCOMPARE(first.printedPages, QList<int>());
+        QCOMPARE(first.cycle->state(), RuntimeCycle::State::Waiting); // a lost claim is waited out
+        QCOMPARE(server.query(QStringLiteral("SELECT string_agg(id || flag, ',' ORDER BY id) FROM jobs")), QStringLiteral("1C,2C"));
+        QCOMPARE(QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf*")}, QDir::Files).size(), 1);
+        // Its next check finds nothing due and prints nothing.
+        first.cycle->checkFlags();
+        QCOMPARE(first.printedPages, QList<int>());
+        QCOMPARE(first.cycle->state(), RuntimeCycle::State::Counting);
     }
 
     // 25 due records of a label laid out 3 x 7 on A4: one document of two

@@ -18,23 +18,6 @@ namespace {
 constexpr int kStations = 3;
 constexpr int kJobs = 1000;
 
-// A program folder of its own for each station, prepared while TAVRIN_HOME
-// names it.
-class StationFolder {
-public:
-    StationFolder(const QString &connection, const QString &table)
-    {
-        const QByteArray before = qgetenv("TAVRIN_HOME");
-        qputenv("TAVRIN_HOME", m_dir.path().toLocal8Bit());
-        test::prepareStationFolder(connection, table);
-        qputenv("TAVRIN_HOME", before);
-    }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
 QString payload(int job) { return QStringLiteral("J%1").arg(job, 4, 10, QLatin1Char('0')); }
 
 } // namespace
@@ -55,10 +38,10 @@ private Q_SLOTS:
             QSKIP(qPrintable(QStringLiteral("a private PostgreSQL server cannot start: ") + server.error()));
         QVERIFY(server.exec(QStringLiteral("CREATE TABLE jobs (id SERIAL PRIMARY KEY, labelname TEXT, flag TEXT, payload TEXT)")));
 
-        std::vector<std::unique_ptr<StationFolder>> folders;
+        std::vector<std::unique_ptr<test::StationFolder>> folders;
         std::vector<std::unique_ptr<test::Station>> stations;
         for (int i = 0; i < kStations; ++i) {
-            folders.push_back(std::make_unique<StationFolder>(server.connectionString(), QStringLiteral("jobs")));
+            folders.push_back(std::make_unique<test::StationFolder>(server.connectionString(), QStringLiteral("jobs")));
             stations.push_back(std::make_unique<test::Station>(folders.back()->path(), QString()));
             stations.back()->start();
             QVERIFY(stations.back()->process.waitForStarted());

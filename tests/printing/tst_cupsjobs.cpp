@@ -111,7 +111,7 @@ struct Followed {
 
 Followed follow(CupsJobFollower &follower, int timeLimitMs)
 {
-    follower.setTimeLimit(timeLimitMs);
+    follower.setStuckLimit(timeLimitMs);
     QSignalSpy reached(&follower, &CupsJobFollower::reached);
     QSignalSpy failed(&follower, &CupsJobFollower::failed);
     follower.start();
@@ -272,7 +272,7 @@ private Q_SLOTS:
         const Followed followed = follow(queue, *job, JobMilestone::Completed, 1500);
         QVERIFY(!followed.outcome.ok());
         QCOMPARE(followed.reports, 1);
-        QVERIFY2(followed.outcome.errorMessage().contains(QStringLiteral("was not completed within 1.5 s")),
+        QVERIFY2(followed.outcome.errorMessage().contains(QStringLiteral("was not completed and made no progress for 1.5 s")),
                  qPrintable(followed.outcome.errorMessage()));
         QVERIFY2(followed.outcome.errorMessage().contains(QStringLiteral("the job was cancelled")),
                  qPrintable(followed.outcome.errorMessage()));
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QVERIFY2(job.ok(), qPrintable(job.errorMessage()));
         CupsJobFollower follower(queue, *job, JobMilestone::Completed);
         QSignalSpy failed(&follower, &CupsJobFollower::failed);
-        follower.setTimeLimit(30000);
+        follower.setStuckLimit(30000);
         follower.start();
         QCOMPARE(runTool(QStringLiteral("cancel"), {QStringLiteral("%1-%2").arg(m_rawQueue).arg(*job)}), QString());
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);

@@ -1,14 +1,18 @@
 // The process is killed (SIGKILL) at each step of a replace of the label
-// database; the next start of the program must find the old label set or the
-// new one, complete, never a mix and never none.
+// database, and of a merge or replace with its runtime settings; the next
+// start of the program must find the old label set with the old settings or
+// the new one with the new settings, complete, never a mix and never none.
 //
 // The test starts this same executable as the child that replaces: with
-// TAVRIN_REPLACE_CHILD set it runs the replace and, at the step named there,
-// says so on standard error and stops itself (SIGSTOP), so the test kills it
-// at exactly that point.
+// TAVRIN_REPLACE_CHILD (a step of the folder replace) or
+// TAVRIN_TAKEOVER_CHILD ("merge:N" or "replace:N", a point of the whole
+// command) set it runs the work and, at the point named there, says so on
+// standard error and stops itself (SIGSTOP), so the test kills it at exactly
+// that point.
 
 #include "PublishFixtures.h"
 #include "publish/LabelFolderReplace.h"
+#include "publish/PublishedSetCommands.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -23,23 +27,48 @@ namespace {
 using Step = LabelFolderReplace::Step;
 
 const char *const kChildVariable = "TAVRIN_REPLACE_CHILD";
+const char *const kTakeoverVariable = "TAVRIN_TAKEOVER_CHILD";
 const QByteArray kReached = "reached step";
+
+// Says that the point is reached and waits there to be killed.
+void stopHere(int point)
+{
+    std::fprintf(stderr, "%s %d\n", kReached.constData(), point);
+    std::fflush(stderr);
+    std::raise(SIGSTOP);
+}
+
+int childResult(const Status &done)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(done.ok() ? QStringLiteral("replaced") : done.errorMessage()));
+    return done.ok() ? 0 : 1;
+}
 
 int runChild()
 {
     const int stopAt = qEnvironmentVariableIntValue(kChildVariable);
     LabelFolderReplace replace(ProgramFolder::publishDir(), ProgramFolder::labelsDir());
     replace.checkpoint = [stopAt](Step step) -> Status {
-        if (int(step) == stopAt) {
-            std::fprintf(stderr, "%s %d\n", kReached.constData(), stopAt);
-            std::fflush(stderr);
-            std::raise(SIGSTOP);
-        }
+        if (int(step) == stopAt)
+            stopHere(stopAt);
         return {};
     };
-    const Status done = replace.run();
-    std::fprintf(stderr, "%s\n", qPrintable(done.ok() ? QStringLiteral("replaced") : done.errorMessage()));
-    return done.ok() ? 0 : 1;
+    return childResult(replace.run());
+}
+
+int runTakeoverChild()
+{
+    const QStringList command = qEnvironmentVariable(kTakeoverVariable).split(QLatin1Char(':'));
+    const int stopAt = command.value(1).toInt();
+    const TakeoverCheckpoint checkpoint = [stopAt](TakeoverPoint point) {
+        if (int(point) == stopAt)
+            stopHere(stopAt);
+    };
+    LabelDatabase local(ProgramFolder::labelDatabase());
+    (void)local.open();
+    if (command.value(0) == QLatin1String("merge"))
+        return childResult(mergePublishedSetAndSettings(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, SettingsStore(), checkpoint));
+    return childResult(replaceWithPublishedSet(ProgramFolder::publishDir(), ProgramFolder::labelsDir(), local, SettingsStore(), checkpoint));
 }
 
 QProcessEnvironment childEnvironment(const QString &home)
@@ -49,6 +78,40 @@ QProcessEnvironment childEnvironment(const QString &home)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
 }
+
+// Starts the child with the variable set, waits until it stops at its point and kills it there.
+void killChildAt(const QString &home, const char *variable, const QString &value)
+{
+    QProcess child;
+    QProcessEnvironment env = childEnvironment(home);
+    env.insert(QLatin1String(variable), value);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    child.setReadChannel(QProcess::StandardError);
+    QByteArray said;
+    while (!said.contains(kReached) && child.waitForReadyRead(30000))
+        said += child.readAllStandardError();
+    QVERIFY2(said.contains(kReached), said.constData());
+    child.kill();
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
+// The next start of the program, which ends as soon as it is ready.
+void startProgram(const QString &home)
+{
+    QProcess program;
+    QProcessEnvironment programEnv = childEnvironment(home);
+    programEnv.insert(QStringLiteral("TAVRIN_EXIT_WHEN_READY"), QStringLiteral("1"));
+    program.setProcessEnvironment(programEnv);
+    program.start(programPath(false), {});
+    QVERIFY(program.waitForFinished(60000));
+    const QString log = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(log));
+}
+
+QString runtimeLabelName() { return SettingsStore().GetSettingString(Setting::RunTimeLabelName); }
 
 // Everything under Labels except the default picture a start installs when missing.
 QMap<QString, QByteArray> labelsState(const Station &s)
@@ -88,32 +151,17 @@ private Q_SLOTS:
                            {objectRow(QStringLiteral("Image1"), 0, 0, QStringLiteral("logo.png"))}, runtimeSettings(QStringLiteral("New")))
                     .ok());
         writePicture(s.file(QStringLiteral("Publish/Pictures/logo.png")), Qt::green);
+        runtimeSettings(QStringLiteral("Old")).save(SettingsStore());
         const QMap<QString, QByteArray> oldState = labelsState(s);
 
-        QProcess child;
-        QProcessEnvironment env = childEnvironment(s.folder.path());
-        env.insert(QLatin1String(kChildVariable), QString::number(step));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
-        child.setReadChannel(QProcess::StandardError);
-        QByteArray said;
-        while (!said.contains(kReached) && child.waitForReadyRead(30000))
-            said += child.readAllStandardError();
-        QVERIFY2(said.contains(kReached), said.constData());
-        child.kill();
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-
-        // The next start of the program.
-        QProcess program;
-        QProcessEnvironment programEnv = childEnvironment(s.folder.path());
-        programEnv.insert(QStringLiteral("TAVRIN_EXIT_WHEN_READY"), QStringLiteral("1"));
-        program.setProcessEnvironment(programEnv);
-        program.start(programPath(false), {});
-        QVERIFY(program.waitForFinished(60000));
-        const QString log = QString::fromLocal8Bit(program.readAllStandardError());
-        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(log));
+        killChildAt(s.folder.path(), kChildVariable, QString::number(step));
+        if (QTest::currentTestFailed())
+            return;
+        startProgram(s.folder.path());
+        if (QTest::currentTestFailed())
+            return;
+        // The runtime settings go with the label folder.
+        QCOMPARE(runtimeLabelName(), expectNew ? QStringLiteral("New") : QStringLiteral("Old"));
 
         LabelDatabase db(s.database());
         const Result<QList<LabelRecord>> labels = db.labels();
@@ -133,6 +181,49 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(LabelFolderReplace::stagingFolder(s.file(QStringLiteral("Labels")))));
         QVERIFY(!QFileInfo::exists(LabelFolderReplace::oldFolder(s.file(QStringLiteral("Labels")))));
     }
+
+    void killedTakeoverIsCompletedWithItsSettings_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("point");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("merge killed after its file copies") << "merge" << int(TakeoverPoint::FilesCopied) << QStringList{"New", "Old"};
+        QTest::newRow("merge killed before the settings") << "merge" << int(TakeoverPoint::LabelMerged) << QStringList{"New", "Old"};
+        QTest::newRow("replace killed before the settings") << "replace" << int(TakeoverPoint::FolderReplaced) << QStringList{"New"};
+    }
+
+    // Killed between the labels and the settings, the command is completed
+    // at the next start: the new label with the new settings.
+    void killedTakeoverIsCompletedWithItsSettings()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, point);
+        QFETCH(QStringList, labels);
+        Station s;
+        {
+            LabelDatabase db(s.database());
+            QVERIFY(db.saveLabel(labelNamed(QStringLiteral("Old")), {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("old"))}).ok());
+        }
+        runtimeSettings(QStringLiteral("Old")).save(SettingsStore());
+        QVERIFY(publishSet(s.folder.path(), labelNamed(QStringLiteral("New")), {objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("new"))},
+                           runtimeSettings(QStringLiteral("New")))
+                    .ok());
+
+        killChildAt(s.folder.path(), kTakeoverVariable, QStringLiteral("%1:%2").arg(command).arg(point));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(runtimeLabelName(), QStringLiteral("Old")); // killed before the settings were written
+        startProgram(s.folder.path());
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(runtimeLabelName(), QStringLiteral("New"));
+        QStringList names = s.labelNames();
+        names.sort();
+        QCOMPARE(names, labels);
+        const QStringList markers = QDir(s.file(QStringLiteral("Labels"))).entryList({QStringLiteral(".*pending")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(markers.isEmpty(), qPrintable(markers.join(QLatin1Char(' '))));
+    }
 };
 
 int main(int argc, char **argv)
@@ -140,6 +231,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet(kChildVariable)) {
         QCoreApplication app(argc, argv);
         return runChild();
+    }
+    if (qEnvironmentVariableIsSet(kTakeoverVariable)) {
+        QCoreApplication app(argc, argv);
+        return runTakeoverChild();
     }
     QCoreApplication app(argc, argv);
     ReplaceKillTest test;

@@ -82,6 +82,16 @@ void prepareStationFolder(const QString &connection, const QString &table, const
     storeRuntimeSettings(connection, table);
 }
 
+StationFolder::StationFolder(const QString &connection, const QString &table, const QString &printer,
+                             const QList<std::pair<QString, QString>> &settings)
+{
+    const QByteArray before = qgetenv("TAVRIN_HOME");
+    qputenv("TAVRIN_HOME", m_dir.path().toLocal8Bit());
+    prepareStationFolder(connection, table, printer);
+    SettingsStore().SaveSettingStrings(settings);
+    qputenv("TAVRIN_HOME", before);
+}
+
 Station::Station(const QString &programFolder, const QString &platform) : m_folder(programFolder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <utility>
 
 namespace tavrin::test {
 
@@ -21,6 +24,19 @@ inline const QString kStationLabel = QStringLiteral("Box10");
 // "flag", execute "P", completed "D", label-name column "labelname", checks
 // every second).
 void prepareStationFolder(const QString &connection, const QString &table, const QString &printer = {});
+
+// A program folder of its own in a temporary folder, prepared as
+// prepareStationFolder() says while TAVRIN_HOME names it, with any further
+// settings written into it.
+class StationFolder {
+public:
+    StationFolder(const QString &connection, const QString &table, const QString &printer = {},
+                  const QList<std::pair<QString, QString>> &settings = {});
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // One Tavrin_rt process on a program folder. Its standard error is collected
 // as it comes.

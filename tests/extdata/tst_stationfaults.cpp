@@ -1,0 +1,150 @@
+// A print station (the Tavrin_rt process) printing to CUPS queues of a
+// scheduler of the test's own, behind a slow printer (0.3 s a page): a
+// record is marked completed only once its label reached the queue the label
+// names, and a stop signal never marks what CUPS has not confirmed.
+
+#include "ExternalDb.h"
+#include "ExternalTools.h"
+#include "PrintStation.h"
+#include "PrivateCups.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace tavrin;
+using test::ExternalDb;
+
+namespace {
+
+using Flags = QMap<int, QString>;
+
+QString payload(int id) { return QStringLiteral("Q%1").arg(id, 3, 10, QLatin1Char('0')); }
+
+// The payloads of the records that hold the given flag.
+QStringList payloadsWithFlag(const Flags &flags, const QString &flag)
+{
+    QStringList out;
+    for (auto it = flags.begin(); it != flags.end(); ++it) {
+        if (it.value() == flag)
+            out << payload(it.key());
+    }
+    return out;
+}
+
+// The barcode of every page the scheduler's printer has made, sorted.
+QStringList printedBarcodes(const QStringList &files)
+{
+    QStringList values;
+    for (const QString &pdf : files) {
+        for (const QImage &page : test::rasterisePdf(pdf, 150))
+            values << test::decodeBarcodes(page).value(0, QStringLiteral("<none>"));
+    }
+    values.sort();
+    return values;
+}
+
+int outputFiles(const QString &programFolder)
+{
+    return int(QDir(programFolder + QStringLiteral("/Output")).entryList(QDir::Files).size());
+}
+
+} // namespace
+
+class StationFaultsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!test::hasTool(QStringLiteral("zbarimg")) || !test::hasTool(QStringLiteral("pdftoppm")))
+            QSKIP("zbar-tools and poppler-utils are needed to read the printed labels");
+        if (!m_cups.start())
+            QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: ") + m_cups.error()));
+        // The stations started from here find this scheduler, not the machine's.
+        qputenv("CUPS_SERVER", QFile::encodeName(m_cups.socketPath()));
+    }
+
+    // The label names a queue that does not exist: the station neither
+    // prints elsewhere (its own printer is the built-in PDF printer) nor
+    // marks anything; it says so once and tries again until the queue is
+    // there. A queue deleted while the station runs is the same.
+    void missingQueueLeavesRecordsDue()
+    {
+        ExternalDb db(ExternalDb::SQLite);
+        const QString t = db.jobTable();
+        for (int id = 1; id <= 3; ++id)
+            db.insertJob(t, id, "Box10", "P", payload(id));
+        const test::StationFolder folder(db.connectionString(), t, QStringLiteral("lab1"));
+        test::Station station(folder.path(), QString());
+        station.start();
+        QVERIFY(station.process.waitForStarted());
+        const auto waitingLines = [&] { return int(station.log().count(QLatin1String("\"lab1\" is not installed"))); };
+
+        QTRY_COMPARE_WITH_TIMEOUT(waitingLines(), 1, 20000);
+        QTest::qWait(3500); // more tries pass
+        QCOMPARE(station.process.state(), QProcess::Running);
+        QCOMPARE(db.flags(t), (Flags{{1, "P"}, {2, "P"}, {3, "P"}}));
+        QCOMPARE(outputFiles(folder.path()), 0);
+        QCOMPARE(waitingLines(), 1);
+
+        QVERIFY2(m_cups.addQueue(QStringLiteral("lab1")), qPrintable(m_cups.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(db.flags(t), (Flags{{1, "D"}, {2, "D"}, {3, "D"}}), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cups.printedFiles().size(), 1, 20000);
+        QCOMPARE(printedBarcodes(m_cups.printedFiles()), (QStringList{payload(1), payload(2), payload(3)}));
+
+        QVERIFY2(m_cups.removeQueue(QStringLiteral("lab1")), qPrintable(m_cups.error()));
+        db.insertJob(t, 4, "Box10", "P", payload(4));
+        QTRY_COMPARE_WITH_TIMEOUT(waitingLines(), 2, 20000);
+        QTest::qWait(3500);
+        QCOMPARE(db.flags(t).value(4), QStringLiteral("P"));
+        QCOMPARE(m_cups.printedFiles().size(), 1);
+        QCOMPARE(outputFiles(folder.path()), 0);
+        QCOMPARE(waitingLines(), 2);
+
+        station.process.terminate();
+        QVERIFY(station.process.waitForFinished(20000));
+        QCOMPARE(station.process.exitCode(), 0);
+    }
+
+    // With PrintConfirmation=completed a SIGTERM arrives while the station
+    // waits for CUPS to print a batch of 20 labels (6 s): the station ends
+    // only after CUPS has completed the job, and when it has ended every
+    // record it marked has been printed, once.
+    void stopSignalWhileWaitingForCupsMarksOnlyWhatPrinted()
+    {
+        QVERIFY2(m_cups.addQueue(QStringLiteral("lab2")), qPrintable(m_cups.error()));
+        ExternalDb db(ExternalDb::SQLite);
+        const QString t = db.jobTable();
+        for (int id = 1; id <= 20; ++id)
+            db.insertJob(t, id, "Box10", "P", payload(id));
+        const test::StationFolder folder(db.connectionString(), t, QStringLiteral("lab2"),
+                                         {{QStringLiteral("PrintConfirmation"), QStringLiteral("completed")}});
+        const int before = int(m_cups.printedFiles().size());
+        test::Station station(folder.path(), QString());
+        station.start();
+        QVERIFY(station.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_cups.tool(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("lab2")})
+                                     .contains(QLatin1String("lab2-")),
+                                 30000);
+        QTest::qWait(1000);
+        station.process.terminate();
+        QVERIFY(station.process.waitForFinished(60000));
+        QCOMPARE(station.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.process.exitCode(), 0);
+
+        // What the scheduler has printed when the station is gone, and
+        // nothing more afterwards.
+        const QStringList printedFiles = m_cups.printedFiles().mid(before);
+        const QStringList printed = printedBarcodes(printedFiles);
+        QCOMPARE(payloadsWithFlag(db.flags(t), QStringLiteral("D")), printed);
+        QCOMPARE(printed.size(), 20);
+        QVERIFY2(station.log().contains(QLatin1String("once the batch in hand is over")), qPrintable(station.log()));
+        QTest::qWait(1500);
+        QCOMPARE(m_cups.printedFiles().size(), before + printedFiles.size());
+    }
+
+private:
+    test::PrivateCups m_cups;
+};
+
+QTEST_MAIN(StationFaultsTest)
+#include "tst_stationfaults.moc"
