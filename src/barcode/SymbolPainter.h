@@ -20,6 +20,9 @@ struct SymbolLook {
     bool humanReadable = false;
     QFont font;               // the line's font; its point size is kept at any resolution
     QColor textColour = Qt::black;
+    // The printer's bar width adjustment: dots added to every dark run (and
+    // taken from the light one after it), -2 to +2.
+    int barWidthAdjustment = 0;
 };
 
 // Where a symbol lands in a box, in device dots.
@@ -46,6 +49,7 @@ struct SymbolLayout {
     bool textWritten = false;
     int textTop = 0;
     int longBarBottom = 0; // one past the last row of long bars
+    int barWidthAdjustment = 0; // the look's: dots added to every dark run
 
     bool fitsBox() const { return box.contains(symbol); }
     bool quietZoneFits(const QRect &area) const { return area.contains(quietZone, false); }

@@ -2,6 +2,7 @@
 
 #include "core/Named.h"
 #include "core/Prompter.h"
+#include "printing/PrintJob.h"
 #include "printing/PrinterList.h"
 #include "printing/PrinterSets.h"
 
@@ -117,7 +118,7 @@ void FrmPrinterSets::showLabel(int row)
     m_copies->setText(m_lists[2]->item(row)->text());
     m_orientation->setText(m_lists[3]->item(row)->text());
     const QString printer = m_lists[1]->item(row)->text();
-    const int index = m_printers->findText(printer, Qt::MatchExactly);
+    const int index = m_printers->findText(printerListEntry(printer, PrintJob::defaultPdfResolution()), Qt::MatchExactly);
     if (index < 0) {
         Prompter::current().warning(QStringLiteral("The printer \"%1\" is not installed.").arg(printer)
                                     + QStringLiteral("\r\nInvalid printer driver."));

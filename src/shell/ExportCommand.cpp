@@ -4,6 +4,7 @@
 #include "core/ProgramFolder.h"
 #include "extdata/CsvReader.h"
 #include "extdata/ExportProgress.h"
+#include "printing/PrintJob.h"
 #include "label/LabelDatabase.h"
 #include "shell/CommandLine.h"
 
@@ -27,13 +28,14 @@ const QString Out = QStringLiteral("out");
 const QString Printer = QStringLiteral("printer");
 const QString Copies = QStringLiteral("copies");
 const QString FirstLabel = QStringLiteral("first-label");
+const QString Dpi = QStringLiteral("dpi");
 } // namespace Option
 
 const QStringList &valueOptions()
 {
     static const QStringList names{Option::Export, Option::Data, Option::Delimiter, Option::Db,
                                    Option::Table,  Option::Out,  Option::Printer,   Option::Copies,
-                                   Option::FirstLabel};
+                                   Option::FirstLabel, Option::Dpi};
     return names;
 }
 
@@ -86,7 +88,8 @@ Status checkCombinations(const QCommandLineParser &parser)
     for (const Status &s : {oneOf(parser, Option::Data, Option::Db, QStringLiteral("the rows")),
                             oneOf(parser, Option::Out, Option::Printer, QStringLiteral("the output")),
                             onlyWith(parser, Option::Table, Option::Db), onlyWith(parser, Option::Db, Option::Table),
-                            onlyWith(parser, Option::WhereFlag, Option::Db), onlyWith(parser, Option::Delimiter, Option::Data)}) {
+                            onlyWith(parser, Option::WhereFlag, Option::Db), onlyWith(parser, Option::Delimiter, Option::Data),
+                            onlyWith(parser, Option::Dpi, Option::Out)}) {
         if (!s)
             return s;
     }
@@ -146,6 +149,12 @@ Result<ExportRequest> ExportCommand::parse(const QStringList &arguments)
             return count.error();
         *number = *count;
     }
+    if (parser.isSet(Option::Dpi)) {
+        const Result<int> dpi = pdfResolutionFrom(parser.value(Option::Dpi));
+        if (!dpi)
+            return dpi.error();
+        request.pdfResolution = *dpi;
+    }
     return request;
 }
 
@@ -187,6 +196,9 @@ QString ExportCommand::usage(const QString &programName)
                "                      the runtime does, by the label's flag and label-name columns\n"
                "    --out FILE.pdf    the PDF to write (replaced only once it is complete)\n"
                "    --printer QUEUE   instead of --out: one job to that print queue\n"
+               "    --dpi N           the printer resolution the PDF is laid out for: barcode\n"
+               "                      modules and lines of whole dots at N dots per inch\n"
+               "                      (72 to 2400; default 203 or the setting PdfResolution)\n"
                "    --copies N        copies of every label (default 1)\n"
                "    --first-label N   for a label printed on a sheet: the first label goes to\n"
                "                      position N of the first sheet (across, then down)\n"

@@ -106,9 +106,10 @@ private Q_SLOTS:
         QVERIFY(pdf.startsWith(folder.file(QStringLiteral("Output/Test-"))));
         const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
         QCOMPARE(sizes.size(), 1);
-        // PDF pages are whole points: within half a point.
-        QVERIFY2(qAbs(sizes[0].width() - widthMm) < 0.2, qPrintable(QString::number(sizes[0].width())));
-        QVERIFY2(qAbs(sizes[0].height() - heightMm) < 0.2, qPrintable(QString::number(sizes[0].height())));
+        // PDF pages are whole points, rounded up: within a point above.
+        const double point = 25.4 / 72;
+        QVERIFY2(sizes[0].width() > widthMm - 0.01 && sizes[0].width() < widthMm + point, qPrintable(QString::number(sizes[0].width())));
+        QVERIFY2(sizes[0].height() > heightMm - 0.01 && sizes[0].height() < heightMm + point, qPrintable(QString::number(sizes[0].height())));
 
         const QList<QImage> pages = test::rasterisePdf(pdf, 600);
         QCOMPARE(pages.size(), 1);
@@ -160,28 +161,67 @@ private Q_SLOTS:
         QVERIFY(page.pixelColor(3, 3).value() > 128);
     }
 
+    // The resolution comes from the print (--dpi), else the printer's entry
+    // ("Tavrin PDF (300 dpi)"), else the setting, else 203.
     void pdfIsLaidOutForTheConfiguredResolution_data()
     {
         QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<int>("requested");
         QTest::addColumn<int>("dpi");
-        QTest::newRow("default") << QString() << 203;
-        QTest::newRow("300") << "300" << 300;
-        QTest::newRow("nonsense") << "abc" << 203;
-        QTest::newRow("too fine") << "100000" << 203;
+        QTest::newRow("default") << QString() << kBuiltinPdfPrinter << 0 << 203;
+        QTest::newRow("300") << "300" << kBuiltinPdfPrinter << 0 << 300;
+        QTest::newRow("nonsense") << "abc" << kBuiltinPdfPrinter << 0 << 203;
+        QTest::newRow("too fine") << "100000" << kBuiltinPdfPrinter << 0 << 203;
+        QTest::newRow("entry 600") << "300" << pdfPrinterEntry(600) << 0 << 600;
+        QTest::newRow("entry 203") << QString() << pdfPrinterEntry(203) << 0 << 203;
+        QTest::newRow("--dpi over the entry") << QString() << pdfPrinterEntry(203) << 300 << 300;
+        QTest::newRow("--dpi over the setting") << "600" << kBuiltinPdfPrinter << 203 << 203;
     }
     void pdfIsLaidOutForTheConfiguredResolution()
     {
         QFETCH(QString, setting);
+        QFETCH(QString, printer);
+        QFETCH(int, requested);
         QFETCH(int, dpi);
         test::ProgramFolderFixture folder;
         if (!setting.isEmpty())
             SettingsStore().SaveSettingString(Setting::PdfResolution, setting);
+        PrintSettings settings = pdfSettings();
+        settings.printerName = printer;
+        settings.pdfResolution = requested;
         // A box 10 mm wide: painted in whole dots of the layout resolution.
-        auto job = PrintJob::begin(pdfSettings());
+        auto job = PrintJob::begin(settings);
         QVERIFY(job.ok());
         QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
         QCOMPARE((*job)->resolution(), dpi);
         QVERIFY((*job)->finish().ok());
+    }
+
+    // A PDF page is never smaller than the label: each side is rounded up
+    // to whole points (a 20 x 10 mm label does not get a 9.88 mm high page).
+    void pdfPagesAreNeverSmallerThanTheLabel_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("20 x 10 mm") << 20.0 << 10.0;
+        QTest::newRow("50 x 25 mm") << 50.0 << 25.0;
+        QTest::newRow("101.6 x 50.8 mm (whole points)") << 101.6 << 50.8;
+    }
+    void pdfPagesAreNeverSmallerThanTheLabel()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        test::ProgramFolderFixture folder;
+        const Result<QString> pdf = PrintJob::printPages(cornerLabel(ScaleMode::Millimetres, width, height), pdfSettings(),
+                                                         LabelRenderer::Values::Stored);
+        QVERIFY2(pdf.ok(), qPrintable(pdf.errorMessage()));
+        const QList<QSizeF> pages = test::pdfPageSizesMm(*pdf);
+        QCOMPARE(pages.size(), 1);
+        const double point = 25.4 / 72;
+        for (const auto &[page, label] : {std::pair(pages[0].width(), width), std::pair(pages[0].height(), height)}) {
+            QVERIFY2(page >= label - 0.01 && page < label + point, qPrintable(QStringLiteral("%1 for %2").arg(page).arg(label)));
+        }
     }
 
     void onePagePerLabelAndCopies_data()
