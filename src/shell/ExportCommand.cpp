@@ -111,7 +111,8 @@ bool ExportCommand::isExport(const QStringList &arguments)
     if (arguments.isEmpty() || !arguments.first().startsWith(QLatin1String("--")))
         return false;
     const QString name = arguments.first().mid(2).section(QLatin1Char('='), 0, 0);
-    return name == Option::WhereFlag || valueOptions().contains(name);
+    // "--dpi" also goes before the name of a label printed from the command line.
+    return name == Option::WhereFlag || (valueOptions().contains(name) && name != Option::Dpi);
 }
 
 Result<ExportRequest> ExportCommand::parse(const QStringList &arguments)

@@ -106,10 +106,9 @@ private Q_SLOTS:
         QVERIFY(pdf.startsWith(folder.file(QStringLiteral("Output/Test-"))));
         const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
         QCOMPARE(sizes.size(), 1);
-        // PDF pages are whole points, rounded up: within a point above.
-        const double point = 25.4 / 72;
-        QVERIFY2(sizes[0].width() > widthMm - 0.01 && sizes[0].width() < widthMm + point, qPrintable(QString::number(sizes[0].width())));
-        QVERIFY2(sizes[0].height() > heightMm - 0.01 && sizes[0].height() < heightMm + point, qPrintable(QString::number(sizes[0].height())));
+        // PDF pages are whole points, rounded up.
+        QVERIFY2(test::pageHoldsLabel(sizes[0], QSizeF(widthMm, heightMm)),
+                 qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
 
         const QList<QImage> pages = test::rasterisePdf(pdf, 600);
         QCOMPARE(pages.size(), 1);
@@ -151,7 +150,7 @@ private Q_SLOTS:
         const QString pdf = printPdf({cornerLabel(ScaleMode::Millimetres, 60, 40)}, pdfSettings(1, QStringLiteral("Test"), false, true));
         const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
         QCOMPARE(sizes.size(), 1);
-        QVERIFY2(qAbs(sizes[0].width() - 40) < 0.2 && qAbs(sizes[0].height() - 60) < 0.2,
+        QVERIFY2(test::pageHoldsLabel(sizes[0], QSizeF(40, 60)),
                  qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
         // Turned clockwise: the label's top-left corner is at the page's top-right.
         const QImage page = test::rasterisePdf(pdf, 300).value(0).convertToFormat(QImage::Format_Grayscale8);
@@ -218,10 +217,8 @@ private Q_SLOTS:
         QVERIFY2(pdf.ok(), qPrintable(pdf.errorMessage()));
         const QList<QSizeF> pages = test::pdfPageSizesMm(*pdf);
         QCOMPARE(pages.size(), 1);
-        const double point = 25.4 / 72;
-        for (const auto &[page, label] : {std::pair(pages[0].width(), width), std::pair(pages[0].height(), height)}) {
-            QVERIFY2(page >= label - 0.01 && page < label + point, qPrintable(QStringLiteral("%1 for %2").arg(page).arg(label)));
-        }
+        QVERIFY2(test::pageHoldsLabel(pages[0], QSizeF(width, height)),
+                 qPrintable(QStringLiteral("%1 x %2").arg(pages[0].width()).arg(pages[0].height())));
     }
 
     void onePagePerLabelAndCopies_data()
