@@ -254,8 +254,10 @@ Status PrintJob::addPage(const LabelRenderer &label, LabelRenderer::Values value
     if (m_finished)
         return Error{QStringLiteral("The print document is already finished.")};
     if (!m_plan) {
-        if (Status s = startPainter(label); !s.ok())
+        if (Status s = startPainter(label); !s.ok()) {
+            m_plan.reset();
             return s;
+        }
     }
     const double dpi = resolution();
     for (int i = 0; i < m_plan->repeats(); ++i) {

@@ -18,6 +18,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
@@ -65,7 +66,8 @@ class LabelPrinterDots : public QObject {
     std::unique_ptr<test::ProgramFolderFixture> m_folder;
 
     // Prints `label` on a new ZPL queue at `dpi` and returns what the driver wrote.
-    QByteArray printThroughDriver(const LabelRenderer &label, int dpi, const QString &name, int barWidthAdjustment)
+    QByteArray printThroughDriver(const LabelRenderer &label, int dpi, const QString &name, int barWidthAdjustment,
+                                  int copies = 1, int records = 1)
     {
         const QString queue = QStringLiteral("zpl_%1_%2_%3").arg(name).arg(dpi).arg(barWidthAdjustment + kMaxBarWidthAdjustment);
         const QString output = m_folder->file(queue + QStringLiteral(".zpl"));
@@ -79,14 +81,17 @@ class LabelPrinterDots : public QObject {
         PrintSettings settings;
         settings.printerName = queue;
         settings.documentName = name;
+        settings.copies = copies;
         Result<std::unique_ptr<PrintJob>> job = PrintJob::begin(settings);
         if (!job) {
             qWarning() << job.errorMessage();
             return {};
         }
-        if (Status s = (*job)->addPage(label, LabelRenderer::Values::Stored); !s) {
-            qWarning() << s.errorMessage();
-            return {};
+        for (int record = 0; record < records; ++record) {
+            if (Status s = (*job)->addPage(label, LabelRenderer::Values::Stored); !s) {
+                qWarning() << s.errorMessage();
+                return {};
+            }
         }
         if (Status s = (*job)->finish(); !s) {
             qWarning() << s.errorMessage();
@@ -134,6 +139,21 @@ private Q_SLOTS:
             QCOMPARE(*resolution, dpi);
         }
         QVERIFY(!CupsQueue(QStringLiteral("no_such_queue")).resolution().ok());
+    }
+
+    // The driver is not asked to repeat pages: every copy of every record
+    // reaches it as a page of its own, and nothing more.
+    void copiesReachTheDriverAsPages()
+    {
+        LabelDocument document;
+        document.label = test::labelRecord(QStringLiteral("Copies"), ScaleMode::Millimetres, kLabelWidthMm, kLabelHeightMm);
+        document.objects << test::objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("COPY"), 7, 8, 30, 8);
+        const LabelRenderer label(document, QString());
+        const QByteArray zpl = printThroughDriver(label, 203, QStringLiteral("copies"), 0, 3, 2);
+        QVERIFY(!zpl.isEmpty());
+        QCOMPARE(zpl.count("~DG"), 6);
+        // No copies asked of the printer itself (^PQn with n above 1).
+        QVERIFY(!QRegularExpression(QStringLiteral("\\^PQ0*([2-9]|[1-9]\\d)")).match(QString::fromLatin1(zpl)).hasMatch());
     }
 
     // Every bar and space through the driver is the symbol's own run of
