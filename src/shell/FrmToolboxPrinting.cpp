@@ -78,6 +78,7 @@ PrintSettings FrmToolbox::surfacePrintSettings(const LabelRecord &label) const
     PrintSettings settings = m_printerPanel->printSettings(label.lName);
     settings.useSheetOf(label);
     settings.firstLabel = m_labelFrame->sheetChoice()->firstLabel();
+    settings.pdfResolution = m_commandLine.pdfResolution(); // "--dpi N" of a command-line print
     return settings;
 }
 
