@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace tavrin;
@@ -203,6 +204,32 @@ private Q_SLOTS:
         // Saving again without choosing a label is refused.
         QTest::mouseClick(win.button("Command2"), Qt::LeftButton);
         QCOMPARE(m_prompter->texts(), QStringList{"No label is selected."});
+    }
+
+    // The window shows the bar width adjustment of the printer chosen in
+    // its Printer frame and SAVE stores it for that printer.
+    void barWidthAdjustmentIsEditedForTheChosenPrinter()
+    {
+        Folder f;
+        QVERIFY(saveBarWidthAdjustment(pdfPrinterEntry(300), 2).ok());
+        Window win;
+        win.w->show();
+        auto *adjustment = win.w->findChild<QSpinBox *>(QStringLiteral("barWidthAdjustment"));
+        QVERIFY(adjustment);
+        QCOMPARE(adjustment->minimum(), -2);
+        QCOMPARE(adjustment->maximum(), 2);
+        win.clickName(0);
+        QCOMPARE(win.printers()->currentText(), pdfPrinterEntry(203));
+        QCOMPARE(adjustment->value(), 0);
+        win.printers()->setCurrentIndex(win.printers()->findText(pdfPrinterEntry(300)));
+        QCOMPARE(adjustment->value(), 2);
+        win.printers()->setCurrentIndex(win.printers()->findText(pdfPrinterEntry(600)));
+        adjustment->setValue(-1);
+        QTest::mouseClick(win.button("Command2"), Qt::LeftButton);
+        QVERIFY(m_prompter->messages().isEmpty());
+        QCOMPARE(barWidthAdjustment(pdfPrinterEntry(600)), -1);
+        QCOMPARE(barWidthAdjustment(pdfPrinterEntry(300)), 2);
+        QCOMPARE(barWidthAdjustment(pdfPrinterEntry(203)), 0);
     }
 
     void saveErrorsWriteNothing_data()
