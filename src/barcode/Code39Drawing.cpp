@@ -1,5 +1,6 @@
 #include "barcode/Code39Drawing.h"
 
+#include "barcode/DeviceDots.h"
 #include "barcode/QuarterTurn.h"
 #include "core/Numbers.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // Bars, spaces and text line in a frame at the origin that has the drawing's
 // own orientation.
-void paintUpright(QPainter &painter, const QSize &frame, const Code39Drawing &d)
+void paintUpright(QPainter &painter, const QSize &frame, const Code39Drawing &d, int barWidthAdjustment)
 {
     const int narrow = int(std::max<qint64>(1, frame.width() / d.symbol.moduleCount()));
     const double scale = d.height > 0 ? double(frame.height()) / d.height : 1.0;
@@ -32,7 +33,7 @@ void paintUpright(QPainter &painter, const QSize &frame, const Code39Drawing &d)
             while (end < m.size() && m[end] == m[i])
                 ++end;
             if (m[i] == '1')
-                bars.append(QRect(int(i) * narrow, 0, int(end - i) * narrow, barRows));
+                bars.append(QRect(int(i) * narrow, 0, adjustedBarWidth(int(end - i) * narrow, barWidthAdjustment), barRows));
             i = end;
         }
         painter.setPen(Qt::NoPen);
@@ -54,12 +55,12 @@ void paintUpright(QPainter &painter, const QSize &frame, const Code39Drawing &d)
 
 } // namespace
 
-void paintCode39(QPainter &painter, const QRect &target, const Code39Drawing &d)
+void paintCode39(QPainter &painter, const QRect &target, const Code39Drawing &d, int barWidthAdjustment)
 {
     painter.save();
     const QSize frame = turnOntoFootprint(painter, target, d.quarterTurns);
     painter.setClipRect(QRect(QPoint(0, 0), frame), Qt::IntersectClip);
-    paintUpright(painter, frame, d);
+    paintUpright(painter, frame, d, barWidthAdjustment);
     painter.restore();
 }
 

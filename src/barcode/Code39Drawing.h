@@ -43,6 +43,7 @@ struct Code39Drawing {
 // the drawing's own module width. The bar height and the text line scale with
 // the rectangle's height; the text keeps its font, which the device resolves
 // at its own resolution.
-void paintCode39(QPainter &painter, const QRect &target, const Code39Drawing &drawing);
+// `barWidthAdjustment` dots are added to every bar (see adjustedBarWidth).
+void paintCode39(QPainter &painter, const QRect &target, const Code39Drawing &drawing, int barWidthAdjustment = 0);
 
 } // namespace tavrin

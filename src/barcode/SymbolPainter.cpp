@@ -1,5 +1,6 @@
 #include "barcode/SymbolPainter.h"
 
+#include "barcode/DeviceDots.h"
 #include "barcode/QuarterTurn.h"
 
 #include <QFontMetricsF>
@@ -117,13 +118,6 @@ int centredStart(int boxStart, int boxLength, int length, int before, int after)
     return boxStart + (boxLength - length) / 2;
 }
 
-QRect snapped(const QRectF &r)
-{
-    const int left = int(std::lround(r.left()));
-    const int top = int(std::lround(r.top()));
-    return QRect(left, top, int(std::lround(r.right())) - left, int(std::lround(r.bottom())) - top);
-}
-
 void layOutLinear(const EncodedSymbol &s, const SymbolLook &look, double dpi, SymbolLayout &out)
 {
     int band = 0;
@@ -172,7 +166,7 @@ void paintRow(QPainter &painter, const EncodedSymbol &s, int row, int top, int h
         while (end < s.columns && modules[end] == '1' && isLong(end) == isLong(c))
             ++end;
         const int bottom = isLong(c) ? std::max(layout.longBarBottom, top + height) : top + height;
-        painter.fillRect(QRect(layout.symbol.left() + c * m, top, (end - c) * m, bottom - top), dark);
+        painter.fillRect(QRect(layout.symbol.left() + c * m, top, adjustedBarWidth((end - c) * m, layout.barWidthAdjustment), bottom - top), dark);
         c = end;
     }
 }
@@ -219,7 +213,8 @@ void paintText(QPainter &painter, const EncodedSymbol &s, const SymbolLayout &la
 SymbolLayout layoutSymbol(const EncodedSymbol &s, const QRectF &deviceBox, double dpi, const SymbolLook &look)
 {
     SymbolLayout out;
-    out.box = snapped(deviceBox);
+    out.box = wholeDots(deviceBox);
+    out.barWidthAdjustment = look.barWidthAdjustment;
     out.textWritten = look.humanReadable && hasHumanReadableText(s.symbology) && !s.textPieces.isEmpty();
     const QList<double> widths = out.textWritten ? textWidths(s, look, dpi) : QList<double>();
     if (s.isEmpty())

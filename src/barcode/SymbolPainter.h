@@ -21,6 +21,9 @@ struct SymbolLook {
     bool humanReadable = false;
     QFont font;               // the line's font; its point size is kept at any resolution
     QColor textColour = Qt::black;
+    // The printer's bar width adjustment: dots added to every dark run (and
+    // taken from the light one after it), -2 to +2.
+    int barWidthAdjustment = 0;
 };
 
 // Where a symbol lands in a box, in device dots.
@@ -58,6 +61,7 @@ struct SymbolLayout {
     QSize neededDots;
     // Automatic module width only: no width within the type's limits fits.
     bool noModuleFits = false;
+    int barWidthAdjustment = 0; // the look's: dots added to every dark run
 
     bool fitsBox() const { return box.contains(symbol); }
     bool quietZoneFits(const QRect &area) const { return area.contains(quietZone, false); }

@@ -14,6 +14,9 @@ inline const QString PrinterCommandAfterJob = QStringLiteral("PrinterCommandAfte
 inline const QString PublishPath = QStringLiteral("Publish Path");
 // Dots per inch the built-in PDF printer lays its pages out for (default 203).
 inline const QString PdfResolution = QStringLiteral("PdfResolution");
+// Per print queue, "Bar width adjustment/<queue>": dots added to every bar of
+// a barcode for a printer whose head spreads or thins bars (-2 to +2, default 0).
+inline const QString BarWidthAdjustment = QStringLiteral("Bar width adjustment");
 // When a job on a print queue counts as printed: "accepted" (default) or "completed".
 inline const QString PrintConfirmation = QStringLiteral("PrintConfirmation");
 inline const QString RunTimeConnection = QStringLiteral("RunTime connection");

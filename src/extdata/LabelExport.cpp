@@ -41,6 +41,7 @@ PrintSettings LabelExport::printSettings(const LabelRecord &label, const ExportR
     settings.outputFile = toFile ? request.outputFile : QString();
     settings.copies = request.copies;
     settings.firstLabel = request.firstLabel;
+    settings.pdfResolution = request.pdfResolution;
     return settings;
 }
 

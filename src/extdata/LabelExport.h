@@ -27,6 +27,7 @@ struct ExportRequest {
     QString printer;        // ...or a print queue
     int copies = 1;         // of every label
     int firstLabel = 1;     // on a sheet: the position of the first label on the first sheet
+    int pdfResolution = 0;  // dots per inch the PDF is laid out for; 0: the built-in PDF printer's default
 };
 
 // How an export went.

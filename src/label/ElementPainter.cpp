@@ -1,6 +1,7 @@
 #include "label/ElementPainter.h"
 
 #include "barcode/Code39Drawing.h"
+#include "barcode/DeviceDots.h"
 #include "barcode/SymbolPainter.h"
 #include "label/ObjectLook.h"
 #include "label/ShapeStyle.h"
@@ -11,8 +12,8 @@
 
 namespace tavrin {
 
-ElementPainter::ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin)
-    : m_painter(painter), m_unit(unit), m_dpi(dpi), m_origin(origin)
+ElementPainter::ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin, int barWidthAdjustment)
+    : m_painter(painter), m_unit(unit), m_dpi(dpi), m_origin(origin), m_barWidthAdjustment(barWidthAdjustment)
 {
 }
 
@@ -89,72 +90,89 @@ void ElementPainter::paintBarcode(const LabelElement &e, const QRectF &box) cons
         look.textColour = look.dark;
         look.humanReadable = e.record.oHumanRead != 0;
         look.font = objectFont(e.record);
+        look.barWidthAdjustment = m_barWidthAdjustment;
         paintSymbolTurned(m_painter, box.toAlignedRect(), e.record.oRotation, m_dpi, *e.symbol, look);
         return;
     }
     if (e.barcode) // bars at the device's own resolution, whole pixels per module
-        paintCode39(m_painter, box.toAlignedRect(), *e.barcode);
+        paintCode39(m_painter, box.toAlignedRect(), *e.barcode, m_barWidthAdjustment);
     else
         paintPicture(e, box, false);
 }
 
 // The line lies inside the box, so that the box's edges are the shape's
-// outer edges: a box or ellipse is stroked half a line width inside them, a
-// line across or down runs through the middle.
+// outer edges: a box or ellipse is stroked inside them, a line across or
+// down runs through the middle. Edges lie on whole device dots and a line is
+// a whole number of dots wide (at least one, so that it shows on a screen),
+// so that it has the same width on every side.
 void ElementPainter::paintShape(const LabelElement &e, const QRectF &box) const
 {
     const Result<ShapeStyle> style = ShapeStyle::fromText(e.record.oShape);
     if (!style)
         return;
-    // A line is at least one device dot wide, so that it shows on a screen.
-    const double width = std::max(1.0, unitsToPixels(style->lineWidth, m_unit, m_dpi));
-    QPen pen(colourFromValue(e.record.oForeC), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    m_painter.setPen(pen);
-    m_painter.setBrush(style->filled ? QBrush(colourFromValue(e.record.oBackC)) : QBrush(Qt::NoBrush));
-    const double half = width / 2;
-    const QRectF inner = box.adjusted(half, half, -half, -half);
+    const QColor line = colourFromValue(e.record.oForeC);
+    const int width = wholeDotWidth(unitsToPixels(style->lineWidth, m_unit, m_dpi));
+    const QRect dots = wholeDots(box);
     switch (style->form) {
-    case ShapeStyle::Form::Box: m_painter.drawRect(inner); break;
-    case ShapeStyle::Form::Ellipse:
-        m_painter.setRenderHint(QPainter::Antialiasing, true);
-        m_painter.drawEllipse(inner);
+    case ShapeStyle::Form::Box:
+        if (style->filled)
+            m_painter.fillRect(dots, colourFromValue(e.record.oBackC));
+        paintFrame(dots, width, line);
         break;
-    case ShapeStyle::Form::Line: paintLine(style->direction, box); break;
+    case ShapeStyle::Form::Ellipse: {
+        m_painter.setPen(QPen(line, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        m_painter.setBrush(style->filled ? QBrush(colourFromValue(e.record.oBackC)) : QBrush(Qt::NoBrush));
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        const double half = width / 2.0;
+        m_painter.drawEllipse(QRectF(dots).adjusted(half, half, -half, -half));
+        break;
+    }
+    case ShapeStyle::Form::Line: paintLine(style->direction, dots, width, line); break;
     }
 }
 
-void ElementPainter::paintLine(ShapeStyle::Direction direction, const QRectF &box) const
+void ElementPainter::paintLine(ShapeStyle::Direction direction, const QRect &box, int width, const QColor &colour) const
 {
-    const QPointF centre = box.center();
+    // Across or down: a band of `width` dots centred in the box, on whole dots.
+    const int acrossTop = box.top() + (box.height() - width) / 2;
+    const int downLeft = box.left() + (box.width() - width) / 2;
     switch (direction) {
     case ShapeStyle::Direction::Horizontal:
-        m_painter.drawLine(QPointF(box.left(), centre.y()), QPointF(box.right(), centre.y()));
-        break;
+        m_painter.fillRect(QRect(box.left(), acrossTop, box.width(), width), colour);
+        return;
     case ShapeStyle::Direction::Vertical:
-        m_painter.drawLine(QPointF(centre.x(), box.top()), QPointF(centre.x(), box.bottom()));
-        break;
+        m_painter.fillRect(QRect(downLeft, box.top(), width, box.height()), colour);
+        return;
     case ShapeStyle::Direction::DiagonalDown:
-        m_painter.setRenderHint(QPainter::Antialiasing, true);
-        m_painter.drawLine(box.topLeft(), box.bottomRight());
-        break;
     case ShapeStyle::Direction::DiagonalUp:
-        m_painter.setRenderHint(QPainter::Antialiasing, true);
-        m_painter.drawLine(box.bottomLeft(), box.topRight());
         break;
     }
+    m_painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF corners(box);
+    if (direction == ShapeStyle::Direction::DiagonalDown)
+        m_painter.drawLine(corners.topLeft(), corners.bottomRight());
+    else
+        m_painter.drawLine(corners.bottomLeft(), corners.topRight());
+}
+
+// A frame of `width` dots just inside `box`: four bands, so that every side
+// has exactly that width.
+void ElementPainter::paintFrame(const QRect &box, int width, const QColor &colour) const
+{
+    const int across = std::min(width, box.height());
+    const int down = std::min(width, box.width());
+    m_painter.fillRect(QRect(box.left(), box.top(), box.width(), across), colour);
+    m_painter.fillRect(QRect(box.left(), box.bottom() + 1 - across, box.width(), across), colour);
+    m_painter.fillRect(QRect(box.left(), box.top(), down, box.height()), colour);
+    m_painter.fillRect(QRect(box.right() + 1 - down, box.top(), down, box.height()), colour);
 }
 
 void ElementPainter::paintBorder(const LabelElement &e, const QRectF &box) const
 {
     if (e.record.oBorder == 0)
         return;
-    const double width = std::max(1.0, pixels(1.0));
-    QPen pen(Qt::black);
-    pen.setWidthF(width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    m_painter.setPen(pen);
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2));
+    paintFrame(wholeDots(box), wholeDotWidth(pixels(1.0)), Qt::black);
 }
 
 } // namespace tavrin

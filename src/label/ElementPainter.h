@@ -20,8 +20,9 @@ namespace tavrin {
 class ElementPainter {
 public:
     // dpi: the device's dots per inch; origin: where the label unit's (0, 0)
-    // lies, in device units (e.g. minus the ruler margin when printing).
-    ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin = {});
+    // lies, in device units (e.g. minus the ruler margin when printing);
+    // barWidthAdjustment: the printer's, in dots (see adjustedBarWidth).
+    ElementPainter(QPainter &painter, ScaleMode unit, double dpi, QPointF origin = {}, int barWidthAdjustment = 0);
 
     // What the design surface adds to a text being typed into: the caret
     // and the selected range between anchor and caret, in stored positions.
@@ -43,7 +44,8 @@ private:
     void paintPicture(const LabelElement &e, const QRectF &box, bool stretch) const;
     void paintBarcode(const LabelElement &e, const QRectF &box) const;
     void paintShape(const LabelElement &e, const QRectF &box) const;
-    void paintLine(ShapeStyle::Direction direction, const QRectF &box) const;
+    void paintLine(ShapeStyle::Direction direction, const QRect &box, int width, const QColor &colour) const;
+    void paintFrame(const QRect &box, int width, const QColor &colour) const;
     void paintBorder(const LabelElement &e, const QRectF &box) const;
     double pixels(double screenPixels) const { return screenPixels * m_dpi / 96.0; }
 
@@ -51,6 +53,7 @@ private:
     ScaleMode m_unit;
     double m_dpi;
     QPointF m_origin;
+    int m_barWidthAdjustment;
 };
 
 } // namespace tavrin

@@ -52,7 +52,8 @@ Result<const ElementPools *> LabelRenderer::layOut(Values values, const FieldLoo
     return &m_pools;
 }
 
-Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const FieldLookup *record, bool asIs) const
+Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const FieldLookup *record, bool asIs,
+                           int barWidthAdjustment) const
 {
     if (Status printable = m_document.checkPrintable(); !printable.ok())
         return printable;
@@ -71,7 +72,7 @@ Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const 
     // Objects are placed in surface coordinates, the label's corner at the
     // ruler margin: without the rulers the label's corner is the page's.
     const double shift = asIs ? 0.0 : unitsToPixels(margin, unit, dpi);
-    const ElementPainter elements(painter, unit, dpi, QPointF(-shift, -shift));
+    const ElementPainter elements(painter, unit, dpi, QPointF(-shift, -shift), barWidthAdjustment);
     for (const ElementRef &ref : (*pools)->paintingOrder())
         elements.paint((*pools)->element(ref));
     return {};

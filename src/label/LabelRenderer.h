@@ -42,7 +42,9 @@ public:
     // the column). An object that cannot be laid out (a symbol too wide, a
     // barcode without a value or that does not fit at `dpi`, a turn that
     // fails) is an error, since the label would print without it or cut.
-    Status paint(QPainter &painter, double dpi, Values values, const FieldLookup *record, bool asIs) const;
+    // Barcode bars get the printer's `barWidthAdjustment` in dots.
+    Status paint(QPainter &painter, double dpi, Values values, const FieldLookup *record, bool asIs,
+                 int barWidthAdjustment = 0) const;
 
     // The objects of one page as the design surface would hold them, except
     // that barcodes keep only their drawing (no screen picture). A barcode

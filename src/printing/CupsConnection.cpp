@@ -1,6 +1,9 @@
 #include "printing/CupsConnection.h"
 
+#include <cups/ppd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace tavrin {
@@ -67,6 +70,26 @@ Result<IppMessage> CupsConnection::exchange(IppMessage request, const QString &w
     if (answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return answer;
     return Error{QStringLiteral("%1: %2").arg(what, lastError())};
+}
+
+Result<QString> CupsConnection::fetchPpd(const QString &queue)
+{
+    char file[1024] = "";
+    time_t modified = 0;
+    // The PPD is the one place where a driver describes the pages it reads;
+    // libcups marks its calls deprecated but keeps them for such drivers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const http_status_t status = cupsGetPPD3(m_http, queue.toUtf8().constData(), &modified, file, sizeof file);
+#pragma GCC diagnostic pop
+    if (status == HTTP_STATUS_OK)
+        return QString::fromLocal8Bit(file);
+    if (file[0] != '\0')
+        std::remove(file);
+    if (status == HTTP_STATUS_NOT_FOUND)
+        return Error{QStringLiteral("The printer \"%1\" has no driver description (PPD).").arg(queue)};
+    return Error{QStringLiteral("The print server could not give the driver description of the printer \"%1\": %2")
+                     .arg(queue, lastError())};
 }
 
 QString CupsConnection::lastError() const

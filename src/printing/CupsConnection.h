@@ -39,6 +39,9 @@ public:
     // otherwise an error naming what failed (`what`) and the scheduler's reason.
     Result<IppMessage> exchange(IppMessage request, const QString &what);
 
+    // The queue's PPD copied into a new temporary file (see CupsQueue::fetchPpd()).
+    Result<QString> fetchPpd(const QString &queue);
+
     // Why the last exchange on this connection failed: the connection's own
     // fault (e.g. "Connection timed out"), else the scheduler's answer.
     QString lastError() const;

@@ -135,14 +135,27 @@ Status CupsQueue::readyOn(CupsConnection &connection) const
 
 Result<int> CupsQueue::submitPdf(const QString &pdfFile, const CupsJobOptions &options) const
 {
-    if (options.copies < 1)
-        return Error{QStringLiteral("Cannot print %1 copies.").arg(options.copies)};
     if (options.pageSizeMm.isEmpty())
         return Error{QStringLiteral("The page size of the job for the printer \"%1\" is not set.").arg(m_name)};
-    QFile file(pdfFile);
+    return submitFile(pdfFile, CUPS_FORMAT_PDF, options);
+}
+
+Result<int> CupsQueue::submitRaster(const QString &rasterFile, const CupsJobOptions &options) const
+{
+    CupsJobOptions rasterOptions;
+    rasterOptions.title = options.title;
+    rasterOptions.copies = options.copies;
+    return submitFile(rasterFile, "application/vnd.cups-raster", rasterOptions);
+}
+
+Result<int> CupsQueue::submitFile(const QString &fileName, const char *format, const CupsJobOptions &options) const
+{
+    if (options.copies < 1)
+        return Error{QStringLiteral("Cannot print %1 copies.").arg(options.copies)};
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("Cannot read %1: %2").arg(pdfFile, file.errorString())};
-    return submit(file, CUPS_FORMAT_PDF, options);
+        return Error{QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString())};
+    return submit(file, format, options);
 }
 
 Result<int> CupsQueue::submitRaw(const QByteArray &bytes, const QString &title) const
@@ -165,6 +178,8 @@ Result<int> CupsQueue::submit(QIODevice &document, const char *format, const Cup
     JobOptions jobOptions;
     if (!options.pageSizeMm.isEmpty())
         addPageOptions(jobOptions, options);
+    else if (options.copies > 1)
+        jobOptions.add("copies", QByteArray::number(options.copies));
     const int jobId = cupsCreateJob((*connection)->http(), m_name.toUtf8().constData(), options.title.toUtf8().constData(),
                                     jobOptions.count(), jobOptions.options());
     if (jobId <= 0)
@@ -198,6 +213,37 @@ Status CupsQueue::sendDocument(CupsConnection &connection, int jobId, QIODevice 
 Error CupsQueue::jobError(const CupsConnection &connection, const QString &what) const
 {
     return Error{QStringLiteral("The printer \"%1\" %2: %3").arg(m_name, what, connection.lastError())};
+}
+
+Result<int> CupsQueue::resolution() const
+{
+    Result<std::unique_ptr<CupsConnection>> connection = connect();
+    if (!connection)
+        return connection.error();
+    IppMessage request = (*connection)->newPrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, m_name);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-resolution-default");
+    Result<IppMessage> answer = (*connection)->exchange(
+        std::move(request), QStringLiteral("The print server could not tell the resolution of the printer \"%1\"").arg(m_name));
+    if (!answer)
+        return answer.error();
+    ipp_attribute_t *attribute = ippFindAttribute(answer->get(), "printer-resolution-default", IPP_TAG_RESOLUTION);
+    int across = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    if (attribute)
+        across = ippGetResolution(attribute, 0, nullptr, &units);
+    const int dpi = units == IPP_RES_PER_CM ? int(std::lround(across * 2.54)) : across;
+    if (dpi <= 0)
+        return Error{QStringLiteral("The printer \"%1\" names no resolution.").arg(m_name)};
+    return dpi;
+}
+
+Result<QString> CupsQueue::fetchPpd() const
+{
+    Result<std::unique_ptr<CupsConnection>> connection = connect();
+    if (!connection)
+        return connection.error();
+    return (*connection)->fetchPpd(m_name);
 }
 
 Result<CupsJobStatus> CupsQueue::jobStatus(int jobId) const

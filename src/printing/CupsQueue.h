@@ -85,6 +85,19 @@ public:
     // Submits bytes that go to the printer unchanged (application/vnd.cups-raw),
     // with the same checks and guarantees as submitPdf().
     Result<int> submitRaw(const QByteArray &bytes, const QString &title) const;
+    // Submits a finished CUPS raster file (application/vnd.cups-raster): its
+    // pages carry their own size and resolution, so only title and copies
+    // of `options` apply. Same checks and guarantees as submitPdf().
+    Result<int> submitRaster(const QString &rasterFile, const CupsJobOptions &options) const;
+
+    // The queue's default resolution in dots per inch (printer-resolution-default,
+    // which the scheduler takes from the driver's PPD); an error when the
+    // queue cannot be asked or names none.
+    Result<int> resolution() const;
+    // The queue's PPD copied into a new temporary file, whose name is returned
+    // (the caller removes it); an error when the queue has none (a raw queue)
+    // or the scheduler cannot be asked.
+    Result<QString> fetchPpd() const;
 
     // A job's state; an error when the scheduler does not know the job.
     Result<CupsJobStatus> jobStatus(int jobId) const;
@@ -96,6 +109,7 @@ private:
     Result<CupsQueueState> stateOn(CupsConnection &connection) const;
     Status readyOn(CupsConnection &connection) const;
     Result<int> submit(QIODevice &document, const char *format, const CupsJobOptions &options) const;
+    Result<int> submitFile(const QString &file, const char *format, const CupsJobOptions &options) const;
     Status sendDocument(CupsConnection &connection, int jobId, QIODevice &document, const char *format,
                         const QString &title) const;
     Error jobError(const CupsConnection &connection, const QString &what) const;

@@ -2,8 +2,10 @@
 
 #include "core/Named.h"
 #include "core/Prompter.h"
+#include "printing/PrintJob.h"
 #include "printing/PrinterList.h"
 #include "printing/PrinterSets.h"
+#include "barcode/DeviceDots.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tavrin {
@@ -68,6 +71,13 @@ FrmPrinterSets::FrmPrinterSets(const QString &labelDatabase, QWidget *parent)
     m_orientation->setMinimumWidth(90);
     grid->addWidget(m_orientation, 1, 4);
     grid->setColumnStretch(2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Bar width adjustment (dots):"), frame), 2, 0, 1, 3);
+    m_barWidthAdjustment = new QSpinBox(frame);
+    m_barWidthAdjustment->setObjectName(QStringLiteral("barWidthAdjustment"));
+    m_barWidthAdjustment->setRange(-kMaxBarWidthAdjustment, kMaxBarWidthAdjustment);
+    m_barWidthAdjustment->setToolTip(QStringLiteral("Dots added to every bar of a barcode on this printer "
+                                                    "(negative for a head that prints bars too wide)"));
+    grid->addWidget(m_barWidthAdjustment, 2, 3);
     auto *saveButton = named<QPushButton>(QStringLiteral("Command2"), QStringLiteral("SAVE"), frame);
     grid->addWidget(saveButton, 1, 5);
 
@@ -86,9 +96,12 @@ FrmPrinterSets::FrmPrinterSets(const QString &labelDatabase, QWidget *parent)
     connect(m_orientation, &QPushButton::clicked, this,
             [this] { m_orientation->setText(toggledOrientation(m_orientation->text())); });
     connect(saveButton, &QPushButton::clicked, this, &FrmPrinterSets::save);
+    connect(m_printers, &QComboBox::currentTextChanged, this,
+            [this](const QString &printer) { m_barWidthAdjustment->setValue(barWidthAdjustment(printer)); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     m_printers->addItems(FillPrinterList());
+    m_barWidthAdjustment->setValue(barWidthAdjustment(m_printers->currentText()));
     fillLists();
 }
 
@@ -117,7 +130,7 @@ void FrmPrinterSets::showLabel(int row)
     m_copies->setText(m_lists[2]->item(row)->text());
     m_orientation->setText(m_lists[3]->item(row)->text());
     const QString printer = m_lists[1]->item(row)->text();
-    const int index = m_printers->findText(printer, Qt::MatchExactly);
+    const int index = m_printers->findText(printerListEntry(printer, PrintJob::defaultPdfResolution()), Qt::MatchExactly);
     if (index < 0) {
         Prompter::current().warning(QStringLiteral("The printer \"%1\" is not installed.").arg(printer)
                                     + QStringLiteral("\r\nInvalid printer driver."));
@@ -134,8 +147,9 @@ void FrmPrinterSets::save()
         return;
     }
     PrinterSets sets(m_data);
-    const Status saved =
-        sets.save({selected->text(), m_printers->currentText(), m_copies->text(), m_orientation->text()});
+    Status saved = sets.save({selected->text(), m_printers->currentText(), m_copies->text(), m_orientation->text()});
+    if (saved.ok())
+        saved = saveBarWidthAdjustment(m_printers->currentText(), m_barWidthAdjustment->value());
     if (!saved.ok()) {
         Prompter::current().warning(saved.errorMessage());
         return;

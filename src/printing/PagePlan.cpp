@@ -5,18 +5,18 @@
 
 #include <QPageSize>
 #include <QPainter>
+#include <cmath>
 
 namespace tavrin {
 
-PagePlan::PagePlan(const PrintSettings &settings, const LabelRenderer &label)
+PagePlan::PagePlan(const PrintSettings &settings, const LabelRenderer &label, bool queueMakesCopies)
     : m_unit(label.document().unit()),
       m_labelSize(label.document().size()),
       m_labelPage(label.pageSize(settings.asIs)),
       m_landscape(settings.landscape),
       m_asIs(settings.asIs),
       m_firstLabel(settings.firstLabel),
-      // A print queue makes the copies of a page itself.
-      m_repeats(settings.printerName == kBuiltinPdfPrinter || settings.sheet ? std::max(1, settings.copies) : 1),
+      m_repeats(isBuiltinPdfPrinter(settings.printerName) || !queueMakesCopies || settings.sheet ? std::max(1, settings.copies) : 1),
       m_sheet(settings.sheet)
 {
 }
@@ -24,10 +24,12 @@ PagePlan::PagePlan(const PrintSettings &settings, const LabelRenderer &label)
 QPageLayout PagePlan::pageLayout() const
 {
     // The paper is given upright, and turned when the page is wider than high.
-    const QSizeF page = m_sheet ? m_sheet->page : m_landscape ? m_labelPage.transposed() : m_labelPage;
-    const QPageSize::Unit unit = !m_sheet && m_unit == ScaleMode::Inches ? QPageSize::Inch : QPageSize::Millimeter;
-    const QSizeF upright(std::min(page.width(), page.height()), std::max(page.width(), page.height()));
-    return QPageLayout(QPageSize(upright, unit, QString(), QPageSize::ExactMatch),
+    // PDF pages are whole points: each side is rounded up, so that the page
+    // is never smaller than the label (a 10 mm side becomes 29 points, not 28).
+    const QSizeF page = pageSizeMm() * (72.0 / kMillimetresPerInch);
+    const auto points = [](double side) { return int(std::ceil(side - 1e-6)); };
+    const QSize upright(points(std::min(page.width(), page.height())), points(std::max(page.width(), page.height())));
+    return QPageLayout(QPageSize(upright, QString(), QPageSize::ExactMatch),
                        page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
@@ -72,15 +74,15 @@ QList<QRectF> PagePlan::placeOutlines() const
 }
 
 Status PagePlan::paintLabel(QPainter &painter, const LabelRenderer &label, double dpi, QPointF corner,
-                            LabelRenderer::Values values, const LabelRenderer::FieldLookup *record) const
+                            LabelRenderer::Values values, const LabelRenderer::FieldLookup *record, int barWidthAdjustment) const
 {
     painter.save();
-    painter.translate(corner * (dpi / kMillimetresPerInch));
+    painter.translate((corner * (dpi / kMillimetresPerInch)).toPoint());
     if (m_landscape) {
-        painter.translate(unitsToPixels(m_labelPage.height(), m_unit, dpi), 0);
+        painter.translate(std::lround(unitsToPixels(m_labelPage.height(), m_unit, dpi)), 0);
         painter.rotate(90);
     }
-    const Status painted = label.paint(painter, dpi, values, record, m_asIs);
+    const Status painted = label.paint(painter, dpi, values, record, m_asIs, barWidthAdjustment);
     painter.restore();
     return painted;
 }

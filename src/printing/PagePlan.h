@@ -28,8 +28,10 @@ struct PrintSettings;
 // "Landscape" turns each label within its place.
 class PagePlan {
 public:
-    // The plan of a document of `label` (its size and unit; the renderer is not kept).
-    PagePlan(const PrintSettings &settings, const LabelRenderer &label);
+    // The plan of a document of `label` (its size and unit; the renderer is
+    // not kept). A print queue makes the copies of a page itself unless
+    // `queueMakesCopies` is false.
+    PagePlan(const PrintSettings &settings, const LabelRenderer &label, bool queueMakesCopies = true);
 
     // Where one label lies: its page (0 for the first) and the corner of the
     // place it is painted in, in millimetres from the page's corner.
@@ -38,14 +40,13 @@ public:
         QPointF corner;
     };
 
-    // The paper of every page, with the page's own unit (the label's unit
-    // without a sheet, millimetres on a sheet).
+    // The paper of every page in whole points, each side rounded up.
     QPageLayout pageLayout() const;
     // The paper in millimetres, as it lies (width across).
     QSizeF pageSizeMm() const;
     // How often each record's label is laid down: copies the printer does
-    // not make itself (the built-in PDF printer, and copies on a sheet,
-    // which take the next places).
+    // not make itself (the built-in PDF printer, a queue that does not make
+    // copies, and copies on a sheet, which take the next places).
     int repeats() const { return m_repeats; }
     // The place of label `index` (0-based, in the order they are laid down).
     Place place(int index) const;
@@ -61,9 +62,11 @@ public:
     QList<QRectF> placeOutlines() const;
 
     // Paints one label at `corner` (millimetres) on a page painted at `dpi`
-    // device dots per inch, turned when the job is landscape.
+    // device dots per inch, turned when the job is landscape. The label's
+    // corner lies on a whole dot, so that edges the renderer puts on whole
+    // dots stay there. Bars get the printer's `barWidthAdjustment` in dots.
     Status paintLabel(QPainter &painter, const LabelRenderer &label, double dpi, QPointF corner, LabelRenderer::Values values,
-                      const LabelRenderer::FieldLookup *record) const;
+                      const LabelRenderer::FieldLookup *record, int barWidthAdjustment = 0) const;
 
 private:
     // Millimetres in one unit of the label.

@@ -1,9 +1,12 @@
 #include "printing/PrintJob.h"
 
+#include "barcode/DeviceDots.h"
 #include "printing/CupsJobFollower.h"
 #include "printing/CupsQueue.h"
 #include "printing/PrinterList.h"
 #include "core/PrivateFolder.h"
+#include "printing/PrinterSets.h"
+#include "printing/RasterDocument.h"
 #include "core/ProgramFolder.h"
 #include "core/ReplacingFile.h"
 #include "core/SettingsStore.h"
@@ -20,6 +23,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+
+#include <filesystem>
+#include <utility>
 
 namespace tavrin {
 
@@ -69,7 +75,7 @@ Result<std::unique_ptr<QTemporaryFile>> privateJobFile()
 
 bool isInstalledPrinter(const QString &name)
 {
-    return name == kBuiltinPdfPrinter || (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name));
+    return isBuiltinPdfPrinter(name) || (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name));
 }
 
 PrintSettings PrintSettings::forLabel(const LabelRecord &label, const QString &currentPrinter)
@@ -118,15 +124,32 @@ Status PrintSettings::checkLayout() const
 
 namespace {
 
-// The layout resolution of the built-in PDF printer: the setting
-// "PdfResolution" when it holds 72 to 2400 dots per inch.
+// The layout resolution of the built-in PDF printer: the one asked for, else
+// the default.
 int pdfResolution(int requested)
 {
-    const int wanted = requested > 0 ? requested : SettingsStore().readNumber(Setting::PdfResolution);
-    return wanted >= 72 && wanted <= 2400 ? wanted : PrintJob::kPdfResolution;
+    return requested >= kMinPdfResolution && requested <= kMaxPdfResolution ? requested : PrintJob::defaultPdfResolution();
 }
 
 } // namespace
+
+int PrintJob::defaultPdfResolution()
+{
+    const int stored = SettingsStore().readNumber(Setting::PdfResolution);
+    return stored >= kMinPdfResolution && stored <= kMaxPdfResolution ? stored : kPdfResolution;
+}
+
+Result<int> pdfResolutionFrom(const QString &text)
+{
+    bool ok = false;
+    const int dpi = text.trimmed().toInt(&ok);
+    if (!ok || dpi < kMinPdfResolution || dpi > kMaxPdfResolution)
+        return makeError(QStringLiteral("--dpi takes a resolution from %1 to %2 dots per inch, not \"%3\".")
+                             .arg(kMinPdfResolution)
+                             .arg(kMaxPdfResolution)
+                             .arg(text));
+    return dpi;
+}
 
 Result<QString> PrintJob::printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
                                      const QList<LabelRenderer::FieldLookup> &records,
@@ -158,7 +181,7 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     if (Status s = settings.checkLayout(); !s)
         return s.error();
     std::unique_ptr<PrintJob> job(new PrintJob(settings));
-    job->m_pdf = settings.printerName == kBuiltinPdfPrinter;
+    job->m_pdf = isBuiltinPdfPrinter(settings.printerName);
     if (job->m_pdf) {
         if (settings.outputFile.isEmpty() && !QDir().mkpath(ProgramFolder::outputDir()))
             return makeTransientError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(ProgramFolder::outputDir())));
@@ -172,19 +195,10 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
         job->m_printer->setResolution(resolutionFor(settings));
         job->m_printer->setOutputFileName(job->m_output->writePath());
     } else {
-        // A print queue gets the document as a PDF laid out at the queue's own
-        // resolution, handed to CUPS as one job whose id and state are known.
-        const QPrinterInfo info = QPrinterInfo::printerInfo(settings.printerName);
-        if (settings.printerName.isEmpty() || info.isNull())
-            return makeTransientError(QStringLiteral("The printer \"%1\" is not installed.").arg(settings.printerName));
-        Result<std::unique_ptr<QTemporaryFile>> document = privateJobFile();
-        if (!document)
-            return document.error();
-        job->m_jobFile = std::move(*document);
-        job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        job->m_printer->setOutputFormat(QPrinter::PdfFormat);
-        job->m_printer->setResolution(resolutionFor(settings));
-        job->m_printer->setOutputFileName(job->m_jobFile->fileName());
+        if (Status s = job->beginForQueue(); !s)
+            return s.error();
+        if (job->m_raster)
+            return job;
     }
     job->m_printer->setFullPage(true);
     job->m_printer->setDocName(settings.documentName);
@@ -192,17 +206,48 @@ Result<std::unique_ptr<PrintJob>> PrintJob::begin(const PrintSettings &settings)
     return job;
 }
 
+// A print queue gets the document at the queue's own resolution, handed to
+// CUPS as one job whose id and state are known: as raster pages when its
+// driver reads nothing else (every edge then lands on the dot the renderer
+// chose), else as a PDF.
+Status PrintJob::beginForQueue()
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(m_settings.printerName);
+    if (m_settings.printerName.isEmpty() || info.isNull())
+        return makeTransientError(QStringLiteral("The printer \"%1\" is not installed.").arg(m_settings.printerName));
+    m_barWidthAdjustment = barWidthAdjustment(m_settings.printerName);
+    const CupsQueue queue(m_settings.printerName);
+    const int dpi = resolutionFor(m_settings);
+    Result<std::unique_ptr<QTemporaryFile>> document = privateJobFile();
+    if (!document)
+        return document.error();
+    m_jobFile = std::move(*document);
+    Result<std::unique_ptr<RasterDocument>> raster = RasterDocument::forQueue(queue, dpi, m_jobFile->fileName());
+    if (!raster)
+        return raster.error();
+    m_raster = std::move(*raster);
+    if (m_raster)
+        return {};
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setResolution(dpi);
+    m_printer->setOutputFileName(m_jobFile->fileName());
+    return {};
+}
+
 Status PrintJob::startPainter(const LabelRenderer &first)
 {
-    m_plan.emplace(m_settings, first);
+    // A raster queue gets its copies as pages: its driver is not asked to repeat them.
+    m_plan.emplace(m_settings, first, m_raster == nullptr);
+    if (m_raster)
+        return {};
     const QPageLayout layout = m_plan->pageLayout();
     if (!m_printer->setPageLayout(layout)) {
-        const QSizeF page = layout.fullRect().size();
-        return Error{QStringLiteral("The printer \"%1\" cannot take a page of %2 x %3 %4.")
+        const QSizeF page = layout.fullRect(QPageLayout::Millimeter).size();
+        return Error{QStringLiteral("The printer \"%1\" cannot take a page of %2 x %3 mm.")
                          .arg(m_settings.printerName)
                          .arg(page.width())
-                         .arg(page.height())
-                         .arg(layout.units() == QPageLayout::Inch ? QStringLiteral("in") : QStringLiteral("mm"))};
+                         .arg(page.height())};
     }
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer.get())) {
@@ -217,16 +262,19 @@ Status PrintJob::addPage(const LabelRenderer &label, LabelRenderer::Values value
 {
     if (m_finished)
         return Error{QStringLiteral("The print document is already finished.")};
-    if (!m_painter) {
-        if (Status s = startPainter(label); !s.ok())
+    if (!m_plan) {
+        if (Status s = startPainter(label); !s.ok()) {
+            m_plan.reset();
             return s;
+        }
     }
-    const double dpi = m_printer->resolution();
+    const double dpi = resolution();
     for (int i = 0; i < m_plan->repeats(); ++i) {
         const Result<QPointF> corner = nextPlace();
         if (!corner)
             return corner.error();
-        if (Status painted = m_plan->paintLabel(*m_painter, label, dpi, *corner, values, record); !painted.ok())
+        if (Status painted = m_plan->paintLabel(*m_painter, label, dpi, *corner, values, record, m_barWidthAdjustment);
+            !painted.ok())
             return painted;
         ++m_labels;
     }
@@ -237,22 +285,48 @@ Result<QPointF> PrintJob::nextPlace()
 {
     const PagePlan::Place place = m_plan->place(m_labels);
     if (place.page >= m_pages) {
-        if (m_pages > 0 && !m_printer->newPage())
+        if (m_raster) {
+            if (Status s = startRasterPage(); !s)
+                return s.error();
+        } else if (m_pages > 0 && !m_printer->newPage()) {
             return makeTransientError(QStringLiteral("The printer \"%1\" refused a new page.").arg(m_settings.printerName));
+        }
         m_pages = place.page + 1;
     }
     return place.corner;
 }
 
-int PrintJob::resolution() const { return m_printer->resolution(); }
+Status PrintJob::startRasterPage()
+{
+    if (Status s = endRasterPage(); !s)
+        return s;
+    const QSizeF pageMm = m_plan->pageSizeMm();
+    m_page = m_raster->blankPage(QSize(dotsCovering(pageMm.width(), resolution()), dotsCovering(pageMm.height(), resolution())));
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(&m_page)) {
+        m_painter.reset();
+        return makeTransientError(QStringLiteral("Cannot paint a page of %1 x %2 dots.").arg(m_page.width()).arg(m_page.height()));
+    }
+    return {};
+}
+
+Status PrintJob::endRasterPage()
+{
+    if (!m_painter)
+        return {};
+    m_painter->end();
+    m_painter.reset();
+    return m_raster->addPage(std::exchange(m_page, QImage()));
+}
+
+int PrintJob::resolution() const { return m_raster ? m_raster->resolution() : m_printer->resolution(); }
 
 int PrintJob::resolutionFor(const PrintSettings &settings)
 {
-    if (settings.printerName == kBuiltinPdfPrinter)
-        return pdfResolution(settings.pdfResolution);
-    const QPrinterInfo info = QPrinterInfo::printerInfo(settings.printerName);
-    const int queueResolution = info.isNull() ? 0 : QPrinter(info, QPrinter::HighResolution).resolution();
-    return queueResolution > 0 ? queueResolution : 300;
+    if (isBuiltinPdfPrinter(settings.printerName))
+        return pdfResolution(settings.pdfResolution > 0 ? settings.pdfResolution : pdfPrinterResolution(settings.printerName));
+    const Result<int> queueResolution = CupsQueue(settings.printerName).resolution();
+    return queueResolution ? *queueResolution : kQueueResolution;
 }
 
 Status PrintJob::finish()
@@ -262,10 +336,13 @@ Status PrintJob::finish()
     m_finished = true;
     if (!m_painter) {
         // Without a page nothing is printed and nothing is written.
+        m_raster.reset();
         m_output.reset();
         m_jobFile.reset();
         return {};
     }
+    if (m_raster)
+        return finishRaster();
     const bool ended = m_painter->end();
     m_painter.reset();
     if (!ended || m_printer->printerState() == QPrinter::Error) {
@@ -276,7 +353,8 @@ Status PrintJob::finish()
     }
     if (m_handOverCheck) {
         if (Status s = m_handOverCheck(); !s) {
-            QFile::remove(m_partFile);
+            m_output.reset();
+            m_jobFile.reset();
             return s;
         }
     }
@@ -287,11 +365,27 @@ Status PrintJob::finish()
     return committed.ok() ? committed : Status(transient(committed.error()));
 }
 
+Status PrintJob::finishRaster()
+{
+    Status written = endRasterPage();
+    if (Status closed = m_raster->close(); written && !closed)
+        written = closed;
+    if (!written) {
+        m_jobFile.reset();
+        return written;
+    }
+    return submitToQueue();
+}
+
 Status PrintJob::submitToQueue()
 {
-    const QSizeF pageMm = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
     const CupsQueue queue(m_settings.printerName);
-    const Result<int> job = queue.submitPdf(m_jobFile->fileName(), {m_settings.documentName, m_settings.sheet ? 1 : std::max(1, m_settings.copies), pageMm, false});
+    // Copies the document does not hold already are made by the queue.
+    const int copies = m_plan->repeats() > 1 ? 1 : std::max(1, m_settings.copies);
+    const Result<int> job = m_raster
+        ? queue.submitRaster(m_jobFile->fileName(), {m_settings.documentName, copies, {}, false})
+        : queue.submitPdf(m_jobFile->fileName(), {m_settings.documentName, copies,
+                                                  m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size(), false});
     m_jobFile.reset();
     if (!job)
         return transient(job.error());
@@ -338,6 +432,7 @@ void PrintJob::abort()
         m_painter->end();
         m_painter.reset();
     }
+    m_raster.reset();
     m_output.reset();
     m_jobFile.reset();
 }

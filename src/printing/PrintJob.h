@@ -7,6 +7,7 @@
 #include "printing/CupsJobFollower.h"
 #include "printing/PagePlan.h"
 
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,6 +17,8 @@ class QPrinter;
 class QTemporaryFile;
 
 namespace tavrin {
+
+class RasterDocument;
 
 struct PrintSettings {
     // What a stored label prints with: its own printer when that is installed
@@ -36,7 +39,7 @@ struct PrintSettings {
     bool landscape = false;  // the orientation caption is anything but "Portrait"
     int copies = 1;          // copies of every page
     QString documentName;    // the label's name: job title and PDF file name
-    int pdfResolution = 0;   // dots per inch the built-in PDF printer lays pages out for; 0: kPdfResolution
+    int pdfResolution = 0;   // dots per inch the built-in PDF printer lays pages out for (--dpi); 0: its entry's, else the default
     bool asIs = false;       // "Print as is": rulers and margin printed too, the page grows by the margin
     QString outputFile = {}; // the file the built-in PDF printer writes; empty: Output/<label>-<date-time>.pdf
     // Labels laid out N-up on this sheet, page after page; none: one label
@@ -116,10 +119,19 @@ public:
     // print 203 dots per inch, and a barcode module of whole 203-dpi dots
     // also scans when the PDF is printed at 300 or 600 dpi.
     static constexpr int kPdfResolution = 203;
+    // The resolution of the built-in PDF printer when neither the printer's
+    // entry nor the print names one: kPdfResolution, or the setting.
+    static int defaultPdfResolution();
+    // The resolution of a print queue that names none.
+    static constexpr int kQueueResolution = 300;
 
 private:
     explicit PrintJob(PrintSettings settings);
+    Status beginForQueue();
     Status startPainter(const LabelRenderer &first);
+    Status startRasterPage();
+    Status endRasterPage();
+    Status finishRaster();
     Status submitToQueue();
     Status unconfirmedJobCancelled(const CupsQueue &queue) const;
     // Starts the page the next label goes on, when it needs a new one, and
@@ -127,7 +139,10 @@ private:
     Result<QPointF> nextPlace();
 
     PrintSettings m_settings;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPrinter> m_printer;       // a PDF document
+    std::unique_ptr<RasterDocument> m_raster;  // or raster pages, for a queue whose driver reads only those
+    QImage m_page;                             // the raster page being painted
+    int m_barWidthAdjustment = 0;              // the print queue's, in dots
     std::unique_ptr<QPainter> m_painter;
     std::optional<PagePlan> m_plan;
     bool m_pdf = false;
@@ -140,6 +155,12 @@ private:
     int m_jobId = 0;
     std::function<Status()> m_handOverCheck;
 };
+
+// A resolution given by the user (--dpi) for the built-in PDF printer: a
+// whole number from kMinPdfResolution to kMaxPdfResolution dots per inch.
+constexpr int kMinPdfResolution = 72;
+constexpr int kMaxPdfResolution = 2400;
+Result<int> pdfResolutionFrom(const QString &text);
 
 // Whether a printer of that name can be printed to now: a print queue of
 // the system, or the built-in PDF printer.

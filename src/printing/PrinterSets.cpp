@@ -3,8 +3,11 @@
 #include "label/LabelRecord.h"
 
 #include "label/LabelDatabase.h"
+#include "barcode/DeviceDots.h"
+#include "core/SettingsStore.h"
 
 #include <QSqlQuery>
+#include <cstdlib>
 
 namespace tavrin {
 
@@ -51,6 +54,30 @@ Status PrinterSets::save(const PrinterAssignment &values)
                      QStringLiteral("UPDATE \"Labels\" SET \"lPrinter\" = ?, \"printerCopies\" = ?, "
                                     "\"printerOrientation\" = ? WHERE \"LID\" = ?"),
                      {values.printer, *copies, values.orientation, (*found)->LID});
+}
+
+namespace {
+
+QString barWidthAdjustmentKey(const QString &printer) { return Setting::BarWidthAdjustment + QLatin1Char('/') + printer; }
+
+} // namespace
+
+int barWidthAdjustment(const QString &printer)
+{
+    const QString text = SettingsStore().GetSettingString(barWidthAdjustmentKey(printer)).trimmed();
+    bool ok = false;
+    const int dots = text.toInt(&ok);
+    return ok && std::abs(dots) <= kMaxBarWidthAdjustment ? dots : 0;
+}
+
+Status saveBarWidthAdjustment(const QString &printer, int dots)
+{
+    if (std::abs(dots) > kMaxBarWidthAdjustment)
+        return Error{QStringLiteral("The bar width adjustment must be from -%1 to +%1 dots, not %2.")
+                         .arg(kMaxBarWidthAdjustment)
+                         .arg(dots)};
+    SettingsStore().SaveSettingString(barWidthAdjustmentKey(printer), QString::number(dots));
+    return {};
 }
 
 Result<int> copiesFromText(const QString &text)

@@ -36,6 +36,16 @@ private:
     LabelDatabase &m_db;
 };
 
+// A printer's bar width adjustment in dots (-2 to +2): added to every bar of
+// a barcode and taken from the space after it, for a printer whose head
+// spreads bars (a negative value) or thins them. It belongs to the printer,
+// not to a label, so it is kept per printer in the machine's settings; a
+// printer without one, or with a value out of range, gets 0.
+int barWidthAdjustment(const QString &printer);
+// Stores a printer's bar width adjustment; a value out of range is an error
+// and nothing is stored.
+Status saveBarWidthAdjustment(const QString &printer, int dots);
+
 // A copies text as a number: a whole number, blanks around it allowed.
 Result<int> copiesFromText(const QString &text);
 

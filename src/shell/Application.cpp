@@ -207,6 +207,10 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         printError(programName + QStringLiteral(": unknown option %1\n\n").arg(option) + CommandLine::usage(programName, runtimeEdition));
         return 2;
     }
+    if (!commandLine.problem().isEmpty()) {
+        printError(programName + QStringLiteral(": %1\n\n").arg(commandLine.problem()) + CommandLine::usage(programName, runtimeEdition));
+        return 2;
+    }
     if (commandLine.isVersion()) {
         printOut(programName + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
         return 0;

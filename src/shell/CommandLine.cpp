@@ -1,13 +1,35 @@
 #include "shell/CommandLine.h"
 
 #include "shell/ExportCommand.h"
+#include "printing/PrintJob.h"
 
 namespace tavrin {
 
 CommandLine CommandLine::fromArguments(const QStringList &argumentsWithoutProgram)
 {
-    CommandLine commandLine(argumentsWithoutProgram.join(QLatin1Char(' ')));
-    commandLine.m_arguments = argumentsWithoutProgram;
+    QStringList arguments = argumentsWithoutProgram;
+    // "--dpi N" (or "--dpi=N") before a label name; an export reads its own options.
+    const bool dpiGiven = !ExportCommand::isExport(arguments) && !arguments.isEmpty()
+        && (arguments.first() == QLatin1String("--dpi") || arguments.first().startsWith(QLatin1String("--dpi=")));
+    QString dpiText;
+    if (dpiGiven) {
+        const QString option = arguments.takeFirst();
+        dpiText = option.contains(QLatin1Char('=')) ? option.section(QLatin1Char('='), 1)
+                                                     : (arguments.isEmpty() ? QString() : arguments.takeFirst());
+    }
+    CommandLine commandLine(arguments.join(QLatin1Char(' ')));
+    commandLine.m_arguments = arguments;
+    if (!dpiGiven)
+        return commandLine;
+    if (commandLine.form() != Form::LabelName) {
+        commandLine.m_problem = QStringLiteral("--dpi goes only before the name of a label to print, or with --export.");
+        return commandLine;
+    }
+    const Result<int> dpi = pdfResolutionFrom(dpiText);
+    if (dpi)
+        commandLine.m_pdfResolution = *dpi;
+    else
+        commandLine.m_problem = dpi.errorMessage();
     return commandLine;
 }
 

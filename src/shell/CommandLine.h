@@ -28,6 +28,12 @@ public:
     bool requestsRuntime() const { return runtimeOptionCount() > 0; }
     // The label to print, for the label-name form; empty otherwise.
     QString labelName() const;
+    // The resolution "--dpi N" before the label name asks the built-in PDF
+    // printer to lay the label out for; 0 when none is given.
+    int pdfResolution() const { return m_pdfResolution; }
+    // Why the command line cannot be followed (a --dpi without a label name
+    // or with a bad value); empty when it can.
+    const QString &problem() const { return m_problem; }
 
     // Taking over the published set in the Publish folder without a window.
     enum class PublishedSetCommand { None, Merge, Replace };
@@ -60,6 +66,8 @@ private:
 
     QString m_text;
     QStringList m_arguments;
+    int m_pdfResolution = 0;
+    QString m_problem;
 };
 
 } // namespace tavrin

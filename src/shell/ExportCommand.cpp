@@ -4,6 +4,7 @@
 #include "core/ProgramFolder.h"
 #include "extdata/CsvReader.h"
 #include "extdata/ExportProgress.h"
+#include "printing/PrintJob.h"
 #include "label/LabelDatabase.h"
 #include "shell/CommandLine.h"
 
@@ -31,13 +32,14 @@ const QString Out = QStringLiteral("out");
 const QString Printer = QStringLiteral("printer");
 const QString Copies = QStringLiteral("copies");
 const QString FirstLabel = QStringLiteral("first-label");
+const QString Dpi = QStringLiteral("dpi");
 } // namespace Option
 
 const QStringList &valueOptions()
 {
     static const QStringList names{Option::Export, Option::Data,    Option::Delimiter, Option::Db,
                                    Option::DbFile, Option::DbEnv,   Option::Table,     Option::Out,
-                                   Option::Printer, Option::Copies, Option::FirstLabel};
+                                   Option::Printer, Option::Copies, Option::FirstLabel, Option::Dpi};
     return names;
 }
 
@@ -144,7 +146,8 @@ Status checkCombinations(const QCommandLineParser &parser)
                          oneOf(parser, {Option::Out, Option::Printer}, QStringLiteral("the output")),
                          onlyWith(parser, Option::Table, connectionOptions()),
                          onlyWith(parser, Option::WhereFlag, connectionOptions()),
-                         onlyWith(parser, Option::Delimiter, {Option::Data})};
+                         onlyWith(parser, Option::Delimiter, {Option::Data}),
+                         onlyWith(parser, Option::Dpi, {Option::Out})};
     for (const QString &form : connectionOptions())
         checks << onlyWith(parser, form, {Option::Table});
     for (const Status &s : checks) {
@@ -169,7 +172,8 @@ bool ExportCommand::isExport(const QStringList &arguments)
     if (arguments.isEmpty() || !arguments.first().startsWith(QLatin1String("--")))
         return false;
     const QString name = arguments.first().mid(2).section(QLatin1Char('='), 0, 0);
-    return name == Option::WhereFlag || valueOptions().contains(name);
+    // "--dpi" also goes before the name of a label printed from the command line.
+    return name == Option::WhereFlag || (valueOptions().contains(name) && name != Option::Dpi);
 }
 
 Result<ExportRequest> ExportCommand::parse(const QStringList &arguments)
@@ -209,6 +213,12 @@ Result<ExportRequest> ExportCommand::parse(const QStringList &arguments)
         if (!count)
             return count.error();
         *number = *count;
+    }
+    if (parser.isSet(Option::Dpi)) {
+        const Result<int> dpi = pdfResolutionFrom(parser.value(Option::Dpi));
+        if (!dpi)
+            return dpi.error();
+        request.pdfResolution = *dpi;
     }
     return request;
 }
@@ -258,6 +268,9 @@ QString ExportCommand::usage(const QString &programName)
                "                      the runtime does, by the label's flag and label-name columns\n"
                "    --out FILE.pdf    the PDF to write (replaced only once it is complete)\n"
                "    --printer QUEUE   instead of --out: one job to that print queue\n"
+               "    --dpi N           the printer resolution the PDF is laid out for: barcode\n"
+               "                      modules and lines of whole dots at N dots per inch\n"
+               "                      (72 to 2400; default 203 or the setting PdfResolution)\n"
                "    --copies N        copies of every label (default 1)\n"
                "    --first-label N   for a label printed on a sheet: the first label goes to\n"
                "                      position N of the first sheet (across, then down)\n"

@@ -27,7 +27,11 @@ void FrmToolbox::buildPrinting()
 {
     m_batchPrinter = std::make_unique<LabelBatchPrinter>(
         m_database, ProgramFolder::picturesDir(),
-        [this](const LabelRecord &label) { return PrintSettings::forStation(label, m_printerPanel->currentPrinter()); },
+        [this](const LabelRecord &label) {
+            PrintSettings settings = PrintSettings::forStation(label, m_printerPanel->currentPrinter());
+            settings.pdfResolution = m_commandLine.pdfResolution(); // "--dpi N" of a command-line print
+            return settings;
+        },
         [this](const PrintSettings &settings, const QString &outputFile, int pages) {
             jobPrinted(settings, outputFile, pages);
         });
@@ -81,6 +85,7 @@ PrintSettings FrmToolbox::surfacePrintSettings(const LabelRecord &label) const
     PrintSettings settings = m_printerPanel->printSettings(label.lName);
     settings.useSheetOf(label);
     settings.firstLabel = m_labelFrame->sheetChoice()->firstLabel();
+    settings.pdfResolution = m_commandLine.pdfResolution(); // "--dpi N" of a command-line print
     return settings;
 }
 
@@ -121,7 +126,7 @@ void FrmToolbox::finishPrintJob(const QString &error)
 void FrmToolbox::sendPrinterCommand(const QString &printer)
 {
     const QString command = m_settings.GetSettingString(Setting::PrinterCommandAfterJob);
-    if (!PrinterCommand::isSet(command) || printer == kBuiltinPdfPrinter)
+    if (!PrinterCommand::isSet(command) || isBuiltinPdfPrinter(printer))
         return;
     PrinterCommand::send(printer, command, [](const Status &sent) {
         if (!sent.ok()) {

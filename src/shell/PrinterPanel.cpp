@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "designer/BoxGuard.h"
 #include "label/LabelRecord.h"
+#include "printing/PrintJob.h"
 #include "printing/PrinterList.h"
 #include "printing/PrinterSets.h"
 #include "shell/PanelWidgets.h"
@@ -123,9 +124,9 @@ PrintSettings PrinterPanel::printSettings(const QString &documentName) const
 void PrinterPanel::showRecord(const LabelRecord &r)
 {
     if (r.has("lPrinter")) {
-        if (QPrinterInfo::availablePrinterNames().contains(r.lPrinter) || r.lPrinter == kBuiltinPdfPrinter) {
-            m_currentPrinter = r.lPrinter;
-            if (const int shown = m_printers->findText(r.lPrinter); shown >= 0)
+        if (isInstalledPrinter(r.lPrinter)) {
+            m_currentPrinter = printerListEntry(r.lPrinter, PrintJob::defaultPdfResolution());
+            if (const int shown = m_printers->findText(m_currentPrinter); shown >= 0)
                 m_printers->setCurrentIndex(shown);
         }
         else if (!r.lPrinter.isEmpty())

@@ -63,11 +63,11 @@ T *in(PrintPreviewWindow *preview, const char *name)
 void choosePdfPrinter(test::Designer &d)
 {
     auto *printers = d.find<QComboBox>(QStringLiteral("Printeri"));
-    const int index = printers->findText(kBuiltinPdfPrinter);
+    const int index = printers->findText(pdfPrinterEntry(203));
     QVERIFY(index >= 0);
     printers->setCurrentIndex(index);
     Q_EMIT printers->activated(index);
-    QCOMPARE(d.main->currentPrinter(), kBuiltinPdfPrinter);
+    QCOMPARE(d.main->currentPrinter(), pdfPrinterEntry(203));
 }
 
 // A barcode and a text placed with the tools.

@@ -53,6 +53,48 @@ private Q_SLOTS:
         }
     }
 
+    // "--dpi N" before the label's name lays the PDF out for N dots per
+    // inch: a 0.3 mm box line is 2 dots of 203 dpi by default, 4 of 300 dpi.
+    void dpiChoosesTheLayoutResolution_data()
+    {
+        QTest::addColumn<QStringList>("dpiArguments");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("default") << QStringList{} << 203;
+        QTest::newRow("--dpi 300") << QStringList{"--dpi", "300"} << 300;
+    }
+    void dpiChoosesTheLayoutResolution()
+    {
+        QFETCH(QStringList, dpiArguments);
+        QFETCH(int, dpi);
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        LabelObjectRecord box = test::objectRow(QStringLiteral("Shape1"), 0, 0, QString(), 10, 10, 30, 15);
+        box.oShape = QStringLiteral("{\"fill\":false,\"line\":0.3,\"shape\":\"box\"}");
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Lined"), ScaleMode::Millimetres, 60, 30), {box}) > 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
+        p.setProcessEnvironment(env);
+        p.start(test::programPath(false), dpiArguments + QStringList{QStringLiteral("Lined")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList pdfs = QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(pdfs.size(), 1);
+        const QImage page = test::rasterisePdf(QDir(ProgramFolder::outputDir()).filePath(pdfs.first()), 1200).value(0);
+        QVERIFY(!page.isNull());
+        // The box's left edge along a row through its middle (5 mm in from the label's corner).
+        const int row = qRound(12.5 / 25.4 * 1200);
+        int from = 0;
+        while (from < page.width() && qGray(page.pixel(from, row)) >= 128)
+            ++from;
+        int to = from;
+        while (to < page.width() && qGray(page.pixel(to, row)) < 128)
+            ++to;
+        const double lineMm = (to - from) * 25.4 / 1200;
+        const double expectedMm = qRound(0.3 * dpi / 25.4) * 25.4 / dpi;
+        QVERIFY2(qAbs(lineMm - expectedMm) < 0.03, qPrintable(QStringLiteral("%1 mm, expected %2 mm").arg(lineMm).arg(expectedMm)));
+    }
+
     // A command-line print never depends on the screen: every label size
     // prints whole on every platform a station may run on, with or without
     // a display, also sizes far larger than the screen.

@@ -7,6 +7,7 @@
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
 #include "core/ProgramFolder.h"
+#include "core/SettingsStore.h"
 
 #include <QTimer>
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace tavrin;
@@ -92,6 +94,27 @@ private Q_SLOTS:
     }
     void cleanup() { m_prompter.reset(); }
 
+    // A bar width adjustment belongs to a printer: kept per printer name,
+    // -2 to +2; anything else is refused, and a value that cannot be used reads as 0.
+    void barWidthAdjustmentIsKeptPerPrinter()
+    {
+        Folder f(false);
+        QCOMPARE(barWidthAdjustment(QStringLiteral("zebra")), 0);
+        QVERIFY(saveBarWidthAdjustment(QStringLiteral("zebra"), -2).ok());
+        QVERIFY(saveBarWidthAdjustment(QStringLiteral("zebra-300%"), 1).ok());
+        QCOMPARE(barWidthAdjustment(QStringLiteral("zebra")), -2);
+        QCOMPARE(barWidthAdjustment(QStringLiteral("zebra-300%")), 1);
+        QCOMPARE(barWidthAdjustment(QStringLiteral("other")), 0);
+        const Status refused = saveBarWidthAdjustment(QStringLiteral("zebra"), 3);
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.errorMessage().contains(QLatin1String("-2 to +2")), qPrintable(refused.errorMessage()));
+        QCOMPARE(barWidthAdjustment(QStringLiteral("zebra")), -2);
+        for (const QString &stored : {QStringLiteral("5"), QStringLiteral("thin"), QStringLiteral("-3")}) {
+            SettingsStore().SaveSettingString(Setting::BarWidthAdjustment + QStringLiteral("/zebra"), stored);
+            QCOMPARE(barWidthAdjustment(QStringLiteral("zebra")), 0);
+        }
+    }
+
     void listsShowEveryLabel()
     {
         Folder f;
@@ -123,14 +146,15 @@ private Q_SLOTS:
         win.clickName(2);
         QCOMPARE(win.copies()->text(), QStringLiteral("2"));
         QCOMPARE(win.orientation()->text(), QStringLiteral("Sideways"));
-        QCOMPARE(win.printers()->currentText(), kBuiltinPdfPrinter);
+        // The built-in PDF printer stored without a resolution is its entry at the default one.
+        QCOMPARE(win.printers()->currentText(), pdfPrinterEntry(203));
         QVERIFY(m_prompter->messages().isEmpty());
         // A printer that is not installed: copies and orientation are shown,
         // the printer choice stays, and the user is told.
         win.clickName(1);
         QCOMPARE(win.copies()->text(), QStringLiteral("3"));
         QCOMPARE(win.orientation()->text(), QStringLiteral("Landscape"));
-        QCOMPARE(win.printers()->currentText(), kBuiltinPdfPrinter);
+        QCOMPARE(win.printers()->currentText(), pdfPrinterEntry(203));
         QCOMPARE(m_prompter->messages().size(), 1);
         QCOMPARE(m_prompter->messages()[0].icon, Prompter::Icon::Warning);
         QCOMPARE(m_prompter->texts()[0],
@@ -171,7 +195,7 @@ private Q_SLOTS:
         QTest::mouseClick(win.orientation(), Qt::LeftButton);
         QTest::mouseClick(win.button("Command2"), Qt::LeftButton);
         QVERIFY(m_prompter->messages().isEmpty());
-        QCOMPARE(f.stored(), (QStringList{"Shelf|Tavrin PDF|7|Landscape", "Box|Far Away Printer|3|Landscape",
+        QCOMPARE(f.stored(), (QStringList{"Shelf|Tavrin PDF (203 dpi)|7|Landscape", "Box|Far Away Printer|3|Landscape",
                                           "Odd|Tavrin PDF|2|Sideways"}));
         QCOMPARE(texts(win.list(2)), (QStringList{"7", "3", "2"}));
         QCOMPARE(texts(win.list(3)), (QStringList{"Landscape", "Landscape", "Sideways"}));
@@ -180,6 +204,32 @@ private Q_SLOTS:
         // Saving again without choosing a label is refused.
         QTest::mouseClick(win.button("Command2"), Qt::LeftButton);
         QCOMPARE(m_prompter->texts(), QStringList{"No label is selected."});
+    }
+
+    // The window shows the bar width adjustment of the printer chosen in
+    // its Printer frame and SAVE stores it for that printer.
+    void barWidthAdjustmentIsEditedForTheChosenPrinter()
+    {
+        Folder f;
+        QVERIFY(saveBarWidthAdjustment(pdfPrinterEntry(300), 2).ok());
+        Window win;
+        win.w->show();
+        auto *adjustment = win.w->findChild<QSpinBox *>(QStringLiteral("barWidthAdjustment"));
+        QVERIFY(adjustment);
+        QCOMPARE(adjustment->minimum(), -2);
+        QCOMPARE(adjustment->maximum(), 2);
+        win.clickName(0);
+        QCOMPARE(win.printers()->currentText(), pdfPrinterEntry(203));
+        QCOMPARE(adjustment->value(), 0);
+        win.printers()->setCurrentIndex(win.printers()->findText(pdfPrinterEntry(300)));
+        QCOMPARE(adjustment->value(), 2);
+        win.printers()->setCurrentIndex(win.printers()->findText(pdfPrinterEntry(600)));
+        adjustment->setValue(-1);
+        QTest::mouseClick(win.button("Command2"), Qt::LeftButton);
+        QVERIFY(m_prompter->messages().isEmpty());
+        QCOMPARE(barWidthAdjustment(pdfPrinterEntry(600)), -1);
+        QCOMPARE(barWidthAdjustment(pdfPrinterEntry(300)), 2);
+        QCOMPARE(barWidthAdjustment(pdfPrinterEntry(203)), 0);
     }
 
     void saveErrorsWriteNothing_data()

@@ -120,9 +120,9 @@ private Q_SLOTS:
         QVERIFY(pdf.startsWith(folder.file(QStringLiteral("Output/Test-"))));
         const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
         QCOMPARE(sizes.size(), 1);
-        // PDF pages are whole points: within half a point.
-        QVERIFY2(qAbs(sizes[0].width() - widthMm) < 0.2, qPrintable(QString::number(sizes[0].width())));
-        QVERIFY2(qAbs(sizes[0].height() - heightMm) < 0.2, qPrintable(QString::number(sizes[0].height())));
+        // PDF pages are whole points, rounded up.
+        QVERIFY2(test::pageHoldsLabel(sizes[0], QSizeF(widthMm, heightMm)),
+                 qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
 
         const QList<QImage> pages = test::rasterisePdf(pdf, 600);
         QCOMPARE(pages.size(), 1);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         const QString pdf = printPdf({cornerLabel(ScaleMode::Millimetres, 60, 40)}, pdfSettings(1, QStringLiteral("Test"), false, true));
         const QList<QSizeF> sizes = test::pdfPageSizesMm(pdf);
         QCOMPARE(sizes.size(), 1);
-        QVERIFY2(qAbs(sizes[0].width() - 40) < 0.2 && qAbs(sizes[0].height() - 60) < 0.2,
+        QVERIFY2(test::pageHoldsLabel(sizes[0], QSizeF(40, 60)),
                  qPrintable(QStringLiteral("%1 x %2").arg(sizes[0].width()).arg(sizes[0].height())));
         // Turned clockwise: the label's top-left corner is at the page's top-right.
         const QImage page = test::rasterisePdf(pdf, 300).value(0).convertToFormat(QImage::Format_Grayscale8);
@@ -174,28 +174,65 @@ private Q_SLOTS:
         QVERIFY(page.pixelColor(3, 3).value() > 128);
     }
 
+    // The resolution comes from the print (--dpi), else the printer's entry
+    // ("Tavrin PDF (300 dpi)"), else the setting, else 203.
     void pdfIsLaidOutForTheConfiguredResolution_data()
     {
         QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<int>("requested");
         QTest::addColumn<int>("dpi");
-        QTest::newRow("default") << QString() << 203;
-        QTest::newRow("300") << "300" << 300;
-        QTest::newRow("nonsense") << "abc" << 203;
-        QTest::newRow("too fine") << "100000" << 203;
+        QTest::newRow("default") << QString() << kBuiltinPdfPrinter << 0 << 203;
+        QTest::newRow("300") << "300" << kBuiltinPdfPrinter << 0 << 300;
+        QTest::newRow("nonsense") << "abc" << kBuiltinPdfPrinter << 0 << 203;
+        QTest::newRow("too fine") << "100000" << kBuiltinPdfPrinter << 0 << 203;
+        QTest::newRow("entry 600") << "300" << pdfPrinterEntry(600) << 0 << 600;
+        QTest::newRow("entry 203") << QString() << pdfPrinterEntry(203) << 0 << 203;
+        QTest::newRow("--dpi over the entry") << QString() << pdfPrinterEntry(203) << 300 << 300;
+        QTest::newRow("--dpi over the setting") << "600" << kBuiltinPdfPrinter << 203 << 203;
     }
     void pdfIsLaidOutForTheConfiguredResolution()
     {
         QFETCH(QString, setting);
+        QFETCH(QString, printer);
+        QFETCH(int, requested);
         QFETCH(int, dpi);
         test::ProgramFolderFixture folder;
         if (!setting.isEmpty())
             SettingsStore().SaveSettingString(Setting::PdfResolution, setting);
+        PrintSettings settings = pdfSettings();
+        settings.printerName = printer;
+        settings.pdfResolution = requested;
         // A box 10 mm wide: painted in whole dots of the layout resolution.
-        auto job = PrintJob::begin(pdfSettings());
+        auto job = PrintJob::begin(settings);
         QVERIFY(job.ok());
         QVERIFY((*job)->addPage(cornerLabel(ScaleMode::Millimetres, 50, 30), LabelRenderer::Values::Stored).ok());
         QCOMPARE((*job)->resolution(), dpi);
         QVERIFY((*job)->finish().ok());
+    }
+
+    // A PDF page is never smaller than the label: each side is rounded up
+    // to whole points (a 20 x 10 mm label does not get a 9.88 mm high page).
+    void pdfPagesAreNeverSmallerThanTheLabel_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("20 x 10 mm") << 20.0 << 10.0;
+        QTest::newRow("50 x 25 mm") << 50.0 << 25.0;
+        QTest::newRow("101.6 x 50.8 mm (whole points)") << 101.6 << 50.8;
+    }
+    void pdfPagesAreNeverSmallerThanTheLabel()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        test::ProgramFolderFixture folder;
+        const Result<QString> pdf = PrintJob::printPages(cornerLabel(ScaleMode::Millimetres, width, height), pdfSettings(),
+                                                         LabelRenderer::Values::Stored);
+        QVERIFY2(pdf.ok(), qPrintable(pdf.errorMessage()));
+        const QList<QSizeF> pages = test::pdfPageSizesMm(*pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(test::pageHoldsLabel(pages[0], QSizeF(width, height)),
+                 qPrintable(QStringLiteral("%1 x %2").arg(pages[0].width()).arg(pages[0].height())));
     }
 
     void onePagePerLabelAndCopies_data()

@@ -171,6 +171,44 @@ private Q_SLOTS:
             QVERIFY2(filled ? qAbs(grey - 0xC0) <= 8 : grey == 255, qPrintable(QString::number(grey)));
     }
 
+    // Painted at a printer's resolution, a line is the same whole number of
+    // dots on every side of a box, wherever the box lies between dots, and a
+    // line across or down is as wide.
+    void lineWidthsAreWholeDotsOnEverySide_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("lineWidth");
+        for (const double dpi : {203.0, 300.0, 600.0}) {
+            for (const double width : {0.3, 0.5}) {
+                QTest::addRow("%g mm at %g dpi", width, dpi) << dpi << width;
+            }
+        }
+    }
+    void lineWidthsAreWholeDotsOnEverySide()
+    {
+        QFETCH(double, dpi);
+        QFETCH(double, lineWidth);
+        const QRectF box(4.13, 6.07, 30.21, 20.33);
+        const QRectF across(40.05, 10.11, 15, 2);
+        const QRectF down(50.17, 20.09, 3, 15);
+        const QImage page = paintedPage(labelWith({shapeRow({Form::Box, Direction::Horizontal, lineWidth, false}, box),
+                                                   shapeRow({Form::Line, Direction::Horizontal, lineWidth, false}, across),
+                                                   shapeRow({Form::Line, Direction::Vertical, lineWidth, false}, down)}),
+                                        dpi);
+        QVERIFY(!page.isNull());
+        const int dots = qMax(1, qRound(lineWidth * dpi / 25.4));
+        const auto widthsInDots = [&](QPointF through, bool isAcross) {
+            QList<int> widths;
+            for (const auto &[from, to] : darkRuns(page, dpi, through, isAcross))
+                widths << qRound((to - from) * dpi / 25.4);
+            return widths;
+        };
+        QCOMPARE(widthsInDots(box.center(), true), (QList<int>{dots, dots}));
+        QCOMPARE(widthsInDots(box.center(), false), (QList<int>{dots, dots}));
+        QCOMPARE(widthsInDots(across.center(), false), QList<int>{dots});
+        QCOMPARE(widthsInDots(down.center(), true), QList<int>{dots});
+    }
+
     // Diagonal lines run from corner to corner of their box, and only there.
     void diagonalsOnThePdf_data()
     {

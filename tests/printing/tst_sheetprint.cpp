@@ -205,7 +205,7 @@ private Q_SLOTS:
             QVERIFY2(pdf.ok(), qPrintable(pdf.errorMessage()));
             const QList<QSizeF> sizes = test::pdfPageSizesMm(*pdf);
             QCOMPARE(sizes.size(), 1);
-            QVERIFY(qAbs(sizes[0].width() - 50) < 0.2 && qAbs(sizes[0].height() - 30) < 0.2);
+            QVERIFY(test::pageHoldsLabel(sizes[0], QSizeF(50, 30)));
             QVERIFY2(test::pdfText(*pdf).contains(QLatin1String("Lot ${lot} $5")), qPrintable(test::pdfText(*pdf)));
             pictures << test::rasterisePdf(*pdf, 300).value(0);
         }

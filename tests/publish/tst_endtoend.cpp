@@ -37,7 +37,7 @@ struct Home {
         qputenv("TAVRIN_HOME", dir.path().toLocal8Bit());
         prepareProgramFolder();
         // Every station prints on the built-in PDF printer.
-        SettingsStore().SaveSettingString(Setting::Printer, QString::number(FillPrinterList().indexOf(kBuiltinPdfPrinter)));
+        SettingsStore().SaveSettingString(Setting::Printer, QString::number(FillPrinterList().indexOf(pdfPrinterEntry(203))));
     }
 };
 

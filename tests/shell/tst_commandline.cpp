@@ -79,6 +79,36 @@ private Q_SLOTS:
                      qPrintable(usage));
         }
     }
+    // "--dpi N" before a label name: the name is the rest; anything else is a usage error.
+    void dpiBeforeALabelName_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("none") << QStringList{"My", "Label"} << "My Label" << 0 << "";
+        QTest::newRow("separate value") << QStringList{"--dpi", "300", "My", "Label"} << "My Label" << 300 << "";
+        QTest::newRow("joined value") << QStringList{"--dpi=600", "Box"} << "Box" << 600 << "";
+        QTest::newRow("no label") << QStringList{"--dpi", "300"} << "" << 0 << "--dpi goes only before the name";
+        QTest::newRow("before an option") << QStringList{"--dpi", "300", "-r"} << "" << 0 << "--dpi goes only before the name";
+        QTest::newRow("bad value") << QStringList{"--dpi", "high", "Box"} << "Box" << 0 << "--dpi takes a resolution";
+        QTest::newRow("too fine") << QStringList{"--dpi=4800", "Box"} << "Box" << 0 << "--dpi takes a resolution";
+        QTest::newRow("later words stay the name") << QStringList{"Box", "--dpi", "300"} << "Box --dpi 300" << 0 << "";
+    }
+    void dpiBeforeALabelName()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, name);
+        QFETCH(int, dpi);
+        QFETCH(QString, problem);
+        const CommandLine commandLine = CommandLine::fromArguments(args);
+        QCOMPARE(commandLine.labelName(), name);
+        QCOMPARE(commandLine.pdfResolution(), dpi);
+        QVERIFY2(problem.isEmpty() ? commandLine.problem().isEmpty() : commandLine.problem().startsWith(problem),
+                 qPrintable(commandLine.problem()));
+        QVERIFY(commandLine.unknownOption().isEmpty());
+    }
+
     void unknownLongOptions()
     {
         QFETCH(QStringList, args);

@@ -41,6 +41,7 @@ private Q_SLOTS:
         QCOMPARE(csv->outputFile, QStringLiteral("out.pdf"));
         QCOMPARE(csv->copies, 3);
         QCOMPARE(csv->firstLabel, 5);
+        QCOMPARE(csv->pdfResolution, 0);
         QVERIFY(csv->printer.isEmpty() && csv->connection.isEmpty() && !csv->dueOnly);
 
         const Result<ExportRequest> db = ExportCommand::parse({"--printer", "Q1", "--where-flag", "--table", "jobs", "--db",
@@ -55,6 +56,7 @@ private Q_SLOTS:
         QCOMPARE(db->delimiter, ',');
 
         QCOMPARE(ExportCommand::parse({"--export", "A", "--data", "x", "--out", "y", "--delimiter", "tab"})->delimiter, '\t');
+        QCOMPARE(ExportCommand::parse({"--export", "A", "--data", "x", "--out", "y", "--dpi", "300"})->pdfResolution, 300);
     }
 
     // The connection may come from a file or a variable, so that a password
@@ -135,6 +137,10 @@ private Q_SLOTS:
         QTest::newRow("copies too many") << QStringList{"--export", "A", "--copies", "10000"} + data + out << "from 1 to 9999";
         QTest::newRow("first label 0") << QStringList{"--export", "A", "--first-label", "0"} + data + out << "--first-label takes a whole number";
         QTest::newRow("first label text") << QStringList{"--export", "A", "--first-label", "5th"} + data + out << "--first-label takes a whole number";
+        QTest::newRow("dpi text") << QStringList{"--export", "A", "--dpi", "fine"} + data + out << "--dpi takes a resolution from 72 to 2400";
+        QTest::newRow("dpi too coarse") << QStringList{"--export", "A", "--dpi", "50"} + data + out << "--dpi takes a resolution";
+        QTest::newRow("dpi for a queue") << QStringList{"--export", "A", "--printer", "Q", "--dpi", "300"} + data
+                                         << "--dpi goes only with --out";
         QTest::newRow("option twice") << QStringList{"--export", "A", "--out", "y.pdf"} + data + out << "--out is given more than once";
         QTest::newRow("empty file name") << QStringList{"--export", "A", "--data", ""} + out << "--data needs a value";
         QTest::newRow("unknown option") << QStringList{"--export", "A", "--colour"} + data + out << "Unknown option";

@@ -85,7 +85,9 @@ private Q_SLOTS:
             QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("ComboBox2"))->currentText(), QStringLiteral("10"));
         QCOMPARE(comboItems(w, "ComboBox3"), (QStringList{"AlignLeft", "AlignRight", "AlignCenter"}));
         QVERIFY(comboItems(w, "ComboBox1").size() > 0);
-        QVERIFY(comboItems(w, "Printeri").contains(QStringLiteral("Tavrin PDF")));
+        // The built-in PDF printer at each resolution, its entry naming it.
+        for (const char *entry : {"Tavrin PDF (203 dpi)", "Tavrin PDF (300 dpi)", "Tavrin PDF (600 dpi)"})
+            QVERIFY(comboItems(w, "Printeri").contains(QLatin1String(entry)));
         // Runtime mode polls; otherwise nothing ticks at rest.
         QCOMPARE(w.findChild<QTimer *>(QStringLiteral("cycleTimer"))->isActive(), runtime);
         QVERIFY(!w.findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());

@@ -63,6 +63,13 @@ QList<QSizeF> pdfPageSizesMm(const QString &pdf)
     return sizes;
 }
 
+bool pageHoldsLabel(QSizeF pageMm, QSizeF labelMm)
+{
+    const double point = 25.4 / 72;
+    const auto holds = [point](double page, double label) { return page > label - 0.01 && page < label + point; };
+    return holds(pageMm.width(), labelMm.width()) && holds(pageMm.height(), labelMm.height());
+}
+
 QList<QImage> rasterisePdf(const QString &pdf, int dpi)
 {
     QTemporaryDir dir;

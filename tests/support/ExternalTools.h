@@ -15,6 +15,9 @@ bool hasTool(const QString &name);
 
 // Page sizes in millimetres, one per page.
 QList<QSizeF> pdfPageSizesMm(const QString &pdf);
+// Whether a PDF page (whole points) holds a label of `labelMm`: not smaller,
+// and less than a point larger on each side.
+bool pageHoldsLabel(QSizeF pageMm, QSizeF labelMm);
 // Every page rasterised in grey at the given resolution.
 QList<QImage> rasterisePdf(const QString &pdf, int dpi);
 // The values zbarimg decodes from an image file (empty when none).
