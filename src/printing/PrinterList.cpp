@@ -12,4 +12,11 @@ QStringList FillPrinterList()
     return names;
 }
 
+Result<QString> printerAtPosition(const QStringList &printers, int position)
+{
+    if (position < 0 || position >= printers.size())
+        return Error{QStringLiteral("Printer position %1 is out of range: %2 printers are installed.").arg(position).arg(printers.size())};
+    return printers.at(position);
+}
+
 } // namespace tavrin

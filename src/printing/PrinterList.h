@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,5 +13,10 @@ inline const QString kBuiltinPdfPrinter = QStringLiteral("Tavrin PDF");
 
 // The system's print queues in the order Qt reports them, then the built-in PDF printer.
 QStringList FillPrinterList();
+
+// The printer at a zero-based position of FillPrinterList(), as the setting
+// "Printer" keeps it; an error when no printer has that position (a printer
+// removed since).
+Result<QString> printerAtPosition(const QStringList &printers, int position);
 
 } // namespace tavrin

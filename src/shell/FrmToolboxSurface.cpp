@@ -12,6 +12,7 @@
 #include "shell/LabelFrame.h"
 #include "shell/ObjectPanel.h"
 #include "shell/ShapeOptions.h"
+#include "shell/SheetChoice.h"
 
 #include <QAction>
 #include <QLabel>
@@ -44,6 +45,7 @@ void FrmToolbox::rebuildSurface()
         }
     }
     m_filePanel->setLabelName(QString());
+    m_editedName.clear();
     startHistory();
 }
 
@@ -114,6 +116,8 @@ void FrmToolbox::newLabelTool()
 void FrmToolbox::newLabel()
 {
     m_databasePanel->clearCaptions();
+    // A new label starts on the paper of a roll: one label per page.
+    m_labelFrame->sheetChoice()->setSheet(std::nullopt);
     rebuildSurface();
 }
 
