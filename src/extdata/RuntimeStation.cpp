@@ -29,7 +29,7 @@ Status RuntimeStation::start()
 {
     // The label database; errors surface in the checks that use it.
     (void)m_database.open();
-    const Result<QString> printer = printerAtPosition(FillPrinterList(), m_settings.readNumber(Setting::Printer));
+    const Result<QString> printer = storedPrinter(m_settings);
     if (!printer)
         return printer.error();
     m_printer = *printer;

@@ -7,6 +7,8 @@
 
 namespace tavrin {
 
+class SettingsStore;
+
 // The built-in printer that writes each job as a PDF file into the program
 // folder's Output folder, so that a machine without printers can still print.
 inline const QString kBuiltinPdfPrinter = QStringLiteral("Tavrin PDF");
@@ -18,5 +20,7 @@ QStringList FillPrinterList();
 // "Printer" keeps it; an error when no printer has that position (a printer
 // removed since).
 Result<QString> printerAtPosition(const QStringList &printers, int position);
+// The printer the setting "Printer" of the settings store names.
+Result<QString> storedPrinter(const SettingsStore &settings);
 
 } // namespace tavrin

@@ -33,7 +33,7 @@ void CommandLinePrint::print()
 {
     // The label database; errors surface when the label is read.
     (void)m_database.open();
-    const Result<QString> printer = printerAtPosition(FillPrinterList(), m_settings.readNumber(Setting::Printer));
+    const Result<QString> printer = storedPrinter(m_settings);
     if (!printer) {
         fail(printer.errorMessage());
         return;

@@ -19,7 +19,6 @@
 #include "shell/ObjectPanel.h"
 #include "shell/PanelWidgets.h"
 #include "shell/PrinterPanel.h"
-#include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
 #include "shell/PublishActions.h"
 #include "shell/SingleInstance.h"
@@ -31,9 +30,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -163,10 +163,9 @@ private:
     // "Save changes?" answered Yes: the label being edited is stored under
     // its name without asking whether it may replace itself.
     bool saveEditedLabel();
-    // What both saves share. `askReplace`: whether the replace question is
-    // asked about a stored label of the name; false when the user answered it.
-    enum class SaveStep { Saved, Declined, Failed };
-    SaveStep storeLabel(const LabelDocument &label, bool askReplace);
+    // What both saves share: true when the label was stored. `askReplace`:
+    // whether the replace question is asked about a stored label of the name.
+    bool storeLabel(const LabelDocument &label, bool askReplace);
     // Whether a label of that name may be replaced by the label being saved:
     // a stored label with objects is not emptied unless the user confirms it.
     bool mayReplaceObjects(const LabelDocument &label);

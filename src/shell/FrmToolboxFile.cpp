@@ -63,7 +63,7 @@ bool FrmToolbox::saveLabel()
         Prompter::current().warning(label.errorMessage());
         return false;
     }
-    if (storeLabel(*label, true) != SaveStep::Saved)
+    if (!storeLabel(*label, true))
         return false;
     Prompter::current().information(QStringLiteral("Succesffuly saved."));
     return true;
@@ -80,10 +80,10 @@ bool FrmToolbox::saveEditedLabel()
     }
     // Only a name that now names another stored label needs the question.
     const bool renamed = label->label.lName.compare(m_editedName, Qt::CaseInsensitive) != 0;
-    return storeLabel(*label, renamed) == SaveStep::Saved;
+    return storeLabel(*label, renamed);
 }
 
-FrmToolbox::SaveStep FrmToolbox::storeLabel(const LabelDocument &label, bool askReplace)
+bool FrmToolbox::storeLabel(const LabelDocument &label, bool askReplace)
 {
     Prompter &prompter = Prompter::current();
     const QString &name = label.label.lName;
@@ -96,16 +96,16 @@ FrmToolbox::SaveStep FrmToolbox::storeLabel(const LabelDocument &label, bool ask
     });
     if (!saved) {
         prompter.warning(saved.errorMessage());
-        return SaveStep::Failed;
+        return false;
     }
     if (*saved == SaveOutcome::Declined) {
         if (nameRefused)
             prompter.information(QStringLiteral("Please Change the name of label."));
-        return SaveStep::Declined;
+        return false;
     }
     m_editedName = name;
     m_history.markSaved(designState());
-    return SaveStep::Saved;
+    return true;
 }
 
 bool FrmToolbox::mayReplaceObjects(const LabelDocument &label)
