@@ -191,6 +191,19 @@ int runCommandLinePrint(int argc, char **argv, const QString &labelName)
     return app.exec();
 }
 
+// A label named on the runtime edition's command line, printed once when
+// the station starts: ExitOk, or the status the program ends with.
+int printOnStart(RuntimeStation &station, const QString &labelName)
+{
+    const Result<bool> printed = station.printLabel(labelName);
+    if (printed.ok() && *printed)
+        return ExitOk;
+    const QString error = printed.ok() ? QStringLiteral("label not found: %1").arg(labelName) : printed.errorMessage();
+    logLine(QStringLiteral("print failed: %1").arg(error));
+    Prompter::current().critical(error);
+    return printed.ok() ? ExitLabelNotFound : ExitError;
+}
+
 // The runtime edition: a print station without any window but its tray
 // icon. One station per program folder.
 int runStation(int argc, char **argv, const CommandLine &commandLine)
@@ -206,11 +219,9 @@ int runStation(int argc, char **argv, const CommandLine &commandLine)
         return ExitOk; // a station runs on this folder already
     RuntimeStation station;
     StationTray tray(station);
-    int status = ExitOk;
-    const auto end = [&station, &status](int endStatus) {
+    const auto end = [&station](int status) {
         station.stop();
-        status = endStatus;
-        QCoreApplication::exit(endStatus);
+        QCoreApplication::exit(status);
     };
     QObject::connect(&tray, &StationTray::endRequested, &station, end);
     QObject::connect(&station, &RuntimeStation::ended, &station, [end](const QString &message) {
@@ -227,19 +238,13 @@ int runStation(int argc, char **argv, const CommandLine &commandLine)
         return ExitError;
     }
     if (commandLine.form() == CommandLine::Form::LabelName) {
-        const Result<bool> printed = station.printLabel(commandLine.labelName());
-        if (!printed.ok() || !*printed) {
-            const QString error = printed.ok() ? QStringLiteral("label not found: %1").arg(commandLine.labelName()) : printed.errorMessage();
-            logLine(QStringLiteral("print failed: %1").arg(error));
-            Prompter::current().critical(error);
-            return printed.ok() ? ExitLabelNotFound : ExitError;
-        }
+        if (const int status = printOnStart(station, commandLine.labelName()); status != ExitOk)
+            return status;
     }
     service.notifyReady();
     if (qEnvironmentVariableIsSet("TAVRIN_EXIT_WHEN_READY")) // for benchmarks: end once started
         QTimer::singleShot(0, &station, [end] { end(ExitOk); });
-    const int exitCode = app.exec();
-    return status == ExitOk ? exitCode : status;
+    return app.exec();
 }
 
 // The designer window, or runtime mode with the window shown (-r).
