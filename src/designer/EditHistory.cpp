@@ -6,7 +6,8 @@ namespace tavrin {
 
 bool DesignState::sameDesign(const DesignState &other) const
 {
-    return labelSize == other.labelSize && unit == other.unit && objectRows(pools) == objectRows(other.pools);
+    return labelSize == other.labelSize && unit == other.unit && sheet == other.sheet
+        && objectRows(pools) == objectRows(other.pools);
 }
 
 DesignState EditHistory::kept(const DesignState &state)

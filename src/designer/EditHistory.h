@@ -20,9 +20,12 @@ struct DesignState {
     QSizeF labelSize;
     ScaleMode unit = ScaleMode::Millimetres;
     std::optional<ElementRef> selected;
+    // The paper the label is laid out on, in its stored form (empty: one
+    // label per page).
+    QString sheet = {};
 
-    // Whether saving either would store the same label: the same size and
-    // unit and the same object rows.
+    // Whether saving either would store the same label: the same size,
+    // unit and paper and the same object rows.
     bool sameDesign(const DesignState &other) const;
 };
 

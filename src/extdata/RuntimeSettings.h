@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label/LabelBinding.h"
+
 #include <QString>
 
 namespace tavrin {
@@ -29,6 +31,10 @@ struct RuntimeSettings {
     void save(const SettingsStore &store) const;
     // Empties everything but the cycle, which keeps the given text.
     static void remove(const SettingsStore &store, const QString &currentCycle);
+
+    // The binding a station polls: the connection, table and flag column,
+    // the label-name column and the execute and completed values.
+    LabelBinding binding() const { return {connection, table, flag, labelNameField, execute, completed}; }
 
     // The cycle text to show: the stored one, or "10" when empty.
     QString cycleOrDefault() const { return cycle.isEmpty() ? QStringLiteral("10") : cycle; }

@@ -36,6 +36,21 @@ Result<SaveOutcome> saveLabel(LabelDatabase &database, const LabelRecord &label,
     return SaveOutcome::Saved;
 }
 
+Result<int> objectsLostBySaving(LabelDatabase &database, const QString &name, const QList<LabelObjectRecord> &objects)
+{
+    if (!objects.isEmpty())
+        return 0;
+    const Result<std::optional<LabelRecord>> existing = database.findLabel(name);
+    if (!existing)
+        return existing.error();
+    if (!existing->has_value())
+        return 0;
+    const Result<QList<LabelObjectRecord>> stored = database.objects((*existing)->LID);
+    if (!stored)
+        return stored.error();
+    return int(stored->size());
+}
+
 Status deleteLabelNamed(LabelDatabase &database, const QString &name)
 {
     const Result<std::optional<LabelRecord>> existing = database.findLabel(name);

@@ -22,6 +22,12 @@ enum class SaveOutcome { Saved, Declined };
 Result<SaveOutcome> saveLabel(LabelDatabase &database, const LabelRecord &label, const QList<LabelObjectRecord> &objects,
                               const std::function<bool()> &replace);
 
+// How many objects a stored label of the label's name would lose if
+// `objects` replaced it: all of its objects when `objects` is empty, else 0
+// (also when no label has that name). An empty label replacing a full one is
+// more often a slip than a wish.
+Result<int> objectsLostBySaving(LabelDatabase &database, const QString &name, const QList<LabelObjectRecord> &objects);
+
 // Deletes the label of that name with its objects, in one transaction. A name
 // that names no label is an error and deletes nothing.
 Status deleteLabelNamed(LabelDatabase &database, const QString &name);

@@ -74,6 +74,19 @@ Status SheetLayout::check() const
     return {};
 }
 
+Status SheetLayout::checkLabelFits(QSizeF labelMm) const
+{
+    // The same slack as the paper's edge: a label given in inches is rounded.
+    if (labelMm.width() <= label.width() + 0.01 && labelMm.height() <= label.height() + 0.01)
+        return {};
+    return Error{QStringLiteral("The label (%1 x %2 mm) is larger than a label of the sheet %3 (%4 x %5 mm).")
+                     .arg(rounded(labelMm.width()))
+                     .arg(rounded(labelMm.height()))
+                     .arg(product.isEmpty() ? QStringLiteral("entered by hand") : product)
+                     .arg(label.width())
+                     .arg(label.height())};
+}
+
 Status SheetLayout::checkFirstLabel(int firstLabel) const
 {
     if (firstLabel < 1 || firstLabel > labelsPerSheet())

@@ -44,6 +44,9 @@ struct SheetLayout {
     // An error unless the grid is usable: at least one column and row, pitches
     // above 0, and every label of that size on the paper.
     Status check() const;
+    // An error naming both sizes when a label of `labelMm` is larger than a
+    // label place of this sheet: it would reach into its neighbours.
+    Status checkLabelFits(QSizeF labelMm) const;
     // A label position that can start a run: 1 to labelsPerSheet().
     Status checkFirstLabel(int firstLabel) const;
 

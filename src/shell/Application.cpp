@@ -4,8 +4,10 @@
 #include "extdata/RuntimeCycle.h"
 #include "label/LabelDatabase.h"
 #include "publish/LabelFolderReplace.h"
+#include "extdata/RuntimeStation.h"
 #include "publish/PublishedSetCommands.h"
 #include "shell/CommandLine.h"
+#include "shell/CommandLinePrint.h"
 #include "shell/ExportCommand.h"
 #include "shell/FrmToolbox.h"
 #include "shell/MessageBoxPrompter.h"
@@ -19,11 +21,15 @@
 #include "shell/ProgramVersion.h"
 #include "shell/PublishedSetOption.h"
 #include "shell/SheetImportOption.h"
+#include "shell/SingleInstance.h"
+#include "shell/StationTray.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <functional>
 #include <cstdio>
 #include <unistd.h>
 
@@ -187,6 +193,133 @@ int runExport(int argc, char **argv, bool runtimeEdition, const CommandLine &com
     return ExportCommand::execute(*request);
 }
 
+// The part of start-up that every program with a window system shares.
+void nameWindowedApplication(bool runtimeEdition)
+{
+    nameApplication(runtimeEdition);
+    // The desktop entry (tavrin.desktop or tavrin_rt.desktop) names the icon.
+    QGuiApplication::setDesktopFileName(runtimeEdition ? QStringLiteral("tavrin_rt") : QStringLiteral("tavrin"));
+    // The program decides when it ends; hidden windows and the rebuilt
+    // design surface must not end it by accident.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+// SIGTERM and SIGINT end the program after the work in hand; `end` is
+// called with the exit status.
+// A stop signal ends the program once the work in hand is done. A runtime
+// batch in hand may be waiting for CUPS: it ends first, so that nothing is
+// marked that CUPS has not confirmed.
+void endOnTermination(ServiceSignals &service, QObject *context, const std::function<void(int)> &end,
+                      RuntimeCycle *cycle = nullptr)
+{
+    QObject::connect(&service, &ServiceSignals::terminationRequested, context, [&service, context, end, cycle](int number) {
+        service.notifyStopping();
+        if (cycle && cycle->isBusy()) {
+            logLine(QStringLiteral("stopping on signal %1 once the batch in hand is over").arg(number));
+            QObject::connect(cycle, &RuntimeCycle::checkEnded, context, [end] { end(ExitOk); },
+                             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            return;
+        }
+        logLine(QStringLiteral("stopping on signal %1: the work in hand is done, nothing is left half printed").arg(number));
+        end(ExitOk);
+    });
+}
+
+// A label named on the command line of the designer edition: printed
+// without any window (a GUI application without widgets), whether or not
+// a designer runs.
+int runCommandLinePrint(int argc, char **argv, const CommandLine &commandLine)
+{
+    QGuiApplication app(argc, argv);
+    nameWindowedApplication(false);
+    prepareProgramFolder();
+    CommandLinePrint print(commandLine.labelName(), commandLine.pdfResolution());
+    QObject::connect(&print, &CommandLinePrint::finished, &app, [](int status) { QCoreApplication::exit(status); });
+    ServiceSignals service;
+    endOnTermination(service, &print, [](int status) { QCoreApplication::exit(status); });
+    print.start();
+    return app.exec();
+}
+
+// A label named on the runtime edition's command line, printed once when
+// the station starts: ExitOk, or the status the program ends with.
+int printOnStart(RuntimeStation &station, const QString &labelName)
+{
+    const Result<bool> printed = station.printLabel(labelName);
+    if (printed.ok() && *printed)
+        return ExitOk;
+    const QString error = printed.ok() ? QStringLiteral("label not found: %1").arg(labelName) : printed.errorMessage();
+    logLine(QStringLiteral("print failed: %1").arg(error));
+    Prompter::current().critical(error);
+    return printed.ok() ? ExitLabelNotFound : ExitError;
+}
+
+// The runtime edition: a print station without any window but its tray
+// icon. One station per program folder.
+int runStation(int argc, char **argv, const CommandLine &commandLine)
+{
+    QApplication app(argc, argv);
+    nameWindowedApplication(true);
+    QApplication::setWindowIcon(programIcon());
+    static MessageBoxPrompter messageBoxes;
+    Prompter::setInteractive(&messageBoxes);
+    prepareProgramFolder();
+    SingleInstance instance(QStringLiteral("Tavrin_rt"), ProgramFolder::path());
+    if (!instance.claim())
+        return ExitOk; // a station runs on this folder already
+    RuntimeStation station;
+    StationTray tray(station);
+    const auto end = [&station](int status) {
+        station.stop();
+        QCoreApplication::exit(status);
+    };
+    QObject::connect(&tray, &StationTray::endRequested, &station, end);
+    QObject::connect(&station, &RuntimeStation::ended, &station, [end](const QString &message) {
+        Prompter::current().critical(message);
+        end(ExitError);
+    });
+    QObject::connect(&station, &RuntimeStation::commandFailed, &station,
+                     [](const QString &message) { Prompter::current().warning(message); });
+    ServiceSignals service;
+    endOnTermination(service, &station, end, &station.cycle());
+    tray.show();
+    if (const Status started = station.start(); !started.ok()) {
+        Prompter::current().critical(started.errorMessage());
+        return ExitError;
+    }
+    if (commandLine.form() == CommandLine::Form::LabelName) {
+        if (const int status = printOnStart(station, commandLine.labelName()); status != ExitOk)
+            return status;
+    }
+    service.notifyReady();
+    if (qEnvironmentVariableIsSet("TAVRIN_EXIT_WHEN_READY")) // for benchmarks: end once started
+        QTimer::singleShot(0, &station, [end] { end(ExitOk); });
+    return app.exec();
+}
+
+// The designer window, or runtime mode with the window shown (-r).
+int runDesigner(int argc, char **argv, const CommandLine &commandLine)
+{
+    QApplication app(argc, argv);
+    nameWindowedApplication(false);
+    QApplication::setWindowIcon(programIcon());
+    static MessageBoxPrompter messageBoxes;
+    Prompter::setInteractive(&messageBoxes);
+    prepareProgramFolder();
+    FrmToolbox main(false, commandLine);
+    if (!main.load())
+        return ExitOk; // another designer runs and has been raised
+    ServiceSignals service;
+    endOnTermination(service, &main, [&main](int status) { main.endProgram(status); }, &main.runtimeCycle());
+    QObject::connect(&main, &FrmToolbox::ready, &service, &ServiceSignals::notifyReady);
+    if (qEnvironmentVariableIsSet("TAVRIN_EXIT_WHEN_READY")) {
+        // For benchmarks: end as soon as the delayed start-up is done.
+        QObject::connect(&main, &FrmToolbox::ready, &main, [&main] { main.endProgram(main.exitStatus()); },
+                         Qt::QueuedConnection);
+    }
+    return app.exec();
+}
+
 } // namespace
 
 int runApplication(int argc, char **argv, bool runtimeEdition)
@@ -242,43 +375,13 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
     if (!choosePlatform(screenUse(commandLine, runtimeEdition), programName))
         return 1;
     g_previousHandler = qInstallMessageHandler(quietPlatformWarnings);
-    QApplication app(argc, argv);
-    nameApplication(runtimeEdition);
-    // The desktop entry (tavrin.desktop or tavrin_rt.desktop) names the icon.
-    QGuiApplication::setDesktopFileName(runtimeEdition ? QStringLiteral("tavrin_rt") : QStringLiteral("tavrin"));
-    QApplication::setWindowIcon(programIcon());
-    // The main window decides when the program ends; hidden windows and the
-    // rebuilt design surface must not end it by accident.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    static MessageBoxPrompter messageBoxes;
-    Prompter::setInteractive(&messageBoxes);
-    prepareProgramFolder();
-    FrmToolbox main(runtimeEdition, commandLine);
-    if (!main.load())
-        return 0; // another instance runs and has been raised
-    ServiceSignals service;
-    QObject::connect(&service, &ServiceSignals::terminationRequested, &main, [&main, &service](int number) {
-        service.notifyStopping();
-        RuntimeCycle &cycle = main.runtimeCycle();
-        if (cycle.isBusy()) {
-            // The batch in hand may be waiting for CUPS: it ends first, so
-            // nothing is marked that CUPS has not confirmed.
-            logLine(QStringLiteral("stopping on signal %1 once the batch in hand is over").arg(number));
-            QObject::connect(&cycle, &RuntimeCycle::checkEnded, &main, [&main] { main.endProgram(ExitOk); },
-                             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-            return;
-        }
-        logLine(QStringLiteral("stopping on signal %1: the work in hand is done, nothing is left half printed").arg(number));
-        main.endProgram(ExitOk);
-    });
-    QObject::connect(&main, &FrmToolbox::ready, &service, &ServiceSignals::notifyReady);
-    if (qEnvironmentVariableIsSet("TAVRIN_EXIT_WHEN_READY")) {
-        // For benchmarks: end as soon as the delayed start-up is done.
-        QObject::connect(&main, &FrmToolbox::ready, &main, [&main] { main.endProgram(main.exitStatus()); },
-                         Qt::QueuedConnection);
-    }
-    const int status = app.exec();
+    int status = ExitOk;
+    if (runtimeEdition)
+        status = runStation(argc, argv, commandLine);
+    else if (commandLine.form() == CommandLine::Form::LabelName)
+        status = runCommandLinePrint(argc, argv, commandLine);
+    else
+        status = runDesigner(argc, argv, commandLine);
     logLine(QStringLiteral("%1 ends with status %2").arg(QCoreApplication::applicationName()).arg(status));
     return status;
 }

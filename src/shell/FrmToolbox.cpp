@@ -12,26 +12,25 @@
 #include "shell/DatabasePanel.h"
 #include "shell/EmptyLinesOption.h"
 #include "shell/ShapeOptions.h"
+#include "shell/SheetChoice.h"
 #include "shell/FilePanel.h"
 #include "shell/LabelFrame.h"
 #include "shell/NotifyIcon.h"
 #include "shell/ObjectPanel.h"
 #include "shell/PanelWidgets.h"
 #include "shell/PrinterPanel.h"
-#include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
 #include "shell/PublishActions.h"
 #include "shell/SingleInstance.h"
 #include "shell/ToolRow.h"
+#include "shell/TrayMenu.h"
 #include "shell/WidgetNames.h"
 #include "shell/frmAbout.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,6 +71,10 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
       m_commandLine(std::move(commandLine)),
       m_database(ProgramFolder::labelDatabase())
 {
+    // Unattended work makes no designer window, no panel and no surface;
+    // its process tests set this to make a breach of that rule a crash.
+    if (qEnvironmentVariableIsSet("TAVRIN_NO_DESIGNER_WINDOW"))
+        qFatal("the designer window was made in unattended work");
     setObjectName(WidgetName::mainWindow);
     buildTimers();
     buildTrayMenu();
@@ -258,35 +261,22 @@ void FrmToolbox::placeOnScreen()
 
 void FrmToolbox::buildTrayMenu()
 {
-    m_trayMenu = named<QMenu>(WidgetName::trayMenu, this);
-    const auto entry = [this](const QString &name, const QString &text) {
-        QAction *a = m_trayMenu->addAction(text);
-        a->setObjectName(name);
-        return a;
-    };
-    m_closeEntry = entry(WidgetName::closeEntry, QStringLiteral("Close"));
-    m_trayMenu->addSeparator();
-    m_mergeEntry = entry(WidgetName::mergeEntry, QStringLiteral("Merge Label Database"));
-    m_replaceEntry = entry(WidgetName::replaceEntry, QStringLiteral("Replace Label Database"));
-    m_removeRuntimeEntry = entry(WidgetName::removeRuntimeEntry, QStringLiteral("Remove RunTime Setting"));
-    m_trayMenu->addSeparator();
-    m_printerSetsEntry = entry(WidgetName::printerSetsEntry, QStringLiteral("Set Printers"));
-    m_trayMenu->addSeparator();
-    entry(WidgetName::cancelEntry, QStringLiteral("Cancel"));
-
-    // The tray icon shows the start-up balloons and pops the menu up on a right click.
-    m_trayIcon = new NotifyIcon(this);
-    m_trayIcon->setIcon(programIcon());
-    connect(m_trayIcon, &NotifyIcon::ContextMenu, this, [this] { m_trayMenu->popup(QCursor::pos()); });
-    connect(this, &FrmToolbox::balloonRequested, m_trayIcon, [this](const QString &title, const QString &text, bool warning) {
-        m_trayIcon->BalloonShow(title, text, warning ? NotifyIcon::BalloonIcon::Warning : NotifyIcon::BalloonIcon::Information);
-    });
+    m_tray = new TrayMenu(this, this);
+    m_trayMenu = m_tray->menu();
+    m_trayIcon = m_tray->icon();
+    m_closeEntry = m_tray->closeEntry();
+    m_mergeEntry = m_tray->mergeEntry();
+    m_replaceEntry = m_tray->replaceEntry();
+    m_removeRuntimeEntry = m_tray->removeRuntimeEntry();
+    m_printerSetsEntry = m_tray->printerSetsEntry();
+    connect(m_tray, &TrayMenu::balloonRequested, this, &FrmToolbox::balloonRequested);
 }
 
 void FrmToolbox::connectPanels()
 {
     connect(m_labelFrame, &LabelFrame::unitSwitchClicked, this, &FrmToolbox::switchUnit);
     connect(m_labelFrame, &LabelFrame::newLabelClicked, this, &FrmToolbox::newLabelTool);
+    connect(m_labelFrame->sheetChoice(), &SheetChoice::sheetChosen, this, [this] { recordEdit(QString()); });
     connect(m_toolRow, &ToolRow::placeClicked, m_objectPanel, &ObjectPanel::place);
     connect(m_toolRow, &ToolRow::deleteObjectClicked, m_objectPanel, &ObjectPanel::deleteObject);
     connect(m_filePanel, &FilePanel::saveClicked, this, [this] { saveTool(); });
@@ -327,7 +317,7 @@ bool FrmToolbox::load()
         return false;
     connect(m_instance.get(), &SingleInstance::raiseRequested, this, &FrmToolbox::raiseFromSecondStart);
 
-    setWindowTitle(QStringLiteral("Pelagon ") + programVersion());
+    setWindowTitle(programCaption());
     showStartupState();
     if (isUnattended()) {
         hide();
@@ -345,24 +335,7 @@ bool FrmToolbox::load()
     return true;
 }
 
-void FrmToolbox::showStartupState()
-{
-    for (QAction *entry : {m_mergeEntry, m_replaceEntry, m_removeRuntimeEntry})
-        entry->setEnabled(false);
-    m_trayIcon->setToolTip(windowTitle());
-    m_trayIcon->Show();
-    const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    Q_EMIT balloonRequested(title, QStringLiteral("Running!"), false);
-    if (!m_settings.GetSettingString(Setting::RunTimeConnection).isEmpty())
-        m_removeRuntimeEntry->setEnabled(true);
-    else if (m_runtimeMode)
-        Q_EMIT balloonRequested(title, QStringLiteral("There have not sets database conectivity!"), true);
-    const QDir publish(ProgramFolder::publishDir());
-    const bool published = QFileInfo::exists(publish.filePath(QStringLiteral("publish.ini")))
-        && QFileInfo::exists(publish.filePath(QStringLiteral("PublishData.mdb")));
-    m_mergeEntry->setEnabled(published);
-    m_replaceEntry->setEnabled(published);
-}
+void FrmToolbox::showStartupState() { m_tray->showStartupState(windowTitle(), m_runtimeMode, m_settings); }
 
 void FrmToolbox::loadRuntimeSettings(RuntimeSettingsUse use)
 {
@@ -411,9 +384,7 @@ void FrmToolbox::runDelayedStartup()
     m_started = true;
     if (m_runtimeMode)
         m_labelFrame->showSize(QStringLiteral("0.01"), QStringLiteral("0.01"));
-    // A command-line print never shows the design surface: it is not built.
-    if (m_commandLine.form() != CommandLine::Form::LabelName)
-        rebuildSurface();
+    rebuildSurface();
     actOnCommandLine();
     m_ready = true;
     Q_EMIT ready();
@@ -431,29 +402,9 @@ void FrmToolbox::actOnCommandLine()
             loadRuntimeSettings(RuntimeSettingsUse::Run);
         }
         return;
-    case CommandLine::Form::LabelName: {
-        const Result<bool> started = printLabelFromCommandLine(m_commandLine.labelName());
-        if (!started.ok()) {
-            Prompter::current().critical(started.errorMessage());
-            endProgram(ExitError);
-        } else if (!*started) {
-            logLine(QStringLiteral("label not found: %1").arg(m_commandLine.labelName()));
-            endProgram(ExitLabelNotFound);
-        }
+    case CommandLine::Form::LabelName: // printed without any window (CommandLinePrint)
         return;
     }
-    }
-}
-
-Result<bool> FrmToolbox::printLabelFromCommandLine(const QString &labelName)
-{
-    const Result<std::optional<LabelRecord>> found = m_database.findLabel(labelName);
-    if (!found.ok())
-        return found.error();
-    if (!found->has_value())
-        return false;
-    openLabel(labelName, OpenMode::Print);
-    return true;
 }
 
 void FrmToolbox::raiseFromSecondStart()

@@ -25,7 +25,6 @@ namespace tavrin {
 
 class DatabasePanel;
 class FilePanel;
-class LabelBatchPrinter;
 class LabelFrame;
 class NotifyIcon;
 class ObjectPanel;
@@ -35,7 +34,9 @@ class PrinterPanel;
 class PublishActions;
 class RuntimeCycle;
 class SingleInstance;
+class StoredLabelPrinter;
 class ToolRow;
+class TrayMenu;
 
 // What opening a label does with it.
 enum class OpenMode {
@@ -73,9 +74,6 @@ public:
 
     // Opens a stored label for editing or prints it.
     void openLabel(const QString &labelName, OpenMode mode);
-    // Opens the label named on the command line in print mode and starts its
-    // print job; false when no label has that name.
-    Result<bool> printLabelFromCommandLine(const QString &labelName);
 
     // Destroys and builds the design surface anew for the label size in the
     // size boxes and the unit of the LABEL frame, and shows it. A size that
@@ -153,6 +151,8 @@ private:
     void startHistory();
     void recordEdit(const QString &gesture);
     void showDesign(const DesignState &state);
+    // The LABEL frame shows the paper of a state (undo, redo).
+    void showSheet(const QString &storedSheet);
     void showEditState();
     // Asks whether to save the label's changes before they would be lost.
     // False when the action must not go on: cancelled, or the save did not
@@ -162,6 +162,15 @@ private:
     // Labels in the database (FrmToolboxFile.cpp).
     bool saveTool();
     bool saveLabel();
+    // "Save changes?" answered Yes: the label being edited is stored under
+    // its name without asking whether it may replace itself.
+    bool saveEditedLabel();
+    // What both saves share: true when the label was stored. `askReplace`:
+    // whether the replace question is asked about a stored label of the name.
+    bool storeLabel(const LabelDocument &label, bool askReplace);
+    // Whether a label of that name may be replaced by the label being saved:
+    // a stored label with objects is not emptied unless the user confirms it.
+    bool mayReplaceObjects(const LabelDocument &label);
     void deleteLabelTool();
     void deleteLabel();
     void showOpenLabelList();
@@ -173,16 +182,14 @@ private:
     // Printing (FrmToolboxPrinting.cpp).
     LabelDocument surfaceDocument(const QString &labelName) const;
     void printSurface();
+    // Prints a stored label as it is stored; the label being edited stays
+    // as it is.
     void printStoredLabel(const QString &labelName);
-    void printBoundLabel(const QString &labelName);
     // Printer, orientation, copies, sheet and first label of what the window holds.
     PrintSettings surfacePrintSettings(const LabelRecord &label) const;
     void printDocument(const LabelRenderer &label, LabelRenderer::Values values);
     // The print preview of what the surface shows (FrmToolboxPreview.cpp).
     void showPrintPreview();
-    // A print job has been handed over: logged, and the after-job command sent once.
-    void jobPrinted(const PrintSettings &settings, const QString &outputFile, int pages);
-    void sendPrinterCommand(const QString &printer);
     // The end of a print document: reports a failed one, then re-arms
     // polling in runtime mode or the closing delay after a command-line print.
     void finishPrintJob(const QString &error = {});
@@ -196,7 +203,10 @@ private:
     SettingsStore m_settings;
     LabelDatabase m_database;
     std::unique_ptr<SingleInstance> m_instance;
-    std::unique_ptr<LabelBatchPrinter> m_batchPrinter;
+    StoredLabelPrinter *m_labelPrinter = nullptr;
+    // The name the label being edited was opened or last saved under; empty
+    // for a new label.
+    QString m_editedName;
     QPointer<FrmLayout> m_surface;
     int m_exitStatus = ExitOk;
     bool m_started = false;
@@ -226,6 +236,7 @@ private:
     PublishActions *m_publishActions = nullptr;
     RuntimeCycle *m_runtime = nullptr;
 
+    TrayMenu *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     NotifyIcon *m_trayIcon = nullptr;
     QAction *m_closeEntry = nullptr;

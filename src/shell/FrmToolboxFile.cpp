@@ -58,28 +58,67 @@ bool FrmToolbox::saveTool()
 // before it replaces a label of that name. True when it was stored.
 bool FrmToolbox::saveLabel()
 {
-    Prompter &prompter = Prompter::current();
     const Result<LabelDocument> label = document();
     if (!label) {
-        prompter.warning(label.errorMessage());
+        Prompter::current().warning(label.errorMessage());
         return false;
     }
-    const QString &name = label->label.lName;
-    const Result<SaveOutcome> saved = tavrin::saveLabel(m_database, label->label, label->objects, [&] {
-        return prompter.question(
-            QStringLiteral("Label: %1 already exists in the database!\r\nDo you want to replace existing label?").arg(name));
+    if (!storeLabel(*label, true))
+        return false;
+    Prompter::current().information(QStringLiteral("Succesffuly saved."));
+    return true;
+}
+
+bool FrmToolbox::saveEditedLabel()
+{
+    if (m_filePanel->labelName().trimmed().isEmpty())
+        return saveTool();
+    const Result<LabelDocument> label = document();
+    if (!label) {
+        Prompter::current().warning(label.errorMessage());
+        return false;
+    }
+    // Only a name that now names another stored label needs the question.
+    const bool renamed = label->label.lName.compare(m_editedName, Qt::CaseInsensitive) != 0;
+    return storeLabel(*label, renamed);
+}
+
+bool FrmToolbox::storeLabel(const LabelDocument &label, bool askReplace)
+{
+    Prompter &prompter = Prompter::current();
+    const QString &name = label.label.lName;
+    bool nameRefused = false;
+    const Result<SaveOutcome> saved = tavrin::saveLabel(m_database, label.label, label.objects, [&] {
+        nameRefused = askReplace
+            && !prompter.question(
+                QStringLiteral("Label: %1 already exists in the database!\r\nDo you want to replace existing label?").arg(name));
+        return !nameRefused && mayReplaceObjects(label);
     });
     if (!saved) {
         prompter.warning(saved.errorMessage());
         return false;
     }
     if (*saved == SaveOutcome::Declined) {
-        prompter.information(QStringLiteral("Please Change the name of label."));
+        if (nameRefused)
+            prompter.information(QStringLiteral("Please Change the name of label."));
         return false;
     }
+    m_editedName = name;
     m_history.markSaved(designState());
-    prompter.information(QStringLiteral("Succesffuly saved."));
     return true;
+}
+
+bool FrmToolbox::mayReplaceObjects(const LabelDocument &label)
+{
+    const Result<int> lost = objectsLostBySaving(m_database, label.label.lName, label.objects);
+    if (!lost.ok() || *lost == 0)
+        return true;
+    return Prompter::current().question(
+        QStringLiteral("The stored label %1 has %2 object(s), and the label being saved has none.\r\n"
+                       "Do you want to replace it with an empty label?")
+            .arg(label.label.lName)
+            .arg(*lost),
+        QString(), Prompter::Icon::Warning, Prompter::Answer::No);
 }
 
 // ---------------------------------------------------------------- deleting
@@ -119,16 +158,25 @@ void FrmToolbox::showOpenLabelList()
         names << r.lName;
     auto *window = new FrmOpen(names, this);
     connect(window, &FrmOpen::labelChosen, this, [this](const QString &name, bool print) {
+        // Printing discards nothing: the label being edited stays on the surface.
+        if (print) {
+            printStoredLabel(name);
+            return;
+        }
         if (!mayDiscardChanges())
             return;
         rebuildSurface();
-        openLabel(name, print ? OpenMode::Print : OpenMode::Edit);
+        openLabel(name, OpenMode::Edit);
     });
     window->show();
 }
 
 void FrmToolbox::openLabel(const QString &labelName, OpenMode mode)
 {
+    if (mode == OpenMode::Print) {
+        printStoredLabel(labelName);
+        return;
+    }
     m_databasePanel->clearCaptions();
     if (m_surface)
         m_surface->hide();
@@ -140,18 +188,8 @@ void FrmToolbox::openLabel(const QString &labelName, OpenMode mode)
     const int lid = found->has_value() ? (*found)->LID : 0;
     if (found->has_value())
         showLabelRecord(**found);
-
-    const RuntimeBinding binding = m_databasePanel->binding();
-    if (mode == OpenMode::Print && !binding.connection.isEmpty() && !binding.table.isEmpty()) {
-        printBoundLabel(labelName);
-        return;
-    }
-    if (mode == OpenMode::Edit) {
-        if (Status loaded = loadLabelObjects(labelName, lid); !loaded.ok())
-            Prompter::current().warning(loaded.errorMessage());
-        return;
-    }
-    printStoredLabel(labelName);
+    if (Status loaded = loadLabelObjects(labelName, lid); !loaded.ok())
+        Prompter::current().warning(loaded.errorMessage());
 }
 
 // Loads the label's objects onto a new design surface for editing.
@@ -176,6 +214,7 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid)
         }
     }
     m_filePanel->setLabelName(labelName);
+    m_editedName = labelName;
     startHistory();
     return result;
 }

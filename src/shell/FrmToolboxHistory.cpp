@@ -6,6 +6,8 @@
 #include "core/Prompter.h"
 #include "designer/FrmLayout.h"
 #include "shell/FilePanel.h"
+#include "shell/LabelFrame.h"
+#include "shell/SheetChoice.h"
 #include "shell/FrmToolbox.h"
 #include "shell/ObjectPanel.h"
 
@@ -18,7 +20,7 @@ DesignState FrmToolbox::designState() const
     if (!m_surface)
         return {};
     return {m_surface->pools(), QSizeF(m_surface->labelWidth(), m_surface->labelHeight()), m_surface->unit(),
-            m_surface->OBJEKT};
+            m_surface->OBJEKT, m_labelFrame->sheetChoice()->storedText()};
 }
 
 // The label on the surface was just opened or created.
@@ -54,6 +56,7 @@ void FrmToolbox::showDesign(const DesignState &state)
 {
     if (!m_surface)
         return;
+    showSheet(state.sheet);
     m_surface->setFollowMode(false);
     m_surface->pools() = state.pools;
     m_surface->pools().detach();
@@ -63,6 +66,14 @@ void FrmToolbox::showDesign(const DesignState &state)
         m_objectPanel->select(*state.selected);
     else
         m_objectPanel->clearSelection();
+}
+
+void FrmToolbox::showSheet(const QString &storedSheet)
+{
+    LabelRecord laidOut;
+    laidOut.lName = m_filePanel->labelName();
+    laidOut.lSheet = storedSheet;
+    m_labelFrame->sheetChoice()->showRecord(laidOut);
 }
 
 void FrmToolbox::showEditState()
@@ -82,7 +93,7 @@ bool FrmToolbox::mayDiscardChanges()
     case Prompter::Answer::No:
         return true;
     case Prompter::Answer::Yes:
-        return saveTool();
+        return saveEditedLabel();
     default:
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "core/ProgramFolder.h"
 #include "extdata/PreviewRecords.h"
+#include "extdata/StoredLabelPrinter.h"
 #include "shell/PrintPreviewWindow.h"
 #include "shell/DatabasePanel.h"
 #include "shell/FilePanel.h"
@@ -54,7 +55,7 @@ void FrmToolbox::showPrintPreview()
     window->setNote(note);
     const int labels = std::max(1, int(records.size()));
     connect(window, &PrintPreviewWindow::printed, this,
-            [this, settings, labels](const QString &outputFile) { jobPrinted(settings, outputFile, labels); });
+            [this, settings, labels](const QString &outputFile) { m_labelPrinter->jobPrinted(settings, outputFile, labels); });
     connect(window, &PrintPreviewWindow::printFailed, this, [this](const QString &error) { finishPrintJob(error); });
     window->show();
 }

@@ -5,12 +5,9 @@
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
 #include "designer/FrmLayout.h"
-#include "extdata/LabelBatchPrinter.h"
-#include "extdata/RuntimeBatch.h"
 #include "extdata/RuntimeCycle.h"
+#include "extdata/StoredLabelPrinter.h"
 #include "label/LabelSaving.h"
-#include "printing/PrinterCommand.h"
-#include "printing/PrinterList.h"
 #include "shell/DatabasePanel.h"
 #include "shell/FilePanel.h"
 #include "shell/FrmToolbox.h"
@@ -25,17 +22,10 @@ namespace tavrin {
 
 void FrmToolbox::buildPrinting()
 {
-    m_batchPrinter = std::make_unique<LabelBatchPrinter>(
-        m_database, ProgramFolder::picturesDir(),
-        [this](const LabelRecord &label) {
-            PrintSettings settings = PrintSettings::forStation(label, m_printerPanel->currentPrinter());
-            settings.pdfResolution = m_commandLine.pdfResolution(); // "--dpi N" of a command-line print
-            return settings;
-        },
-        [this](const PrintSettings &settings, const QString &outputFile, int pages) {
-            jobPrinted(settings, outputFile, pages);
-        });
-    m_runtime->setBatchPrinter(m_batchPrinter.get());
+    m_labelPrinter = new StoredLabelPrinter(m_database, m_settings, [this] { return m_printerPanel->currentPrinter(); }, this);
+    connect(m_labelPrinter, &StoredLabelPrinter::commandFailed, this,
+            [](const QString &message) { Prompter::current().warning(message); });
+    m_runtime->setBatchPrinter(&m_labelPrinter->batchPrinter());
 }
 
 QString FrmToolbox::currentPrinter() const { return m_printerPanel->currentPrinter(); }
@@ -91,20 +81,8 @@ PrintSettings FrmToolbox::surfacePrintSettings(const LabelRecord &label) const
 
 void FrmToolbox::printDocument(const LabelRenderer &label, LabelRenderer::Values values)
 {
-    const PrintSettings settings = surfacePrintSettings(label.document().label);
-    const Result<QString> printed = PrintJob::printPages(label, settings, values);
-    if (printed.ok())
-        jobPrinted(settings, *printed, 1);
+    const Status printed = m_labelPrinter->printDocument(label, surfacePrintSettings(label.document().label), values);
     finishPrintJob(printed.errorMessage());
-}
-
-void FrmToolbox::jobPrinted(const PrintSettings &settings, const QString &outputFile, int pages)
-{
-    logLine(QStringLiteral("printed %1 label(s) \"%2\" on \"%3\"%4")
-                .arg(pages)
-                .arg(settings.documentName, settings.printerName,
-                     outputFile.isEmpty() ? QString() : QStringLiteral(": ") + QDir::toNativeSeparators(outputFile)));
-    sendPrinterCommand(settings.printerName);
 }
 
 void FrmToolbox::finishPrintJob(const QString &error)
@@ -123,42 +101,19 @@ void FrmToolbox::finishPrintJob(const QString &error)
         m_closingDelay->start();
 }
 
-void FrmToolbox::sendPrinterCommand(const QString &printer)
-{
-    const QString command = m_settings.GetSettingString(Setting::PrinterCommandAfterJob);
-    if (!PrinterCommand::isSet(command) || isBuiltinPdfPrinter(printer))
-        return;
-    PrinterCommand::send(printer, command, [](const Status &sent) {
-        if (!sent.ok()) {
-            logLine(sent.errorMessage());
-            Prompter::current().warning(sent.errorMessage());
-        }
-    }, this);
-}
-
-// Print mode of a label without a binding: one page with its stored values.
+// Print mode ("Open Label" with "Print Mode", a command line): the stored
+// label prints as it is stored, once or once per due record when it is
+// bound. Nothing of the label being edited changes: its name, size, binding
+// and objects stay as they are.
 void FrmToolbox::printStoredLabel(const QString &labelName)
 {
-    m_filePanel->setLabelName(labelName);
-    const Result<std::optional<LabelDocument>> found = LabelDocument::load(m_database, labelName);
-    if (!found.ok() || !found->has_value()) {
-        finishPrintJob(found.ok() ? QStringLiteral("label not found: %1").arg(labelName) : found.errorMessage());
-        return;
-    }
-    // Without a batch there is no external record: bound objects stay empty.
-    printDocument(LabelRenderer(std::move(**found), ProgramFolder::picturesDir()), LabelRenderer::Values::Bound);
-}
-
-// Print mode of a label bound to an external table: interactive and
-// command-line prints run the same batch as the runtime, one page per due
-// record, marked after printing.
-void FrmToolbox::printBoundLabel(const QString &labelName)
-{
-    RuntimeBatch batch(m_databasePanel->binding());
-    const Result<BatchReport> done = batch.run(labelName, [this, labelName](const DueRecords &records) {
-        return m_batchPrinter->printBatch(labelName, records);
-    });
-    finishPrintJob(done.errorMessage());
+    const Result<bool> printed = m_labelPrinter->print(labelName);
+    if (!printed.ok())
+        finishPrintJob(printed.errorMessage());
+    else if (!*printed)
+        finishPrintJob(QStringLiteral("label not found: %1").arg(labelName));
+    else
+        finishPrintJob();
 }
 
 } // namespace tavrin

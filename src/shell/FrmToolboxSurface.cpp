@@ -13,6 +13,7 @@
 #include "shell/LabelFrame.h"
 #include "shell/ObjectPanel.h"
 #include "shell/ShapeOptions.h"
+#include "shell/SheetChoice.h"
 
 #include <QAction>
 #include <QLabel>
@@ -45,6 +46,7 @@ void FrmToolbox::rebuildSurface()
         }
     }
     m_filePanel->setLabelName(QString());
+    m_editedName.clear();
     startHistory();
 }
 
@@ -116,6 +118,8 @@ void FrmToolbox::newLabelTool()
 void FrmToolbox::newLabel()
 {
     m_databasePanel->clearCaptions();
+    // A new label starts on the paper of a roll: one label per page.
+    m_labelFrame->sheetChoice()->setSheet(std::nullopt);
     rebuildSurface();
 }
 

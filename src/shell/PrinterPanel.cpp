@@ -73,15 +73,15 @@ PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
 
 Status PrinterPanel::selectStoredPrinter()
 {
+    const QStringList printers = FillPrinterList();
     m_printers->clear();
-    m_printers->addItems(FillPrinterList());
+    m_printers->addItems(printers);
     const int position = m_settings.readNumber(Setting::Printer);
-    if (position < 0 || position >= m_printers->count())
-        return makeError(QStringLiteral("Printer position %1 is out of range: %2 printers are installed.")
-                             .arg(position)
-                             .arg(m_printers->count()));
+    const Result<QString> stored = printerAtPosition(printers, position);
+    if (!stored)
+        return stored.error();
     m_printers->setCurrentIndex(position);
-    m_currentPrinter = m_printers->currentText();
+    m_currentPrinter = *stored;
     return {};
 }
 

@@ -45,7 +45,9 @@ void SheetChoice::showRecord(const LabelRecord &record)
     setSheet(sheet ? std::optional<SheetLayout>(*sheet) : std::nullopt);
 }
 
-void SheetChoice::writeRecord(LabelRecord &record) const { record.lSheet = m_sheet ? m_sheet->toText() : QString(); }
+void SheetChoice::writeRecord(LabelRecord &record) const { record.lSheet = storedText(); }
+
+QString SheetChoice::storedText() const { return m_sheet ? m_sheet->toText() : QString(); }
 
 void SheetChoice::choose()
 {
@@ -54,8 +56,12 @@ void SheetChoice::choose()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const Result<std::optional<SheetLayout>> chosen = dialog.chosen();
-    if (chosen)
-        setSheet(*chosen, dialog.firstLabel());
+    if (!chosen)
+        return;
+    const bool changed = *chosen != m_sheet;
+    setSheet(*chosen, dialog.firstLabel());
+    if (changed)
+        Q_EMIT sheetChosen();
 }
 
 } // namespace tavrin

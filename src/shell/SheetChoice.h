@@ -26,9 +26,15 @@ public:
     // The stored label's sheet (none, or unreadable: one label per page).
     void showRecord(const LabelRecord &record);
     void writeRecord(LabelRecord &record) const;
+    // The sheet in its stored form; empty for one label per page.
+    QString storedText() const;
 
     // Opens the sheet dialog; a choice made there replaces this one.
     void choose();
+
+Q_SIGNALS:
+    // The user chose another paper in the dialog: an edit of the label.
+    void sheetChosen();
 
 private:
     std::function<QSizeF()> m_labelMm;

@@ -208,8 +208,11 @@ Result<std::optional<SheetLayout>> SheetDialog::chosen() const
     const int index = m_choice->currentIndex();
     if (index == kOnePerPage)
         return std::optional<SheetLayout>();
-    if (index <= m_products.size())
+    if (index <= m_products.size()) {
+        if (Status fits = m_products[index - 1].checkLabelFits(m_labelMm); !fits)
+            return fits.error();
         return std::optional<SheetLayout>(m_products[index - 1]);
+    }
     SheetLayout sheet;
     sheet.page = QSizeF(m_pageWidth->value(), m_pageHeight->value());
     sheet.label = m_labelMm;

@@ -197,8 +197,6 @@ private Q_SLOTS:
         d.prompter.chooseNext(Prompter::Answer(answer));
         if (action == QLatin1String("Delete Label"))
             d.prompter.answerNext(true); // "Do you want to delete Alpha?"
-        if (answer == int(Prompter::Answer::Yes))
-            d.prompter.answerNext(true); // replace the stored Alpha
         if (action == QLatin1String("NEW"))
             d.link(QStringLiteral("btnAction(2)"));
         else if (action == QLatin1String("Open"))
@@ -234,8 +232,10 @@ private Q_SLOTS:
             QCOMPARE(alpha.objects.size(), 1);
             return;
         }
-        if (answer == int(Prompter::Answer::Yes))
-            QVERIFY(d.prompter.contains(QStringLiteral("Succesffuly saved.")));
+        // Yes stores the label under its own name: no question whether it may
+        // replace itself, and no further box.
+        for (const ScriptedPrompter::Message &m : d.prompter.messages())
+            QVERIFY2(m.text == asked.first().text || m.text.startsWith(QLatin1String("Do you want to delete")), qPrintable(m.text));
         if (action == QLatin1String("Delete Label")) {
             QVERIFY(!alpha.label.has_value());
         } else {

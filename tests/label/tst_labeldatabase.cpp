@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "label/ElementPools.h"
 #include "label/LabelDatabase.h"
+#include "label/LabelSaving.h"
 #include "label/LabelSchema.h"
 
 #include <QCryptographicHash>
@@ -239,6 +240,40 @@ private Q_SLOTS:
 
         QVERIFY(db.deleteLabel(asked).ok());
         QCOMPARE(db.findLabel(stored)->has_value(), !same);
+    }
+
+    void objectsLostBySaving_data()
+    {
+        QTest::addColumn<int>("storedObjects"); // -1: no label of the name
+        QTest::addColumn<int>("savedObjects");
+        QTest::addColumn<int>("lost");
+        QTest::newRow("empty over two objects") << 2 << 0 << 2;
+        QTest::newRow("one over two objects") << 2 << 1 << 0;
+        QTest::newRow("empty over empty") << 0 << 0 << 0;
+        QTest::newRow("empty as a new label") << -1 << 0 << 0;
+    }
+    // An empty label replacing a stored one loses all of its objects; any
+    // other save loses none (it is what the user laid out).
+    void objectsLostBySaving()
+    {
+        QFETCH(int, storedObjects);
+        QFETCH(int, savedObjects);
+        test::ProgramFolderFixture folder;
+        const QString data = folder.file(QStringLiteral("Labels/data.mdb"));
+        QVERIFY(LabelDatabase::createFile(data).ok());
+        LabelDatabase db(data);
+        const auto objects = [](int count) {
+            QList<LabelObjectRecord> rows;
+            for (int i = 0; i < count; ++i)
+                rows << object("Text1", i, i, QStringLiteral("t%1").arg(i));
+            return rows;
+        };
+        if (storedObjects >= 0)
+            QVERIFY(db.saveLabel(label(QStringLiteral("Box")), objects(storedObjects)).ok());
+        // Names compare as the database compares them.
+        const Result<int> lost = tavrin::objectsLostBySaving(db, QStringLiteral("BOX"), objects(savedObjects));
+        QVERIFY(lost.ok());
+        QTEST(*lost, "lost");
     }
 
     void roundTripAllFields()

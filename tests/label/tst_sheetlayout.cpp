@@ -118,6 +118,34 @@ private Q_SLOTS:
         QVERIFY2(checked.errorMessage().contains(message), qPrintable(checked.errorMessage()));
     }
 
+    void labelLargerThanAPlaceIsRefused_data()
+    {
+        QTest::addColumn<QSizeF>("label");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("the sheet's own label") << QSizeF(63.5, 38.1) << true;
+        QTest::newRow("smaller") << QSizeF(50, 25) << true;
+        QTest::newRow("2.5 x 1.5 inch, rounded") << QSizeF(63.5 + 0.005, 38.1 + 0.005) << true;
+        QTest::newRow("wider") << QSizeF(70, 30) << false;
+        QTest::newRow("taller") << QSizeF(60, 40) << false;
+    }
+    // A label larger than a place of the sheet would reach into its
+    // neighbours; the message names both sizes.
+    void labelLargerThanAPlaceIsRefused()
+    {
+        QFETCH(QSizeF, label);
+        QFETCH(bool, fits);
+        SheetLayout sheet = threeBySeven();
+        sheet.product = QStringLiteral("Avery L7160");
+        const Status checked = sheet.checkLabelFits(label);
+        QCOMPARE(checked.ok(), fits);
+        if (!fits) {
+            const QString expected = QStringLiteral("The label (%1 x %2 mm) is larger than a label of the sheet Avery L7160 (63.5 x 38.1 mm).")
+                                         .arg(label.width())
+                                         .arg(label.height());
+            QCOMPARE(checked.errorMessage(), expected);
+        }
+    }
+
     void firstLabelWithinTheSheet()
     {
         const SheetLayout s = threeBySeven();

@@ -1,9 +1,11 @@
 #include "ExternalTools.h"
 #include "LabelFixtures.h"
+#include "ProcessRun.h"
 #include "TestSupport.h"
 #include "label/LabelDatabase.h"
 #include "printing/PrinterList.h"
 #include "shell/Application.h"
+#include "shell/SingleInstance.h"
 #include "core/ProgramFolder.h"
 #include "core/SettingsStore.h"
 
@@ -11,10 +13,31 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QtTest>
 
 using namespace tavrin;
+
+namespace {
+
+QProcessEnvironment environmentFor(const test::ProgramFolderFixture &folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());
+    return env;
+}
+
+bool serverAnswers(const QString &name)
+{
+    QLocalSocket s;
+    s.connectToServer(name);
+    return s.waitForConnected(200);
+}
+
+QStringList outputPdfs() { return QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
+
+} // namespace
 
 class CommandLinePrintTest : public QObject {
     Q_OBJECT
@@ -229,6 +252,74 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("out of range")));
         QVERIFY(QDir(ProgramFolder::outputDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The one-designer rule concerns the designer window: a command-line
+    // print while a designer runs prints, and its status says so.
+    void printsWhileADesignerRuns()
+    {
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("First"), ScaleMode::Millimetres, 60, 30),
+                                 {test::objectRow(QStringLiteral("BarCode"), 0, 0, QStringLiteral("BESIDE-1"), 8, 8, 45, 15)})
+                > 0);
+        QProcess designer;
+        designer.setProcessEnvironment(environmentFor(folder));
+        designer.start(test::programPath(false), {});
+        QVERIFY(designer.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(serverAnswers(SingleInstance(QStringLiteral("Tavrin"), folder.path()).serverName()), 15000);
+
+        const test::ProcessRun run = test::runProcess(test::programPath(false), {QStringLiteral("First")}, environmentFor(folder));
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(outputPdfs().size(), 1);
+        QVERIFY(outputPdfs().first().startsWith(QLatin1String("First-")));
+        if (test::hasTool(QStringLiteral("zbarimg")))
+            QCOMPARE(test::decodeBarcodes(test::rasterisePdf(QDir(ProgramFolder::outputDir()).filePath(outputPdfs().first()), 300).value(0)),
+                     QStringList{QStringLiteral("BESIDE-1")});
+        QCOMPARE(designer.state(), QProcess::Running); // the designer was neither raised away nor ended
+        designer.terminate();
+        QVERIFY(designer.waitForFinished(10000));
+    }
+
+    // With TAVRIN_NO_DESIGNER_WINDOW set, making the designer window (its
+    // panels and surface with it) crashes the program: a command-line print
+    // and the runtime edition run to their end; the designer, as the check
+    // that the hook works, does not.
+    void unattendedWorkMakesNoDesignerWindow_data()
+    {
+        QTest::addColumn<bool>("runtimeEdition");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("window");
+        QTest::newRow("command-line print") << false << QStringList{QStringLiteral("First")} << false;
+        QTest::newRow("runtime edition") << true << QStringList{} << false;
+        QTest::newRow("runtime edition printing a label") << true << QStringList{QStringLiteral("First")} << false;
+        QTest::newRow("designer") << false << QStringList{} << true;
+    }
+    void unattendedWorkMakesNoDesignerWindow()
+    {
+        QFETCH(bool, runtimeEdition);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, window);
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("First"), ScaleMode::Millimetres, 60, 30),
+                                 {test::objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("x"), 8, 8, 45, 5)})
+                > 0);
+        QProcessEnvironment env = environmentFor(folder);
+        env.insert(QStringLiteral("TAVRIN_NO_DESIGNER_WINDOW"), QStringLiteral("1"));
+        env.insert(QStringLiteral("TAVRIN_EXIT_WHEN_READY"), QStringLiteral("1"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(test::programPath(runtimeEdition), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        if (window) {
+            QVERIFY2(program.exitStatus() == QProcess::CrashExit && err.contains(QLatin1String("the designer window was made")),
+                     qPrintable(err));
+            return;
+        }
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(err));
+        QCOMPARE(outputPdfs().size(), arguments.isEmpty() ? 0 : 1);
     }
 };
 

@@ -243,7 +243,7 @@ private Q_SLOTS:
             QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(pdf)).size(), 1);
         // Interactive use: no closing delay after a print.
         QVERIFY(!m_window->findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());
-        QVERIFY(m_window->surface()->isHidden());
+        QVERIFY(!m_window->surface()->isHidden()); // the label being edited stays shown
     }
 
     void printAsIsShowsTheMarginAndRulers()

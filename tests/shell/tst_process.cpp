@@ -212,7 +212,7 @@ private Q_SLOTS:
 
         QProcess second;
         second.setProcessEnvironment(environmentFor(folder));
-        second.start(test::programPath(runtime), {QStringLiteral("Some Label")});
+        second.start(test::programPath(runtime), {});
         QVERIFY(second.waitForFinished(15000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);

@@ -68,6 +68,22 @@ private Q_SLOTS:
         QCOMPARE(dialog.firstLabel(), 10);
     }
 
+    // A label larger than a place of the sheet is refused, naming both sizes.
+    void aLabelLargerThanTheSheetsPlaceIsRefused()
+    {
+        SheetDialog dialog(catalogue(), QSizeF(70, 30));
+        QComboBox *choice = child<QComboBox>(dialog, "sheetProduct");
+        choice->setCurrentIndex(choice->findText(QStringLiteral("Avery L7160"), Qt::MatchStartsWith));
+        QVERIFY(!dialog.chosen().ok());
+        QVERIFY(!okEnabled(dialog));
+        const QString problem = child<QLabel>(dialog, "sheetProblem")->text();
+        QVERIFY2(problem.contains(QLatin1String("70 x 30 mm")) && problem.contains(QLatin1String("63.5 x 38.1 mm")), qPrintable(problem));
+        // A sheet whose places hold it is taken.
+        choice->setCurrentIndex(choice->findText(QStringLiteral("Avery L7163"), Qt::MatchStartsWith));
+        QVERIFY(dialog.chosen().ok());
+        QVERIFY(okEnabled(dialog));
+    }
+
     void missingListLeavesOnePerPageAndByHand()
     {
         const Result<SheetCatalogue> missing = SheetCatalogue::load(QStringLiteral("/nonexistent/sheets.json"));

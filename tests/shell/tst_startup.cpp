@@ -4,6 +4,7 @@
 #include "extdata/RuntimeCycle.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
+#include "shell/CommandLinePrint.h"
 #include "shell/FrmToolbox.h"
 #include "shell/DatabasePanel.h"
 #include "core/ProgramFolder.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -242,15 +244,20 @@ private Q_SLOTS:
         QVERIFY(w.isVisible()); // the interactive program stays up
     }
 
+    // A label named on the command line prints without any window; no
+    // such label ends at once with its own status and prints nothing.
     void labelNotFoundOnCommandLineEndsWithError()
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        FrmToolbox w(false, CommandLine(QStringLiteral("No such label")));
-        start(w);
-        QCOMPARE(w.exitStatus(), int(ExitLabelNotFound));
-        QVERIFY(!w.isVisible());
-        QVERIFY(!w.findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());
+        CommandLinePrint print(QStringLiteral("No such label"));
+        QSignalSpy finished(&print, &CommandLinePrint::finished);
+        print.start();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toInt(), int(ExitLabelNotFound));
+        QVERIFY(!print.closingDelay()->isActive());
+        QVERIFY(QDir(ProgramFolder::outputDir()).entryList(QDir::Files).isEmpty());
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void commandLinePrintEndsAfterClosingDelay()
@@ -258,12 +265,16 @@ private Q_SLOTS:
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("My Label"), ScaleMode::Millimetres, 50, 30)) > 0);
-        FrmToolbox w(false, CommandLine::fromArguments({QStringLiteral("My"), QStringLiteral("Label")}));
-        start(w);
-        QTRY_VERIFY(w.findChild<QTimer *>(QStringLiteral("ClosingDelay"))->isActive());
-        QVERIFY(w.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 6000);
-        QCOMPARE(w.exitStatus(), int(ExitOk));
+        CommandLinePrint print(CommandLine::fromArguments({QStringLiteral("My"), QStringLiteral("Label")}).labelName());
+        QSignalSpy finished(&print, &CommandLinePrint::finished);
+        print.start();
+        QTRY_VERIFY(print.closingDelay()->isActive());
+        QCOMPARE(print.closingDelay()->interval(), 3000);
+        QCOMPARE(QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
+        QVERIFY(finished.isEmpty());
+        QVERIFY(finished.wait(6000));
+        QCOMPARE(finished.first().first().toInt(), int(ExitOk));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void brokenLabelDatabaseDoesNotStopStartup_data()
@@ -278,14 +289,20 @@ private Q_SLOTS:
         test::ProgramFolderFixture folder;
         folder.write(QStringLiteral("Labels/data.mdb"), content);
         prepareProgramFolder();
-        FrmToolbox w(false, CommandLine(QStringLiteral("Box10")));
-        start(w);
-        QVERIFY(w.isStarted());
-        // The print request reports the database error and ends with a failure.
+        {
+            FrmToolbox w(false, CommandLine());
+            start(w);
+            QVERIFY(w.isStarted());
+        }
+        // A print request reports the database error and ends with a failure.
+        CommandLinePrint print(QStringLiteral("Box10"));
+        QSignalSpy finished(&print, &CommandLinePrint::finished);
+        print.start();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toInt(), int(ExitError));
         QCOMPARE(m_prompter.messages().size(), 1);
         QCOMPARE(m_prompter.messages().first().icon, Prompter::Icon::Critical);
         QVERIFY(m_prompter.messages().first().text.contains(QStringLiteral("data.mdb")));
-        QCOMPARE(w.exitStatus(), int(ExitError));
         QFile f(folder.file(QStringLiteral("Labels/data.mdb")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
