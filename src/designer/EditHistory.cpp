@@ -6,7 +6,7 @@ namespace tavrin {
 
 bool DesignState::sameDesign(const DesignState &other) const
 {
-    return labelSize == other.labelSize && unit == other.unit && objectRows(pools) == objectRows(other.pools);
+    return labelSize == other.labelSize && unit == other.unit && objectRows(pools, unit) == objectRows(other.pools, unit);
 }
 
 DesignState EditHistory::kept(const DesignState &state)

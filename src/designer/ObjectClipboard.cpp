@@ -1,6 +1,7 @@
 #include "designer/ObjectClipboard.h"
 
 #include "label/LabelLoader.h"
+#include "label/StoredPosition.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -171,6 +172,8 @@ QList<ElementRef> pasteObjects(ElementPools &pools, const CopiedObjects &objects
         }
     }
     const QList<ElementRef> before = pools.paintingOrder();
+    for (LabelObjectRecord &r : rows)
+        r = asStored(r, scale.unit);
     LabelLoader loader(pools, scale, picturesDir);
     loader.load(rows, LabelLoader::Values::Stored);
     QList<ElementRef> pasted;

@@ -6,6 +6,7 @@
 #include "label/FieldTemplate.h"
 #include "label/PictureFile.h"
 #include "label/ShapeStyle.h"
+#include "label/StoredPosition.h"
 #include "core/Log.h"
 
 #include <QDir>
@@ -102,7 +103,8 @@ void LabelLoader::copyCommon(LabelElement &e, const LabelObjectRecord &row)
 {
     const int index = e.record.oIndex;
     const QString name = e.record.oName;
-    e.record = row;
+    e.record = atLabelCorner(row, m_scale.unit);
+    e.storedCorner = QPointF(row.oLeft, row.oTop);
     e.record.oIndex = index;
     e.record.oName = name;
     e.record.nullFields.clear();

@@ -13,7 +13,8 @@ namespace tavrin {
 
 // Creates a stored label's objects in the element pools of a freshly reset
 // design surface, in the order of the rows (ascending stacking key), each
-// brought to the front, so the keys become 0, 1, 2, ...
+// brought to the front, so the keys become 0, 1, 2, ... Their Top and Left
+// count from the label's corner in the pools (StoredPosition.h).
 class LabelLoader {
 public:
     // Where an object's value comes from.

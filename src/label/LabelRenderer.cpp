@@ -51,7 +51,6 @@ Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const 
     if (!pools.ok())
         return pools.error();
     const ScaleMode unit = m_document.unit();
-    const double margin = rulerMargin(unit);
     if (asIs) {
         const QSizeF page = pageSize(true);
         const SurfaceGeometry furniture(m_document.label.lWidth, m_document.label.lHeight, unit, kDesignDpi,
@@ -59,10 +58,10 @@ Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const 
                                                unitsToPixels(page.height(), unit, kDesignDpi)));
         paintRulers(painter, furniture, dpi, Qt::black);
     }
-    // Objects are placed in surface coordinates, the label's corner at the
-    // ruler margin: without the rulers the label's corner is the page's.
-    const double shift = asIs ? 0.0 : unitsToPixels(margin, unit, dpi);
-    const ElementPainter elements(painter, unit, dpi, QPointF(-shift, -shift));
+    // Objects count from the label's corner: with the rulers printed it lies
+    // the ruler margin from the page's corner.
+    const double shift = asIs ? unitsToPixels(rulerMargin(unit), unit, dpi) : 0.0;
+    const ElementPainter elements(painter, unit, dpi, QPointF(shift, shift));
     for (const ElementRef &ref : (*pools)->paintingOrder())
         elements.paint((*pools)->element(ref));
     return {};

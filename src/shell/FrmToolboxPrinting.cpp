@@ -47,7 +47,7 @@ LabelDocument FrmToolbox::surfaceDocument(const QString &labelName) const
     document.label.lHeight = m_surface->labelHeight();
     document.label.frmScaleMode = scaleModeCode(m_surface->unit());
     m_labelFrame->sheetChoice()->writeRecord(document.label);
-    document.objects = objectRows(m_surface->pools());
+    document.objects = objectRows(m_surface->pools(), m_surface->unit());
     // Painting order: every object in the order of its stacking key.
     std::stable_sort(document.objects.begin(), document.objects.end(),
                      [](const LabelObjectRecord &a, const LabelObjectRecord &b) { return a.zOrder < b.zOrder; });
@@ -92,6 +92,7 @@ void FrmToolbox::jobPrinted(const PrintSettings &settings, const QString &output
                 .arg(pages)
                 .arg(settings.documentName, settings.printerName,
                      outputFile.isEmpty() ? QString() : QStringLiteral(": ") + QDir::toNativeSeparators(outputFile)));
+    showPrinted(settings.printerName, outputFile, pages);
     sendPrinterCommand(settings.printerName);
 }
 

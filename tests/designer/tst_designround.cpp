@@ -178,7 +178,7 @@ private Q_SLOTS:
             QCOMPARE(r.oReserved, QStringLiteral("code39"));
         }
 
-        const QList<LabelObjectRecord> before = objectRows(d.pools());
+        const QList<LabelObjectRecord> before = objectRows(d.pools(), d.unit());
         QCOMPARE(before.size(), 1);
         const QRect geometry = d.view(ref)->geometry();
         const QImage look = d.view(ref)->grab().toImage();
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(d.open(QStringLiteral("Design")));
         QCOMPARE(d.shown().size(), 1);
         const ElementRef back = d.shown().first();
-        compareColumns(objectRows(d.pools()).first(), before.first());
+        compareColumns(objectRows(d.pools(), d.unit()).first(), before.first());
         QCOMPARE(d.view(back)->geometry(), geometry);
         QVERIFY(d.view(back)->grab().toImage() == look);
 
