@@ -433,6 +433,7 @@ void FrmLayout::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_resize) {
         resizeTo(event->globalPosition(), event->modifiers());
+        pointerMovedTo(event->position());
         return;
     }
     if (!Selektovan2Move && !event->buttons())

@@ -1,7 +1,6 @@
 #include "designer/ObjectClipboard.h"
 
 #include "label/LabelLoader.h"
-#include "label/StoredPosition.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,9 +171,8 @@ QList<ElementRef> pasteObjects(ElementPools &pools, const CopiedObjects &objects
         }
     }
     const QList<ElementRef> before = pools.paintingOrder();
-    for (LabelObjectRecord &r : rows)
-        r = asStored(r, scale.unit);
     LabelLoader loader(pools, scale, picturesDir);
+    loader.setRowsFromLabelCorner(true);
     loader.load(rows, LabelLoader::Values::Stored);
     QList<ElementRef> pasted;
     for (const ElementRef &ref : pools.paintingOrder()) {

@@ -103,8 +103,8 @@ void LabelLoader::copyCommon(LabelElement &e, const LabelObjectRecord &row)
 {
     const int index = e.record.oIndex;
     const QString name = e.record.oName;
-    e.record = atLabelCorner(row, m_scale.unit);
-    e.storedCorner = QPointF(row.oLeft, row.oTop);
+    e.record = m_rowsFromLabelCorner ? row : atLabelCorner(row, m_scale.unit);
+    e.storedCorner = m_rowsFromLabelCorner ? std::nullopt : std::optional(QPointF(row.oLeft, row.oTop));
     e.record.oIndex = index;
     e.record.oName = name;
     e.record.nullFields.clear();

@@ -43,6 +43,9 @@ public:
     // attribute is applied on its own: a row that cannot be created (unknown
     // kind, full pool) is skipped and reported in skipped().
     void load(const QList<LabelObjectRecord> &rows, Values values, const BoundLookup *record = nullptr);
+    // Rows whose Top and Left count from the label's corner already (objects
+    // copied from element pools), not from the surface's as stored rows do.
+    void setRowsFromLabelCorner(bool fromCorner) { m_rowsFromLabelCorner = fromCorner; }
 
     // The current object after loading: the last one created.
     std::optional<ElementRef> current() const { return m_current; }
@@ -77,6 +80,7 @@ private:
     void reportUnplaced(const QString &reason);
 
     PixelScale m_scale;
+    bool m_rowsFromLabelCorner = false;
     BarcodeBitmap m_barcodeBitmap = BarcodeBitmap::Screen;
     PictureSource m_pictures;
     Values m_values = Values::Stored;

@@ -9,13 +9,6 @@ LabelObjectRecord atLabelCorner(LabelObjectRecord row, ScaleMode unit)
     return row;
 }
 
-LabelObjectRecord asStored(LabelObjectRecord row, ScaleMode unit)
-{
-    row.oLeft = storedPosition(row.oLeft, unit);
-    row.oTop = storedPosition(row.oTop, unit);
-    return row;
-}
-
 double storedPosition(double fromLabelCorner, ScaleMode unit, std::optional<double> loaded)
 {
     if (loaded && *loaded - rulerMargin(unit) == fromLabelCorner)

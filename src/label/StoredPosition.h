@@ -15,8 +15,6 @@ namespace tavrin {
 
 // A stored row's Top and Left counted from the label's corner.
 LabelObjectRecord atLabelCorner(LabelObjectRecord row, ScaleMode unit);
-// A row counted from the label's corner, as it is stored.
-LabelObjectRecord asStored(LabelObjectRecord row, ScaleMode unit);
 
 // The stored form of one position counted from the label's corner. `loaded`
 // is the stored value the position was read from: it is written back as it

@@ -884,13 +884,14 @@ void ObjectPanel::putInFreePlace(ElementRef ref)
     if (const std::optional<QRectF> zone = quietZoneArea(e, m_surface->unit()))
         room = QMarginsF(std::max(0.0, box.left() - zone->left()), std::max(0.0, box.top() - zone->top()),
                          std::max(0.0, zone->right() - box.right()), std::max(0.0, zone->bottom() - box.bottom()));
+    const ScaleMode unit = m_surface->unit();
+    // What lies on the label already, a barcode with its quiet zone.
     QList<QRectF> taken;
     for (const ElementRef &other : m_surface->pools().paintingOrder()) {
-        const LabelObjectRecord &o = m_surface->pools().element(other).record;
+        const LabelElement &o = m_surface->pools().element(other);
         if (other != ref)
-            taken << QRectF(o.oLeft, o.oTop, o.oWidth, o.oHeight);
+            taken << quietZoneArea(o, unit).value_or(QRectF(o.record.oLeft, o.record.oTop, o.record.oWidth, o.record.oHeight));
     }
-    const ScaleMode unit = m_surface->unit();
     const QSizeF label(m_surface->labelWidth(), m_surface->labelHeight());
     const QPointF corner = freePlace(box.size(), room, label, m_surface->visibleLabelArea(), taken, placingStep(unit))
                                .value_or(QPointF(room.left(), room.top()));

@@ -101,7 +101,7 @@ private Q_SLOTS:
         const double step = inches ? 0.01 : 0.1;
         const QPointF pointer = inches ? QPointF(4.0, 2.8) : QPointF(100, 70); // beside the new object
         d.moveTo(pointer);
-        const QPointF at = d.surface()->surfaceGeometry().toUnits(QPointF(d.pixel(pointer)));
+        const QPointF at = d.surface()->surfaceGeometry().toLabel(QPointF(d.pixel(pointer)));
         LabelElement &e = d.element(ref);
         QVERIFY2(qAbs(e.record.oLeft - (at.x() + followDistance(unit))) <= step, qPrintable(QString::number(e.record.oLeft)));
         QVERIFY(qAbs(e.record.oTop - (at.y() + followDistance(unit))) <= step);

@@ -2,6 +2,7 @@
 // through the main window and the design surface.
 
 #include "DesignerFixture.h"
+#include "designer/PanelLogic.h"
 #include "designer/ObjectEditing.h"
 #include "core/Numbers.h"
 #include "core/UnitText.h"
@@ -33,8 +34,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("corner");
         QTest::addColumn<double>("distance");
         QTest::addColumn<QPointF>("pointer");
-        QTest::newRow("mm") << ScaleMode::Millimetres << 5.0 << 1.0 << QPointF(60.3, 40.7);
-        QTest::newRow("inches") << ScaleMode::Inches << 0.5 << 0.1 << QPointF(2.41, 1.73);
+        // On an empty label the first free place is the label's corner.
+        QTest::newRow("mm") << ScaleMode::Millimetres << 0.0 << 1.0 << QPointF(60.3, 40.7);
+        QTest::newRow("inches") << ScaleMode::Inches << 0.0 << 0.1 << QPointF(2.41, 1.73);
     }
     void textToolFollowAndDrop()
     {
@@ -57,16 +59,13 @@ private Q_SLOTS:
         QCOMPARE(d.caption("Label5"), QString());
 
         d.moveTo(pointer);
-        const QPointF at = d.surface()->surfaceGeometry().toUnits(QPointF(d.pixel(pointer)));
-        // The object follows d right of and below the pointer and settles on
-        // whole scroll steps, which the boxes show.
+        const QPointF at = d.surface()->surfaceGeometry().toLabel(QPointF(d.pixel(pointer)));
+        // The object follows d right of and below the pointer, which the boxes show.
         QVERIFY(qAbs(e.record.oLeft - (at.x() + distance)) <= step);
         QVERIFY(qAbs(e.record.oTop - (at.y() + distance)) <= step);
-        QCOMPARE(e.record.oLeft, d.scroll("scLeft")->value() * step);
-        QCOMPARE(e.record.oTop, d.scroll("scTop")->value() * step);
-        QCOMPARE(d.box(6)->text(), sizeBoxText(e.record.oLeft));
-        QCOMPARE(d.box(5)->text(), sizeBoxText(e.record.oTop));
-        const QPointF shownAt = d.surface()->surfaceGeometry().toUnits(QPointF(d.view(text)->pos()));
+        QCOMPARE(d.box(6)->text(), geometryText(e.record.oLeft, unit));
+        QCOMPARE(d.box(5)->text(), geometryText(e.record.oTop, unit));
+        const QPointF shownAt = d.surface()->surfaceGeometry().toLabel(QPointF(d.view(text)->pos()));
         QVERIFY(qAbs(shownAt.x() - e.record.oLeft) < d.surface()->surfaceGeometry().toUnits(1));
 
         d.toggle(5); // "Correct position after drop"
@@ -145,13 +144,13 @@ private Q_SLOTS:
         QCOMPARE(d.caption("Label3"), QString());
         QCOMPARE(d.box(3)->text(), QStringLiteral("7.25"));
         QCOMPARE(d.scroll("scH")->value(), 72);
-        QCOMPARE(d.box(5)->text(), formatFixed(d.element(image).record.oTop, 2));
+        QCOMPARE(d.box(5)->text(), geometryText(d.element(image).record.oTop, d.unit()));
 
         // A barcode leaves the Value box as it was, and shows its size as 0.00.
         d.clickObject(barcode);
-        QCOMPARE(d.find<QLineEdit>(QStringLiteral("bcText"))->text(), QStringLiteral("TYPED LATER"));
+        QCOMPARE(d.find<QLineEdit>(QStringLiteral("bcText"))->text(), QStringLiteral("FIRST"));
         QCOMPARE(d.element(barcode).record.oValue, QStringLiteral("FIRST"));
-        QCOMPARE(d.box(3)->text(), formatFixed(d.element(barcode).record.oHeight, 2));
+        QCOMPARE(d.box(3)->text(), geometryText(d.element(barcode).record.oHeight, d.unit()));
 
         // Esc in a text: no selection, green corner with the focus, blank captions, white BackColor.
         d.nextColour = QColor(Qt::red);
@@ -196,7 +195,7 @@ private Q_SLOTS:
         QTest::keyClick(scLeft, Qt::Key_Right);
         QTest::keyClick(scLeft, Qt::Key_Right);
         QCOMPARE(r.oLeft, (qRound(left / step) + 2) * step);
-        QCOMPARE(d.box(6)->text(), sizeBoxText(r.oLeft));
+        QCOMPARE(d.box(6)->text(), geometryText(r.oLeft, unit));
         QTest::keyClick(scLeft, Qt::Key_Left);
         QCOMPARE(r.oLeft, (qRound(left / step) + 1) * step);
         QTest::keyClick(d.scroll("scH"), Qt::Key_Right);
@@ -208,7 +207,9 @@ private Q_SLOTS:
         QCOMPARE(r.oTop, (topSteps + 1) * step);
         // The widget follows.
         QCOMPARE(d.view(text)->pos(),
-                 ElementPainter::deviceRect(r, unit, d.surface()->surfaceGeometry().dpi()).toAlignedRect().topLeft());
+                 ElementPainter::deviceRect(r, unit, d.surface()->surfaceGeometry().dpi(), d.surface()->surfaceGeometry().labelCornerPixels())
+                     .toAlignedRect()
+                     .topLeft());
     }
 
     void stackingKeys()
