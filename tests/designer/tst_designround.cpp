@@ -2,6 +2,7 @@
 // stored column and the object's widget come back as they were.
 
 #include "DesignerFixture.h"
+#include "designer/PanelLogic.h"
 #include "designer/ObjectEditing.h"
 #include "core/UnitText.h"
 #include "label/LabelSaving.h"
@@ -203,8 +204,8 @@ private Q_SLOTS:
 
         // Selecting it shows its values in the panel.
         d.clickObject(back);
-        QCOMPARE(d.box(5)->text(), formatFixed(*readNumber(top), 2));
-        QCOMPARE(d.box(6)->text(), formatFixed(*readNumber(left), 2));
+        QCOMPARE(d.box(5)->text(), geometryText(*readNumber(top), unit));
+        QCOMPARE(d.box(6)->text(), geometryText(*readNumber(left), unit));
         QCOMPARE(d.check(2)->isChecked(), r.oBorder == 1);
         if (text) {
             QCOMPARE(d.find<QComboBox>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("DejaVu Serif"));
@@ -215,7 +216,7 @@ private Q_SLOTS:
             QCOMPARE(d.find<ColourSwatch>(QStringLiteral("ColorPick(0)"))->colour(), kYellow);
         }
         if (kind == PoolKind::BarCode)
-            QCOMPARE(d.box(3)->text(), formatFixed(*readNumber(height), 2));
+            QCOMPARE(d.box(3)->text(), geometryText(*readNumber(height), unit));
         QCOMPARE(d.scroll("scTop")->value(), qRound(*readNumber(top) / step));
         QCOMPARE(d.caption("Label3"), QStringLiteral("CUSTOMER"));
     }

@@ -55,8 +55,8 @@ private Q_SLOTS:
         QCOMPARE(e.record.oLeft, corner);
         QCOMPARE(e.record.oTop, corner);
         QVERIFY(d.view(text)->isVisible());
-        // Placing names nothing in the Database frame.
-        QCOMPARE(d.caption("Label5"), QString());
+        // The placed object is the selected one.
+        QCOMPARE(d.caption("Label5"), QStringLiteral("Text1.0"));
 
         d.moveTo(pointer);
         const QPointF at = d.surface()->surfaceGeometry().toLabel(QPointF(d.pixel(pointer)));
@@ -138,12 +138,12 @@ private Q_SLOTS:
         QCOMPARE(d.scroll("scH")->value(), 72); // 72.5 rounds to the even 72
         QVERIFY(!d.main->objectPanel().isFilling());
 
-        // An image leaves the size boxes and their scroll bars as they were.
+        // An image shows its own size.
         d.clickObject(image);
         QCOMPARE(d.caption("Label5"), QStringLiteral("Image1.0"));
         QCOMPARE(d.caption("Label3"), QString());
-        QCOMPARE(d.box(3)->text(), QStringLiteral("7.25"));
-        QCOMPARE(d.scroll("scH")->value(), 72);
+        QCOMPARE(d.box(3)->text(), geometryText(d.element(image).record.oHeight, d.unit()));
+        QCOMPARE(d.scroll("scH")->value(), *scrollValue(d.element(image).record.oHeight, d.unit()));
         QCOMPARE(d.box(5)->text(), geometryText(d.element(image).record.oTop, d.unit()));
 
         // A barcode leaves the Value box as it was, and shows its size as 0.00.
