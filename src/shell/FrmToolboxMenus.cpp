@@ -58,6 +58,8 @@ void FrmToolbox::buildMenuBar()
     command(file, WidgetName::printEntry, QStringLiteral("Print"), {QKeySequence::Print}, [this] { printSurface(); });
     file->addSeparator();
     command(file, WidgetName::quitEntry, QStringLiteral("Quit"), {ctrl(Qt::Key_Q)}, [this] { close(); });
+    // The tray's own "Close", here too for a desktop without a tray.
+    file->addAction(m_closeEntry);
 
     QMenu *edit = menu(WidgetName::editMenu, QStringLiteral("&Edit"));
     m_undoEntry = command(edit, WidgetName::undoEntry, QStringLiteral("Undo"), {QKeySequence::Undo}, [this] { undoEdit(); });

@@ -951,7 +951,8 @@ void ObjectPanel::pickColour(ColourSwatch *swatch, PanelField field)
     }
     m_lastChosenColour = *chosen;
     swatch->setColour(*chosen);
-    applyToSelected(field);
+    // A barcode is drawn anew with its text line's colour.
+    barcodeSettingsChanged(field);
 }
 
 void ObjectPanel::choosePicture()

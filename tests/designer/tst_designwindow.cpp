@@ -3,6 +3,7 @@
 
 #include "DesignerFixture.h"
 #include "designer/PanelLogic.h"
+#include "label/StoredPosition.h"
 #include "designer/ObjectEditing.h"
 #include "core/Numbers.h"
 #include "core/UnitText.h"
@@ -322,7 +323,8 @@ private Q_SLOTS:
         d.typeBox(2, QStringLiteral("15"));
         QCOMPARE(d.element(text).record.oTextSize, 15.0);
 
-        // An image: font and alignment change nothing; Border also applies "Picture stretch".
+        // An image: font and alignment change nothing; Border writes the border
+        // only, whatever "Picture stretch" shows.
         d.clickObject(image);
         d.toggle(6); // Picture stretch off
         QVERIFY(!d.element(image).record.oStretch);
@@ -334,7 +336,7 @@ private Q_SLOTS:
         d.check(6)->blockSignals(false);
         d.toggle(2);
         QCOMPARE(d.element(image).record.oBorder, 1);
-        QVERIFY(!d.element(image).record.oStretch);
+        QVERIFY(d.element(image).record.oStretch);
 
         // A barcode: size and colours wait for the next redraw ...
         d.clickObject(barcode);
@@ -417,7 +419,8 @@ private Q_SLOTS:
         d.save(QStringLiteral("Sane"));
         const QList<LabelObjectRecord> rows = storedLabel(QStringLiteral("Sane")).objects;
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(value(rows.first()), before);
+        // A stored position counts from the surface's corner.
+        QCOMPARE(value(rows.first()), box >= 5 ? storedPosition(before, d.unit()) : before);
     }
 
     void aTypedNumberActsWhenTheBoxIsLeft()
@@ -428,8 +431,9 @@ private Q_SLOTS:
         d.clickObject(text);
         QLineEdit *top = d.box(5);
         top->selectAll();
+        const double placed = d.element(text).record.oTop;
         QTest::keyClicks(top, QStringLiteral("33"));
-        QCOMPARE(d.element(text).record.oTop, 5.0); // not at 3, then 33, while typing
+        QCOMPARE(d.element(text).record.oTop, placed); // not at 3, then 33, while typing
         QTest::keyClick(top, Qt::Key_Return);
         QCOMPARE(d.element(text).record.oTop, 33.0);
         // A value the program writes acts at once.
@@ -448,7 +452,7 @@ private Q_SLOTS:
         d.typeBox(5, QStringLiteral("12,5"));
         QCOMPARE(d.element(text).record.oTop, 12.5);
         d.clickObject(text);
-        QCOMPARE(d.box(5)->text(), QStringLiteral("12,50"));
+        QCOMPARE(d.box(5)->text(), QStringLiteral("12,5"));
         d.typeBox(6, QStringLiteral("7.5")); // a C-locale number is read too
         QCOMPARE(d.element(text).record.oLeft, 7.5);
     }

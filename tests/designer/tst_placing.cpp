@@ -178,7 +178,7 @@ private Q_SLOTS:
             if (!a->isSeparator())
                 file << a->text();
         }
-        QCOMPARE(file, (QStringList{"New", "Open", "Save", "Save As…", "Delete Label", "Print Preview", "Print", "Quit"}));
+        QCOMPARE(file, (QStringList{"New", "Open", "Save", "Save As…", "Delete Label", "Print Preview", "Print", "Quit", "Close"}));
         for (const char *name : {"newEntry", "openEntry", "saveEntry", "saveAsEntry", "printEntry", "quitEntry", "undoEntry",
                                  "deleteObjectEntry", "rotateClockwiseEntry", "bringToFrontEntry", "zoomInEntry"})
             QVERIFY2(!entry(d, QLatin1String(name))->shortcut().isEmpty(), name);
