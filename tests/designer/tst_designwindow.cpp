@@ -374,9 +374,10 @@ private Q_SLOTS:
         QVERIFY(!d.element(image).picture.isNull());
 
         // A cancelled colour dialog leaves the swatch as it was.
+        const QColor shown = d.find<ColourSwatch>(QStringLiteral("ColorPick(2)"))->colour();
         d.nextColour.reset();
         d.press(QStringLiteral("ColorPick(2)"));
-        QCOMPARE(d.find<ColourSwatch>(QStringLiteral("ColorPick(2)"))->colour(), QColor(Qt::red));
+        QCOMPARE(d.find<ColourSwatch>(QStringLiteral("ColorPick(2)"))->colour(), shown);
     }
 
     void badInputKeepsTheOldValue_data()
