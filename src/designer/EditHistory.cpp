@@ -7,7 +7,7 @@ namespace tavrin {
 bool DesignState::sameDesign(const DesignState &other) const
 {
     return labelSize == other.labelSize && unit == other.unit && sheet == other.sheet
-        && objectRows(pools) == objectRows(other.pools);
+        && objectRows(pools, unit) == objectRows(other.pools, unit);
 }
 
 DesignState EditHistory::kept(const DesignState &state)

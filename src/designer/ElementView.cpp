@@ -100,6 +100,9 @@ ElementView::ElementView(FrmLayout *surface, ElementRef ref) : QWidget(surface),
         setFocusPolicy(Qt::ClickFocus);
 }
 
+// The label's corner in the widget's own pixels.
+QPointF ElementView::origin() const { return m_surface->surfaceGeometry().labelCornerPixels() - QPointF(pos()); }
+
 QString ElementView::objectNameFor(ElementRef ref) { return QStringLiteral("%1(%2)").arg(Pools::name(ref.kind)).arg(ref.index); }
 
 LabelElement &ElementView::element() const { return m_surface->pools().element(m_ref); }
@@ -108,7 +111,7 @@ LabelElement &ElementView::element() const { return m_surface->pools().element(m
 TextTurn ElementView::textTurn() const
 {
     const LabelObjectRecord &r = element().record;
-    return TextTurn::of(ElementPainter::deviceRect(r, m_surface->unit(), m_surface->surfaceGeometry().dpi(), QPointF(-x(), -y())),
+    return TextTurn::of(ElementPainter::deviceRect(r, m_surface->unit(), m_surface->surfaceGeometry().dpi(), origin()),
                         r.oRotation);
 }
 
@@ -119,7 +122,8 @@ void ElementView::refresh()
     // A widget cannot be larger than a window system allows; nonsense sizes
     // from a damaged row must not overflow the geometry.
     const QRectF limit(-kMaxBoxPixels, -kMaxBoxPixels, 2.0 * kMaxBoxPixels, 2.0 * kMaxBoxPixels);
-    const QRect box = ElementPainter::deviceRect(e.record, m_surface->unit(), dpi).intersected(limit).toAlignedRect();
+    const QPointF corner = m_surface->surfaceGeometry().labelCornerPixels();
+    const QRect box = ElementPainter::deviceRect(e.record, m_surface->unit(), dpi, corner).intersected(limit).toAlignedRect();
     setGeometry(box.x(), box.y(), std::clamp(box.width(), 1, kMaxBoxPixels), std::clamp(box.height(), 1, kMaxBoxPixels));
     setVisible(e.visible);
     update();
@@ -128,7 +132,7 @@ void ElementView::refresh()
 void ElementView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    ElementPainter painter(p, m_surface->unit(), m_surface->surfaceGeometry().dpi(), QPointF(-x(), -y()));
+    ElementPainter painter(p, m_surface->unit(), m_surface->surfaceGeometry().dpi(), origin());
     if (!isEditing()) {
         painter.paint(element());
         return;

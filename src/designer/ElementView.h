@@ -51,6 +51,7 @@ private:
     bool isEditing() const { return isText() && hasFocus(); }
     LabelElement &element() const;
     TextTurn textTurn() const;
+    QPointF origin() const;
 
     EditableText editable() const;
     // Keeps the caret and anchor, and asks for a changed text.

@@ -2,6 +2,7 @@
 
 #include "designer/ElementView.h"
 #include "designer/QuietZoneMarks.h"
+#include "core/UnitText.h"
 #include "label/SurfacePainter.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ const QColor kMarkerColour(255, 0, 0);
 // its handles, in pixels.
 constexpr int kFrameGap = 4;
 constexpr int kHandleHalf = 2;
+// How far from a handle's centre a press still takes it, in pixels.
+constexpr int kHandleGrip = 4;
 
 // Width 0: a cosmetic pen, one pixel wide at any scale.
 QPen linePen(const QColor &colour, Qt::PenStyle style = Qt::SolidLine) { return QPen(colour, 0, style); }
@@ -110,6 +113,7 @@ void FrmLayout::refreshElement(ElementRef ref)
 void FrmLayout::setFollowMode(bool on)
 {
     Selektovan2Move = on;
+    Q_EMIT followModeChanged(on);
     if (on)
         setCursor(Qt::CrossCursor);
     else
@@ -269,12 +273,55 @@ void FrmLayout::paintSelectionFrame(QPainter &painter, const QRect &frame) const
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     painter.setPen(linePen(selectionFrameColour()));
     painter.setBrush(Qt::white);
-    const QPoint centre = frame.center();
-    const QPoint handles[] = {frame.topLeft(),    {centre.x(), frame.top()},    frame.topRight(),
-                              {frame.left(), centre.y()},                       {frame.right(), centre.y()},
-                              frame.bottomLeft(), {centre.x(), frame.bottom()}, frame.bottomRight()};
-    for (const QPoint &h : handles)
-        painter.drawRect(QRect(h - QPoint(kHandleHalf, kHandleHalf), QSize(2 * kHandleHalf, 2 * kHandleHalf)));
+    for (const Handle h : kHandles) {
+        const QPoint at = handleOn(frame, h);
+        painter.drawRect(QRect(at - QPoint(kHandleHalf, kHandleHalf), QSize(2 * kHandleHalf, 2 * kHandleHalf)));
+    }
+}
+
+// A handle's centre pixel on the frame's outermost pixels.
+QPoint FrmLayout::handleOn(const QRect &frame, Handle handle)
+{
+    return handlePoint(QRectF(frame.adjusted(0, 0, -1, -1)), handle).toPoint();
+}
+
+std::optional<Handle> FrmLayout::handleAt(QPoint pixel) const
+{
+    if (selection().size() != 1)
+        return std::nullopt;
+    const QRect frame = selectionFrame();
+    for (const Handle h : kHandles) {
+        if ((handleOn(frame, h) - pixel).manhattanLength() <= kHandleGrip)
+            return h;
+    }
+    return std::nullopt;
+}
+
+void FrmLayout::beginResize(Handle handle, QPointF globalPos)
+{
+    const LabelObjectRecord &r = m_pools.element(*OBJEKT).record;
+    m_resize = ObjectResizing{*OBJEKT, handle, globalPos, QRectF(r.oLeft, r.oTop, r.oWidth, r.oHeight)};
+}
+
+void FrmLayout::resizeTo(QPointF globalPos, Qt::KeyboardModifiers modifiers)
+{
+    // The smallest box: one step of the position boxes each way.
+    const double step = 1 / scrollStep(unit());
+    const QRectF box = resizedBox(m_resize->startBox, m_resize->handle, m_geometry.toUnits(globalPos - m_resize->pressedAt),
+                                  modifiers & Qt::ShiftModifier, QSizeF(step, step));
+    Q_EMIT resizeRequested(m_resize->ref, box);
+}
+
+// The pointer over a handle shows the way it resizes.
+void FrmLayout::showHandleCursor(QPoint pixel)
+{
+    static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                             Qt::SizeHorCursor,   Qt::SizeHorCursor, Qt::SizeBDiagCursor,
+                                             Qt::SizeVerCursor,   Qt::SizeFDiagCursor};
+    if (const std::optional<Handle> h = handleAt(pixel))
+        setCursor(shapes[int(*h)]);
+    else
+        unsetCursor();
 }
 
 // Within the frame's band around the selected object, outside the object.
@@ -303,9 +350,7 @@ void FrmLayout::dragObjectTo(QPointF globalPos)
     if (!m_drag->moving && moved.manhattanLength() < QApplication::startDragDistance())
         return;
     m_drag->moving = true;
-    // A position is never negative: the object stops at the surface's edge.
-    const QPointF corner = m_drag->startTopLeft + m_geometry.toUnits(moved);
-    Q_EMIT moveRequested(m_drag->ref, QPointF(std::max(0.0, corner.x()), std::max(0.0, corner.y())));
+    Q_EMIT moveRequested(m_drag->ref, m_drag->startTopLeft + m_geometry.toUnits(moved));
 }
 
 void FrmLayout::endObjectDrag()
@@ -356,6 +401,15 @@ void FrmLayout::setZoom(double zoom)
     syncElements();
 }
 
+QRectF FrmLayout::visibleLabelArea() const
+{
+    const QRectF label(0, 0, labelWidth(), labelHeight());
+    const QRect shown = visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        return label;
+    return QRectF(m_geometry.toLabel(shown.topLeft()), m_geometry.toLabel(shown.bottomRight())).intersected(label);
+}
+
 QSize FrmLayout::realSizePixels() const { return geometryAt(labelWidth(), labelHeight(), unit(), 1.0).windowPixels(); }
 
 void FrmLayout::paintEvent(QPaintEvent *)
@@ -377,6 +431,13 @@ void FrmLayout::paintEvent(QPaintEvent *)
 
 void FrmLayout::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_resize) {
+        resizeTo(event->globalPosition(), event->modifiers());
+        pointerMovedTo(event->position());
+        return;
+    }
+    if (!Selektovan2Move && !event->buttons())
+        showHandleCursor(event->position().toPoint());
     dragObjectTo(event->globalPosition());
     if (m_bandStart && (event->buttons() & Qt::LeftButton))
         updateRubberBand(QRect(*m_bandStart, event->position().toPoint()));
@@ -388,14 +449,19 @@ void FrmLayout::pointerMovedTo(QPointF pixels)
     m_hIdentifyX = pixels.x();
     m_vIdentifyY = pixels.y();
     updateMarkers();
-    const QPointF point = m_geometry.toUnits(pixels);
-    Q_EMIT readoutChanged(m_geometry.readout(point));
-    Q_EMIT pointerMoved(point);
+    Q_EMIT readoutChanged(m_geometry.readout(m_geometry.toUnits(pixels)));
+    Q_EMIT pointerMoved(m_geometry.toLabel(pixels));
 }
 
 void FrmLayout::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    // A handle of the one selected object resizes it.
+    if (const std::optional<Handle> h = handleAt(event->position().toPoint());
+        h && !Selektovan2Move && event->button() == Qt::LeftButton) {
+        beginResize(*h, event->globalPosition());
+        return;
+    }
     // The keys go to the surface now: the arrows and Delete act on the
     // selected object. The selection frame is a handle to move the object
     // by, also a text being typed into (a drag inside it selects letters).
@@ -413,6 +479,10 @@ void FrmLayout::mousePressEvent(QMouseEvent *event)
 
 void FrmLayout::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (const std::optional<ObjectResizing> resize = std::exchange(m_resize, std::nullopt)) {
+        Q_EMIT resizeFinished(resize->ref);
+        return;
+    }
     endObjectDrag();
     if (!m_bandStart)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Units.h"
+#include "designer/ObjectResize.h"
 #include "label/SurfaceGeometry.h"
 #include "label/ElementPools.h"
 
@@ -77,6 +78,14 @@ public:
     void endObjectDrag();
     bool isDraggingObject() const { return m_drag.has_value(); }
 
+    // Resizing the one selected object with a handle of its selection frame:
+    // every movement asks for its new box (resizeRequested, in the label's
+    // unit; Shift keeps the proportions), the release ends (resizeFinished).
+    std::optional<Handle> handleAt(QPoint pixel) const;
+    // A handle's centre pixel on a selection frame.
+    static QPoint handleOn(const QRect &frame, Handle handle);
+    bool isResizing() const { return m_resize.has_value(); }
+
     // A pointer movement at a point of the surface, in surface pixels: the
     // markers, the readout and the follow step.
     void pointerMovedTo(QPointF pixels);
@@ -105,6 +114,10 @@ public:
     // The widget of an element, once it has been shown.
     ElementView *view(ElementRef ref) const;
 
+    // The part of the label the window shows, counted from the label's
+    // corner in its unit; the whole label while the surface is not shown.
+    QRectF visibleLabelArea() const;
+
     // The rulers, edge lines and scale of the label drawn last, at the zoom.
     const SurfaceGeometry &surfaceGeometry() const { return m_geometry; }
     double labelWidth() const { return m_geometry.labelWidth(); }
@@ -120,7 +133,7 @@ public:
 
 Q_SIGNALS:
     // The pointer moved over the bare surface: the readout text for it, then
-    // the point in surface coordinates of the label's unit.
+    // the point counted from the label's corner in the label's unit.
     void readoutChanged(const QString &text);
     void pointerMoved(const QPointF &surfacePoint);
     // Mouse-down (any button) on an object's widget, or an object that
@@ -146,6 +159,10 @@ Q_SIGNALS:
     void textChangeRequested(tavrin::ElementRef ref, const QString &text);
     void moveRequested(tavrin::ElementRef ref, const QPointF &topLeft);
     void moveFinished(tavrin::ElementRef ref);
+    void resizeRequested(tavrin::ElementRef ref, const QRectF &box);
+    void resizeFinished(tavrin::ElementRef ref);
+    // Follow mode was switched on or off.
+    void followModeChanged(bool on);
     void nudgeRequested(int stepsRight, int stepsDown);
     void deleteRequested();
 
@@ -165,6 +182,16 @@ private:
         bool moving = false;    // past the drag distance
     };
 
+    struct ObjectResizing {
+        ElementRef ref;
+        Handle handle;
+        QPointF pressedAt;   // global pointer position
+        QRectF startBox;     // the object's box then, in the label's unit
+    };
+
+    void beginResize(Handle handle, QPointF globalPos);
+    void resizeTo(QPointF globalPos, Qt::KeyboardModifiers modifiers);
+    void showHandleCursor(QPoint pixel);
     SurfaceGeometry geometryAt(double width, double height, ScaleMode unit, double zoom) const;
     void takeGeometry(SurfaceGeometry geometry);
     void updateMarkers();
@@ -185,6 +212,7 @@ private:
     double m_hIdentifyX = 0;
     double m_vIdentifyY = 0;
     std::optional<ObjectDrag> m_drag;
+    std::optional<ObjectResizing> m_resize;
     QRect m_paintedFrame;
     QList<ElementRef> m_alsoSelected;
     // The rubber band: where it was pressed and where the pointer is now.

@@ -172,6 +172,7 @@ QList<ElementRef> pasteObjects(ElementPools &pools, const CopiedObjects &objects
     }
     const QList<ElementRef> before = pools.paintingOrder();
     LabelLoader loader(pools, scale, picturesDir);
+    loader.setRowsFromLabelCorner(true);
     loader.load(rows, LabelLoader::Values::Stored);
     QList<ElementRef> pasted;
     for (const ElementRef &ref : pools.paintingOrder()) {

@@ -74,6 +74,7 @@ PoolRange rangeOf(ObjectTool tool) { return info(tool).range; }
 
 double placementOffset(ScaleMode unit) { return unit == ScaleMode::Inches ? 0.5 : 5.0; }
 double followDistance(ScaleMode unit) { return unit == ScaleMode::Inches ? 0.1 : 1.0; }
+double placingStep(ScaleMode unit) { return unit == ScaleMode::Inches ? 0.05 : 1.0; }
 
 Result<ElementRef> takeNewElement(ElementPools &pools, ObjectTool tool, ScaleMode unit)
 {
@@ -173,10 +174,10 @@ void deleteObject(LabelElement &element)
     element.visible = false;
 }
 
-void followPointer(LabelObjectRecord &record, QPointF surfacePoint, ScaleMode unit)
+void followPointer(LabelObjectRecord &record, QPointF pointer, ScaleMode unit)
 {
-    record.oLeft = surfacePoint.x() + followDistance(unit);
-    record.oTop = surfacePoint.y() + followDistance(unit);
+    record.oLeft = pointer.x() + followDistance(unit);
+    record.oTop = pointer.y() + followDistance(unit);
 }
 
 void dropObject(LabelElement &element, bool correct, ScaleMode unit)

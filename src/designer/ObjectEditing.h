@@ -36,6 +36,8 @@ PoolRange rangeOf(ObjectTool tool);
 double placementOffset(ScaleMode unit);
 // d: how far right of and below the pointer a following object stays.
 double followDistance(ScaleMode unit);
+// The grid a new object's free place is looked for on: 1 mm or 0.05 inch.
+double placingStep(ScaleMode unit);
 
 // What a new shape looks like: its line width and direction, whether it is
 // filled, and its colours (stored values). The tool chooses the form.
@@ -84,7 +86,7 @@ Status fillNewObject(ElementPools &pools, ElementRef ref, ObjectTool tool, const
 void deleteObject(LabelElement &element);
 
 // Follow mode: the object's corner d right of and below the pointer.
-void followPointer(LabelObjectRecord &record, QPointF surfacePoint, ScaleMode unit);
+void followPointer(LabelObjectRecord &record, QPointF pointer, ScaleMode unit);
 // The drop: with `correct` the corner goes back by d to where the pointer was;
 // a text that begins with "Type your" becomes empty.
 void dropObject(LabelElement &element, bool correct, ScaleMode unit);

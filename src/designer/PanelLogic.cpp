@@ -36,6 +36,50 @@ QString installedFontFamily(const QString &name)
     return QGuiApplication::font().family();
 }
 
+PanelValues panelValuesOf(const LabelElement &element)
+{
+    const LabelObjectRecord &r = element.record;
+    PanelValues v;
+    v.fontName = r.oTextFont.isEmpty() ? QGuiApplication::font().family() : r.oTextFont;
+    v.fontSizeText = plainNumberText(r.oTextSize);
+    v.bold = r.oTextBold;
+    v.italic = r.oTextItalic;
+    v.alignment = r.oTextAlign;
+    v.foreColour = r.oForeC;
+    v.backColour = r.oBackC;
+    v.border = r.oBorder == 1;
+    v.stretch = r.oStretch;
+    v.autoSize = r.oAutoSize;
+    if (kindOf(element) == PoolKind::BarCode) {
+        v.barcodeText = r.oValue;
+        v.humanReadable = r.oHumanRead != 0;
+        if (const Result<SymbolChoice> choice = barcodeChoiceOf(r))
+            v.symbolChoice = *choice;
+    }
+    return v;
+}
+
+PanelValues withField(PanelValues objectValues, const PanelValues &panel, PanelField field)
+{
+    PanelValues &v = objectValues;
+    switch (field) {
+    case PanelField::FontName: v.fontName = panel.fontName; break;
+    case PanelField::FontSize: v.fontSizeText = panel.fontSizeText; break;
+    case PanelField::Bold: v.bold = panel.bold; break;
+    case PanelField::Italic: v.italic = panel.italic; break;
+    case PanelField::Alignment: v.alignment = panel.alignment; break;
+    case PanelField::ForeColour: v.foreColour = panel.foreColour; break;
+    case PanelField::BackColour: v.backColour = panel.backColour; break;
+    case PanelField::Border: v.border = panel.border; break;
+    case PanelField::Stretch: v.stretch = panel.stretch; break;
+    case PanelField::AutoSize: v.autoSize = panel.autoSize; break;
+    case PanelField::BarcodeText: v.barcodeText = panel.barcodeText; break;
+    case PanelField::HumanReadable: v.humanReadable = panel.humanReadable; break;
+    case PanelField::SymbolChoice: v.symbolChoice = panel.symbolChoice; break;
+    }
+    return v;
+}
+
 Code39TextLine barcodeLine(const PanelValues &panel, double currentSize)
 {
     return {panel.fontName, readFontSize(panel.fontSizeText).value_or(currentSize), panel.bold, panel.italic,
@@ -90,37 +134,38 @@ PanelCopy panelCopyOf(const LabelElement &element, ScaleMode unit)
     const LabelObjectRecord &r = element.record;
     const PoolKind kind = kindOf(element);
     const bool text = kind == PoolKind::Text;
+    const bool hasFont = text || kind == PoolKind::Picture || kind == PoolKind::BarCode;
     PanelCopy c;
     if (text || kind == PoolKind::Picture)
         c.backColour = r.oBackC;
     c.border = r.oBorder == 1;
-    if (text) {
-        c.foreColour = r.oForeC;
-        c.heightText = plainNumberText(r.oHeight);
-        c.widthText = plainNumberText(r.oWidth);
-        // An element that never had a font shows the one it is drawn with.
-        c.fontName = r.oTextFont.isEmpty() ? QGuiApplication::font().family() : r.oTextFont;
-        c.fontSizeText = plainNumberText(r.oTextSize);
-        c.bold = r.oTextBold;
-        c.italic = r.oTextItalic;
+    if (hasFont) {
+        const PanelValues v = panelValuesOf(element);
+        c.foreColour = v.foreColour;
+        c.fontName = v.fontName;
+        c.fontSizeText = v.fontSizeText;
+        c.bold = v.bold;
+        c.italic = v.italic;
+    }
+    if (text)
         c.alignment = r.oTextAlign;
-        c.takesFocus = true;
-    }
-    if (kind == PoolKind::BarCode || kind == PoolKind::Shape) {
-        c.heightText = formatFixed(r.oHeight, 2);
-        c.widthText = formatFixed(r.oWidth, 2);
-    }
     if (kind == PoolKind::Picture)
         c.autoSize = r.oAutoSize;
-    c.topText = formatFixed(r.oTop, 2);
-    c.leftText = formatFixed(r.oLeft, 2);
+    c.heightText = geometryText(r.oHeight, unit);
+    c.widthText = geometryText(r.oWidth, unit);
+    c.topText = geometryText(r.oTop, unit);
+    c.leftText = geometryText(r.oLeft, unit);
     c.scTop = scrollValue(r.oTop, unit);
     c.scLeft = scrollValue(r.oLeft, unit);
-    if (text || kind == PoolKind::BarCode || kind == PoolKind::Shape) {
-        c.scWidth = scrollValue(r.oWidth, unit);
-        c.scHeight = scrollValue(r.oHeight, unit);
-    }
+    c.scWidth = scrollValue(r.oWidth, unit);
+    c.scHeight = scrollValue(r.oHeight, unit);
     return c;
+}
+
+QString geometryText(double value, ScaleMode unit)
+{
+    const double scale = unit == ScaleMode::Inches ? 1000.0 : 100.0;
+    return sizeBoxText(std::round(value * scale) / scale);
 }
 
 std::optional<int> scrollValue(double length, ScaleMode unit)

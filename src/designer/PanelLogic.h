@@ -34,6 +34,22 @@ struct PanelValues {
     SymbolChoice symbolChoice = SymbolChoice::storedBeforeTypes();
 };
 
+// One value of the panel, as one control holds it.
+enum class PanelField {
+    FontName, FontSize, Bold, Italic, Alignment, ForeColour, BackColour, Border, Stretch, AutoSize,
+    BarcodeText, HumanReadable, SymbolChoice
+};
+
+// The values an object holds, as the panel shows them: a text's font and
+// alignment, a barcode's value, type and text line, a picture's autosize.
+// Values a kind does not have are the defaults.
+PanelValues panelValuesOf(const LabelElement &element);
+
+// The object's own values with one field taken from the panel: what a change
+// of that one control writes, so that no other control can write a value the
+// object does not hold.
+PanelValues withField(PanelValues objectValues, const PanelValues &panel, PanelField field);
+
 // The largest font size the panel accepts, in points.
 constexpr double kMaxFontPoints = 1000;
 
@@ -71,8 +87,8 @@ struct PanelCopy {
     std::optional<quint32> backColour;
     std::optional<quint32> foreColour;
     bool border = false;
-    std::optional<QString> heightText;
-    std::optional<QString> widthText;
+    QString heightText;
+    QString widthText;
     std::optional<QString> fontName;
     std::optional<QString> fontSizeText;
     std::optional<bool> bold;
@@ -85,9 +101,13 @@ struct PanelCopy {
     std::optional<int> scLeft;
     std::optional<int> scHeight;
     std::optional<int> scWidth;
-    bool takesFocus = false;
 };
 PanelCopy panelCopyOf(const LabelElement &element, ScaleMode unit);
+
+// A position or size as its box shows it: at most the decimals that matter in
+// the unit (hundredths of a millimetre, thousandths of an inch), without
+// trailing zeros ("8.1", "12", "0.125").
+QString geometryText(double value, ScaleMode unit);
 
 // The four scroll bars count scroll steps (0.1 mm, 0.01 inch) from 0 to kScrollMax.
 constexpr int kScrollMax = 32767;

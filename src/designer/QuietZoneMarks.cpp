@@ -27,9 +27,7 @@ QuietZoneMarks::QuietZoneMarks(FrmLayout *surface) : QWidget(surface), m_surface
 void QuietZoneMarks::refresh()
 {
     const SurfaceGeometry &g = m_surface->surfaceGeometry();
-    const auto toPixels = [&g](const QRectF &r) {
-        return QRectF(g.toPixels(r.x()), g.toPixels(r.y()), g.toPixels(r.width()), g.toPixels(r.height()));
-    };
+    const auto toPixels = [&g](const QRectF &r) { return g.labelBoxToPixels(r); };
     m_marks.clear();
     const ElementPools &pools = m_surface->pools();
     for (const ElementRef ref : pools.paintingOrder()) {
@@ -37,7 +35,7 @@ void QuietZoneMarks::refresh()
             continue;
         const LabelElement &e = pools.element(ref);
         QString why;
-        if (const std::optional<QuietZoneCheck> check = checkQuietZone(pools, ref, g.labelRect(), g.unit());
+        if (const std::optional<QuietZoneCheck> check = checkQuietZone(pools, ref, QRectF(0, 0, g.labelWidth(), g.labelHeight()), g.unit());
             check && !check->clear()) {
             m_marks << Mark{toPixels(check->area), false};
             why = check->reason();

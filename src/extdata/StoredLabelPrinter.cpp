@@ -73,7 +73,7 @@ void StoredLabelPrinter::jobPrinted(const PrintSettings &settings, const QString
                 .arg(settings.documentName, settings.printerName,
                      outputFile.isEmpty() ? QString() : QStringLiteral(": ") + QDir::toNativeSeparators(outputFile)));
     sendPrinterCommand(settings.printerName);
-    Q_EMIT printed(settings.printerName, outputFile);
+    Q_EMIT printed(settings.printerName, outputFile, pages);
 }
 
 void StoredLabelPrinter::sendPrinterCommand(const QString &printer)

@@ -47,8 +47,9 @@ public:
     void jobPrinted(const PrintSettings &settings, const QString &outputFile, int pages);
 
 Q_SIGNALS:
-    // A job has been handed over; outputFile is the PDF written, if any.
-    void printed(const QString &printer, const QString &outputFile);
+    // A job of `pages` pages has been handed over; outputFile is the PDF
+    // written, if any.
+    void printed(const QString &printer, const QString &outputFile, int pages);
     // The after-job command could not be sent; the message says why.
     void commandFailed(const QString &message);
 

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <algorithm>
 #include <optional>
@@ -16,9 +17,13 @@ namespace tavrin {
 // label exactly while it is visible; hiding it frees it.
 struct LabelElement {
     bool visible = false;
-    // Geometry, colours, font, value, binding and rotation as they are saved.
+    // Geometry, colours, font, value, binding and rotation as they are saved,
+    // except that Top and Left count from the label's corner (StoredPosition.h).
     // record.zOrder is the element's stacking key.
     LabelObjectRecord record;
+    // The stored Left and Top of the row the element was read from, written
+    // back bit for bit while the object stays where it was read.
+    std::optional<QPointF> storedCorner;
     // What the element shows: the text of a text box or the value a barcode
     // encodes. It differs from record.oValue when a bound value is printed.
     QString text;

@@ -7,6 +7,7 @@
 #include "label/ObjectPlacement.h"
 #include "label/PictureFile.h"
 #include "label/ShapeStyle.h"
+#include "label/StoredPosition.h"
 #include "core/Log.h"
 
 #include <QDir>
@@ -117,7 +118,8 @@ void LabelLoader::copyCommon(LabelElement &e, const LabelObjectRecord &row)
 {
     const int index = e.record.oIndex;
     const QString name = e.record.oName;
-    e.record = row;
+    e.record = m_rowsFromLabelCorner ? row : atLabelCorner(row, m_scale.unit);
+    e.storedCorner = m_rowsFromLabelCorner ? std::nullopt : std::optional(QPointF(row.oLeft, row.oTop));
     e.record.oIndex = index;
     e.record.oName = name;
     e.record.nullFields.clear();

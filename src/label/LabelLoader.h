@@ -13,7 +13,8 @@ namespace tavrin {
 
 // Creates a stored label's objects in the element pools of a freshly reset
 // design surface, in the order of the rows (ascending stacking key), each
-// brought to the front, so the keys become 0, 1, 2, ...
+// brought to the front, so the keys become 0, 1, 2, ... Their Top and Left
+// count from the label's corner in the pools (StoredPosition.h).
 class LabelLoader {
 public:
     // Where an object's value comes from.
@@ -47,6 +48,9 @@ public:
     // attribute is applied on its own: a row that cannot be created (unknown
     // kind, full pool) is skipped and reported in skipped().
     void load(const QList<LabelObjectRecord> &rows, Values values, const BoundLookup *record = nullptr);
+    // Rows whose Top and Left count from the label's corner already (objects
+    // copied from element pools), not from the surface's as stored rows do.
+    void setRowsFromLabelCorner(bool fromCorner) { m_rowsFromLabelCorner = fromCorner; }
 
     // The current object after loading: the last one created.
     std::optional<ElementRef> current() const { return m_current; }
@@ -81,6 +85,7 @@ private:
     void reportUnplaced(const QString &reason);
 
     PixelScale m_scale;
+    bool m_rowsFromLabelCorner = false;
     BarcodeBitmap m_barcodeBitmap = BarcodeBitmap::Screen;
     bool m_barcodesNeedValues = false;
     PictureSource m_pictures;

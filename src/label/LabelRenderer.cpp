@@ -43,10 +43,9 @@ Result<const ElementPools *> LabelRenderer::layOut(Values values, const FieldLoo
         return Error{QStringLiteral("The label \"%1\" cannot be printed: %2")
                          .arg(m_document.label.lName, loader.unplaced().join(QStringLiteral("; ")))};
     if (dpi > 0) {
-        const ScaleMode unit = m_document.unit();
-        const double margin = rulerMargin(unit);
-        const QRectF label(margin, margin, m_document.label.lWidth, m_document.label.lHeight);
-        if (Status fits = checkBarcodesFit(m_pools, label, unit, dpi); !fits.ok())
+        // Objects count from the label's corner.
+        const QRectF label(0, 0, m_document.label.lWidth, m_document.label.lHeight);
+        if (Status fits = checkBarcodesFit(m_pools, label, m_document.unit(), dpi); !fits.ok())
             return Error{QStringLiteral("The label \"%1\" cannot be printed: %2").arg(m_document.label.lName, fits.errorMessage())};
     }
     return &m_pools;
@@ -61,7 +60,6 @@ Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const 
     if (!pools.ok())
         return pools.error();
     const ScaleMode unit = m_document.unit();
-    const double margin = rulerMargin(unit);
     if (asIs) {
         const QSizeF page = pageSize(true);
         const SurfaceGeometry furniture(m_document.label.lWidth, m_document.label.lHeight, unit, kDesignDpi,
@@ -69,10 +67,10 @@ Status LabelRenderer::paint(QPainter &painter, double dpi, Values values, const 
                                                unitsToPixels(page.height(), unit, kDesignDpi)));
         paintRulers(painter, furniture, dpi, Qt::black);
     }
-    // Objects are placed in surface coordinates, the label's corner at the
-    // ruler margin: without the rulers the label's corner is the page's.
-    const double shift = asIs ? 0.0 : unitsToPixels(margin, unit, dpi);
-    const ElementPainter elements(painter, unit, dpi, QPointF(-shift, -shift), barWidthAdjustment);
+    // Objects count from the label's corner: with the rulers printed it lies
+    // the ruler margin from the page's corner.
+    const double shift = asIs ? unitsToPixels(rulerMargin(unit), unit, dpi) : 0.0;
+    const ElementPainter elements(painter, unit, dpi, QPointF(shift, shift), barWidthAdjustment);
     for (const ElementRef &ref : (*pools)->paintingOrder())
         elements.paint((*pools)->element(ref));
     return {};

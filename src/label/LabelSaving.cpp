@@ -1,8 +1,10 @@
 #include "label/LabelSaving.h"
 
+#include "label/StoredPosition.h"
+
 namespace tavrin {
 
-QList<LabelObjectRecord> objectRows(const ElementPools &pools)
+QList<LabelObjectRecord> objectRows(const ElementPools &pools, ScaleMode unit)
 {
     QList<LabelObjectRecord> rows;
     for (PoolKind kind : kPoolKinds) {
@@ -14,6 +16,9 @@ QList<LabelObjectRecord> objectRows(const ElementPools &pools)
                 continue;
             LabelObjectRecord row = e.record;
             row.nullFields.clear();
+            const std::optional<QPointF> loaded = e.storedCorner;
+            row.oLeft = storedPosition(e.record.oLeft, unit, loaded ? std::optional(loaded->x()) : std::nullopt);
+            row.oTop = storedPosition(e.record.oTop, unit, loaded ? std::optional(loaded->y()) : std::nullopt);
             if (kind == PoolKind::Text)
                 row.oValue = e.text;
             rows << row;

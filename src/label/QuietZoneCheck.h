@@ -12,7 +12,7 @@ namespace tavrin {
 
 // The light margin a reader needs around a barcode object's bars (Code 39:
 // ten modules on each side; the other types as their encoder gives them), in
-// surface coordinates of the label's unit, turned with the object. Linear
+// the coordinates of the object's own position, turned with the object. Linear
 // symbols have it left and right of the bars, as high as the bars; the
 // two-dimensional ones all around. Nothing for an object without bars (no
 // value, or a value its type cannot encode).
@@ -43,7 +43,7 @@ struct QuietZoneCheck {
 };
 
 // Checks the barcode element `barcode` against the label (its rectangle in
-// surface coordinates) and the other visible objects. Nothing when the
+// the coordinates of the objects' positions) and the other visible objects. Nothing when the
 // element has no bars.
 std::optional<QuietZoneCheck> checkQuietZone(const ElementPools &pools, ElementRef barcode, const QRectF &label,
                                              ScaleMode unit);

@@ -76,6 +76,17 @@ public:
     double toPixels(double units) const { return unitsToPixels(units, m_unit, m_dpi); }
     double toUnits(double pixels) const { return pixelsToUnits(pixels, m_unit, m_dpi); }
     QPointF toUnits(QPointF pixels) const { return {toUnits(pixels.x()), toUnits(pixels.y())}; }
+    // The label's corner on the surface, in pixels: a label's objects count
+    // from it.
+    QPointF labelCornerPixels() const { return {toPixels(margin()), toPixels(margin())}; }
+    // A point of the surface given in pixels, counted from the label's corner
+    // in the label's unit.
+    QPointF toLabel(QPointF pixels) const { return toUnits(pixels) - QPointF(margin(), margin()); }
+    // A box counted from the label's corner, in pixels of the surface.
+    QRectF labelBoxToPixels(const QRectF &box) const
+    {
+        return {labelCornerPixels() + QPointF(toPixels(box.x()), toPixels(box.y())), QSizeF(toPixels(box.width()), toPixels(box.height()))};
+    }
     // A length given in twips (1/1440 inch), in pixels.
     double twipsToPixels(double twips) const { return twips / kTwipsPerInch * m_dpi; }
 

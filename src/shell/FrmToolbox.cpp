@@ -6,6 +6,8 @@
 #include "core/Prompter.h"
 #include "designer/FrmLayout.h"
 #include "designer/SurfaceZoom.h"
+#include "designer/ReadingOrder.h"
+#include "designer/WheelGuard.h"
 #include "extdata/LabelBatchPrinter.h"
 #include "extdata/RuntimeCycle.h"
 #include "extdata/RuntimeSettings.h"
@@ -122,8 +124,6 @@ void FrmToolbox::buildTimers()
 void FrmToolbox::buildUi()
 {
     setWindowFlag(Qt::Tool, false);
-    m_pointerReadout = named<QLabel>(WidgetName::pointerReadout, QStringLiteral("0:0"), this);
-    m_pointerReadout->setAlignment(Qt::AlignCenter);
     m_toolRow = new ToolRow(this);
     m_labelFrame = new LabelFrame(this);
     m_filePanel = new FilePanel(this);
@@ -138,7 +138,7 @@ void FrmToolbox::buildUi()
 
     auto *panels = new QWidget(this);
     auto *column = new QVBoxLayout(panels);
-    for (QWidget *part : std::initializer_list<QWidget *>{m_pointerReadout, m_toolRow, m_labelFrame, m_filePanel, m_objectPanel, m_emptyLines,
+    for (QWidget *part : std::initializer_list<QWidget *>{m_toolRow, m_labelFrame, m_filePanel, m_objectPanel, m_emptyLines,
                                                           m_shapeOptions, m_databasePanel, m_printerPanel, version})
         column->addWidget(part);
     column->addStretch();
@@ -153,97 +153,22 @@ void FrmToolbox::buildUi()
     m_panelColumn->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_panelColumn->setFrameShape(QFrame::NoFrame);
     m_panelColumn->setFixedWidth(panels->minimumSizeHint().width() + m_panelColumn->verticalScrollBar()->sizeHint().width());
+    scrollPanelOnWheel(m_panelColumn);
+    tabInReadingOrder(panels);
     m_surfaceArea = named<QScrollArea>(WidgetName::surfaceArea, this);
     m_surfaceArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_surfaceArea->setBackgroundRole(QPalette::Dark);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *row = new QHBoxLayout;
     row->addWidget(m_panelColumn);
     row->addWidget(m_surfaceArea, 1);
+    outer->addLayout(row, 1);
+    outer->addWidget(buildStatusBar());
     buildMenuBar();
-    row->setMenuBar(m_menuBar);
-}
-
-// Every command of the tray menu is in the menu bar too, so the program
-// works where the desktop has no tray; Save, Open, Print, undo, redo and the
-// zoom have their usual shortcuts.
-void FrmToolbox::buildMenuBar()
-{
-    m_menuBar = named<QMenuBar>(WidgetName::menuBar, this);
-    const auto menu = [this](const QString &name, const QString &title) {
-        QMenu *m = m_menuBar->addMenu(title);
-        m->setObjectName(name);
-        return m;
-    };
-    const auto command = [this](QMenu *into, const QString &name, const QString &text, const QList<QKeySequence> &keys,
-                                const std::function<void()> &run) {
-        QAction *a = into->addAction(text);
-        a->setObjectName(name);
-        a->setShortcuts(keys);
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    QMenu *file = menu(WidgetName::fileMenu, QStringLiteral("&File"));
-    command(file, WidgetName::saveEntry, QStringLiteral("Save"), {QKeySequence::Save}, [this] { saveTool(); });
-    command(file, WidgetName::openEntry, QStringLiteral("Open"), {QKeySequence::Open}, [this] { showOpenLabelList(); });
-    command(file, WidgetName::printEntry, QStringLiteral("Print"), {QKeySequence::Print}, [this] { printSurface(); });
-    command(file, WidgetName::printPreviewEntry, QStringLiteral("Print Preview"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
-            [this] { showPrintPreview(); });
-    file->addSeparator();
-    file->addAction(m_closeEntry);
-
-    QMenu *edit = menu(WidgetName::editMenu, QStringLiteral("&Edit"));
-    m_undoEntry = command(edit, WidgetName::undoEntry, QStringLiteral("Undo"), {QKeySequence::Undo}, [this] { undoEdit(); });
-    m_redoEntry = command(edit, WidgetName::redoEntry, QStringLiteral("Redo"),
-                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                          [this] { redoEdit(); });
-    // A text being typed into keeps these keys for its own letters.
-    edit->addSeparator();
-    command(edit, WidgetName::cutEntry, QStringLiteral("Cut"), {QKeySequence::Cut}, [this] { m_objectPanel->cutSelected(); });
-    command(edit, WidgetName::copyEntry, QStringLiteral("Copy"), {QKeySequence::Copy}, [this] { m_objectPanel->copySelected(); });
-    command(edit, WidgetName::pasteEntry, QStringLiteral("Paste"), {QKeySequence::Paste}, [this] { m_objectPanel->paste(); });
-    command(edit, WidgetName::selectAllEntry, QStringLiteral("Select All"), {QKeySequence::SelectAll}, [this] {
-        if (m_surface)
-            m_surface->selectAll();
-    });
-
-    QMenu *arrange = menu(WidgetName::arrangeMenu, QStringLiteral("&Arrange"));
-    struct AlignEntry {
-        const QString &name;
-        const char *text;
-        Alignment alignment;
-    };
-    const AlignEntry alignments[] = {
-        {WidgetName::alignLeftEntry, "Align Left", Alignment::Left},
-        {WidgetName::alignCentreEntry, "Align Centre", Alignment::Centre},
-        {WidgetName::alignRightEntry, "Align Right", Alignment::Right},
-        {WidgetName::alignTopEntry, "Align Top", Alignment::Top},
-        {WidgetName::alignMiddleEntry, "Align Middle", Alignment::Middle},
-        {WidgetName::alignBottomEntry, "Align Bottom", Alignment::Bottom},
-        {WidgetName::centreOnLabelEntry, "Centre on Label", Alignment::LabelCentre},
-    };
-    for (const AlignEntry &entry : alignments) {
-        command(arrange, entry.name, QString::fromLatin1(entry.text), {},
-                [this, alignment = entry.alignment] { m_objectPanel->alignSelected(alignment); });
-    }
-
-    QMenu *view = menu(WidgetName::viewMenu, QStringLiteral("&View"));
-    m_zoomShown = view->addAction(SurfaceZoom::percentText(m_zoom));
-    m_zoomShown->setEnabled(false);
-    view->addSeparator();
-    command(view, WidgetName::zoomInEntry, QStringLiteral("Zoom In"),
-            {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-            [this] { setZoom(SurfaceZoom::larger(m_zoom)); });
-    command(view, WidgetName::zoomOutEntry, QStringLiteral("Zoom Out"), {QKeySequence::ZoomOut},
-            [this] { setZoom(SurfaceZoom::smaller(m_zoom)); });
-    command(view, WidgetName::realSizeEntry, QStringLiteral("Real Size (100 %)"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
-            [this] { setZoom(1.0); });
-    command(view, WidgetName::fitEntry, QStringLiteral("Fit Label"), {}, [this] { zoomToFit(); });
-
-    QMenu *database = menu(WidgetName::databaseMenu, QStringLiteral("&Label Database"));
-    database->addActions({m_mergeEntry, m_replaceEntry, m_removeRuntimeEntry});
-    menu(WidgetName::printersMenu, QStringLiteral("&Printers"))->addAction(m_printerSetsEntry);
+    outer->setMenuBar(m_menuBar);
 }
 
 // The window's size and place on its screen before it is first shown: as

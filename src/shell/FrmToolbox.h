@@ -125,6 +125,10 @@ private:
     void buildUi();
     QWidget *buildPanelColumn();
     void buildMenuBar();
+    // The status bar: pointer position, zoom, and where the last print went
+    // (FrmToolboxMenus.cpp).
+    QWidget *buildStatusBar();
+    void showPrinted(const QString &printer, const QString &outputFile, int pages);
     void placeOnScreen();
     void buildTimers();
     void buildTrayMenu();
@@ -150,7 +154,7 @@ private:
     DesignState designState() const;
     void startHistory();
     void recordEdit(const QString &gesture);
-    void showDesign(const DesignState &state);
+    void showDesign(const DesignState &state, std::optional<ElementRef> preferred = std::nullopt);
     // The LABEL frame shows the paper of a state (undo, redo).
     void showSheet(const QString &storedSheet);
     void showEditState();
@@ -222,6 +226,8 @@ private:
     QTimer *m_closingDelay = nullptr;
 
     QLabel *m_pointerReadout = nullptr;
+    QLabel *m_zoomStatus = nullptr;
+    QLabel *m_printStatus = nullptr;
     QScrollArea *m_panelColumn = nullptr;
     QScrollArea *m_surfaceArea = nullptr;
     QMenuBar *m_menuBar = nullptr;
@@ -247,6 +253,7 @@ private:
     QAction *m_undoEntry = nullptr;
     QAction *m_redoEntry = nullptr;
     QAction *m_zoomShown = nullptr;
+    QAction *m_cancelPlacingEntry = nullptr;
 };
 
 } // namespace tavrin

@@ -30,7 +30,7 @@ Result<LabelDocument> FrmToolbox::document() const
         return printer.error();
     m_databasePanel->writeRecord(document.label);
     if (m_surface)
-        document.objects = objectRows(m_surface->pools());
+        document.objects = objectRows(m_surface->pools(), m_surface->unit());
     return document;
 }
 
@@ -245,7 +245,7 @@ void FrmToolbox::publish()
     } else {
         request.label = label.error();
         if (m_surface)
-            request.objects = objectRows(m_surface->pools());
+            request.objects = objectRows(m_surface->pools(), m_surface->unit());
     }
     if (m_publishActions->publish(request) == PublishCommand::Outcome::LabelNameMissing)
         m_filePanel->askForName();

@@ -30,16 +30,22 @@ void FrmToolbox::startHistory()
     showEditState();
 }
 
+// An edit the panel refused or that changed nothing still leaves the panel
+// showing what the object holds.
 void FrmToolbox::recordEdit(const QString &gesture)
 {
     if (m_surface && m_history.record(designState(), gesture))
         showEditState();
+    else
+        m_objectPanel->showSelected();
 }
 
+// The object the undone edit changed stays selected while it is there.
 void FrmToolbox::undoEdit()
 {
+    const std::optional<ElementRef> edited = m_surface ? m_surface->OBJEKT : std::nullopt;
     if (const DesignState *state = m_history.undo())
-        showDesign(*state);
+        showDesign(*state, edited);
     showEditState();
 }
 
@@ -50,9 +56,10 @@ void FrmToolbox::redoEdit()
     showEditState();
 }
 
-// The surface shows the state's objects, with the object that was selected
-// in it selected again (while it is there) and shown in the panel.
-void FrmToolbox::showDesign(const DesignState &state)
+// The surface shows the state's objects, with the preferred object or else
+// the one that was selected in it selected again (while it is there) and
+// shown in the panel.
+void FrmToolbox::showDesign(const DesignState &state, std::optional<ElementRef> preferred)
 {
     if (!m_surface)
         return;
@@ -62,8 +69,9 @@ void FrmToolbox::showDesign(const DesignState &state)
     m_surface->pools().detach();
     m_surface->setAlsoSelected({});
     m_surface->syncElements();
-    if (state.selected && m_surface->pools().element(*state.selected).visible)
-        m_objectPanel->select(*state.selected);
+    const auto shown = [this](std::optional<ElementRef> ref) { return ref && m_surface->pools().element(*ref).visible; };
+    if (const std::optional<ElementRef> selected = shown(preferred) ? preferred : state.selected; shown(selected))
+        m_objectPanel->select(*selected);
     else
         m_objectPanel->clearSelection();
 }
@@ -76,10 +84,13 @@ void FrmToolbox::showSheet(const QString &storedSheet)
     m_labelFrame->sheetChoice()->showRecord(laidOut);
 }
 
+// After every change of the label (an edit, undo, redo, a label opened or
+// created) the panel shows the values of the object it names.
 void FrmToolbox::showEditState()
 {
     m_undoEntry->setEnabled(m_history.canUndo());
     m_redoEntry->setEnabled(m_history.canRedo());
+    m_objectPanel->showSelected();
 }
 
 bool FrmToolbox::mayDiscardChanges()

@@ -25,6 +25,7 @@ void FrmToolbox::buildPrinting()
     m_labelPrinter = new StoredLabelPrinter(m_database, m_settings, [this] { return m_printerPanel->currentPrinter(); }, this);
     connect(m_labelPrinter, &StoredLabelPrinter::commandFailed, this,
             [](const QString &message) { Prompter::current().warning(message); });
+    connect(m_labelPrinter, &StoredLabelPrinter::printed, this, &FrmToolbox::showPrinted);
     m_runtime->setBatchPrinter(&m_labelPrinter->batchPrinter());
 }
 
@@ -48,7 +49,7 @@ LabelDocument FrmToolbox::surfaceDocument(const QString &labelName) const
     document.label.lHeight = m_surface->labelHeight();
     document.label.frmScaleMode = scaleModeCode(m_surface->unit());
     m_labelFrame->sheetChoice()->writeRecord(document.label);
-    document.objects = objectRows(m_surface->pools());
+    document.objects = objectRows(m_surface->pools(), m_surface->unit());
     // Painting order: every object in the order of its stacking key.
     std::stable_sort(document.objects.begin(), document.objects.end(),
                      [](const LabelObjectRecord &a, const LabelObjectRecord &b) { return a.zOrder < b.zOrder; });

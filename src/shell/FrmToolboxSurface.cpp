@@ -89,6 +89,8 @@ void FrmToolbox::recreateSurface()
     connect(m_surface.data(), &FrmLayout::readoutChanged, m_pointerReadout, &QLabel::setText);
     connect(m_surface.data(), &FrmLayout::editGestureEnded, this, [this] { m_history.endGesture(); });
     connect(m_surface.data(), &FrmLayout::moveFinished, this, [this] { m_history.endGesture(); });
+    connect(m_surface.data(), &FrmLayout::resizeFinished, this, [this] { m_history.endGesture(); });
+    connect(m_surface.data(), &FrmLayout::followModeChanged, m_cancelPlacingEntry, &QAction::setEnabled);
 }
 
 // Millimetres <-> inches. The label keeps its size, converted; the objects on
@@ -127,6 +129,7 @@ void FrmToolbox::setZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, SurfaceZoom::kSmallest, SurfaceZoom::kLargest);
     m_zoomShown->setText(SurfaceZoom::percentText(m_zoom));
+    m_zoomStatus->setText(SurfaceZoom::percentText(m_zoom));
     if (m_surface)
         m_surface->setZoom(m_zoom);
 }

@@ -5,6 +5,7 @@
 #include "designer/BoxGuard.h"
 #include "designer/ColourSwatch.h"
 #include "designer/ElementView.h"
+#include "designer/FreePlace.h"
 #include "designer/FrmLayout.h"
 #include "designer/ObjectClipboard.h"
 #include "core/UnitText.h"
@@ -25,6 +26,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -228,20 +230,22 @@ void ObjectPanel::connectControls()
         if (m_fontName->lineEdit()->isModified())
             fontNameChosen();
     });
-    onBoxValue(m_fontSize, this, [this] {
-        if (!silenced())
-            applyToSelected();
-    });
-    for (QCheckBox *box : {m_autoSize, m_border, m_bold, m_italic, m_correctDrop, m_stretch, m_humanReadable})
-        connect(box, &QCheckBox::toggled, this, &ObjectPanel::barcodeSettingsChanged);
-    connect(m_barcodeText, &QLineEdit::editingFinished, this, &ObjectPanel::barcodeSettingsChanged);
+    onBoxValue(m_fontSize, this, [this] { barcodeSettingsChanged(PanelField::FontSize); });
+    const std::pair<QCheckBox *, PanelField> checks[] = {
+        {m_autoSize, PanelField::AutoSize}, {m_border, PanelField::Border},   {m_bold, PanelField::Bold},
+        {m_italic, PanelField::Italic},     {m_stretch, PanelField::Stretch}, {m_humanReadable, PanelField::HumanReadable}};
+    for (const auto &[box, field] : checks)
+        connect(box, &QCheckBox::toggled, this, [this, field = field] { barcodeSettingsChanged(field); });
+    connect(m_barcodeText, &QLineEdit::editingFinished, this, [this] { barcodeSettingsChanged(PanelField::BarcodeText); });
     connect(m_barcodeOptions, &BarcodeOptions::changed, this, &ObjectPanel::barcodeOptionsChanged);
     connect(m_alignment, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            applyToSelected();
+            applyToSelected(PanelField::Alignment);
     });
-    for (ColourSwatch *swatch : {m_backColour, m_foreColour})
-        connect(swatch, &QPushButton::pressed, this, [this, swatch] { pickColour(swatch); });
+    const std::pair<ColourSwatch *, PanelField> swatches[] = {{m_backColour, PanelField::BackColour},
+                                                              {m_foreColour, PanelField::ForeColour}};
+    for (const auto &[swatch, field] : swatches)
+        connect(swatch, &QPushButton::pressed, this, [this, swatch = swatch, field = field] { pickColour(swatch, field); });
 
     const std::pair<Geometry, QLineEdit *> boxes[] = {
         {Geometry::Height, m_height}, {Geometry::Width, m_width}, {Geometry::Top, m_top}, {Geometry::Left, m_left}};
@@ -267,7 +271,7 @@ void ObjectPanel::connectControls()
     connect(m_dragObject, &QPushButton::clicked, this, &ObjectPanel::startFollowMode);
     connect(m_rotateClockwise, &QToolButton::clicked, this, [this] { rotateSelected(Turn::Clockwise); });
     connect(m_rotateCounterClockwise, &QToolButton::clicked, this, [this] { rotateSelected(Turn::CounterClockwise); });
-    for (QLineEdit *box : {m_fontSize, m_height, m_width, m_top, m_left})
+    for (QLineEdit *box : {m_fontSize, m_height, m_width, m_top, m_left, m_barcodeText})
         box->installEventFilter(this);
 }
 
@@ -283,6 +287,7 @@ void ObjectPanel::attach(FrmLayout *surface)
     connect(surface, &FrmLayout::pointerMoved, this, &ObjectPanel::pointerMoved);
     connect(surface, &FrmLayout::textChangeRequested, this, &ObjectPanel::changeText);
     connect(surface, &FrmLayout::moveRequested, this, &ObjectPanel::moveObject);
+    connect(surface, &FrmLayout::resizeRequested, this, &ObjectPanel::resizeObject);
     connect(surface, &FrmLayout::nudgeRequested, this, &ObjectPanel::nudgeSelected);
     connect(surface, &FrmLayout::deleteRequested, this, &ObjectPanel::deleteObject);
 }
@@ -373,10 +378,11 @@ PanelValues ObjectPanel::values() const
 
 void ObjectPanel::showBarcodeSettings(const QString &text, bool humanReadable)
 {
-    const bool filling = std::exchange(m_filling, true);
+    const QScopedValueRollback<bool> filling(m_filling, true);
     m_barcodeText->setText(text);
     m_humanReadable->setChecked(humanReadable);
-    m_filling = filling;
+    // Such a barcode is the Code 39 of a label stored before types could be chosen.
+    m_barcodeOptions->setChoice(SymbolChoice::storedBeforeTypes());
 }
 
 // ---------------------------------------------------------------- tools
@@ -405,16 +411,45 @@ void ObjectPanel::place(ObjectTool tool)
     // A new barcode is never drawn the old way, which skips what Code 39 cannot encode.
     settings.choice.skipUnencodable = false;
     const Status filled = fillNewObject(s->pools(), *ref, tool, settings, sc);
+    // A new object takes the settings the panel shows.
     if (filled && (tool == ObjectTool::MultiLineText || tool == ObjectTool::Image || tool == ObjectTool::PictureBox))
-        applyToSelected();
-    if (tool == ObjectTool::Barcode) {
-        keepNewBarcodeClear(s->pools().element(*ref));
-        m_barcodeOptions->showProblem(filled.ok() ? QString() : filled.errorMessage());
-        s->syncElements();
-        return; // the frame shows what is wrong with the value
-    }
+        applyValues(panel);
+    putInFreePlace(*ref);
+    m_placing = *ref;
+    s->markSelection(true);
     s->syncElements();
-    showError(filled);
+    describeSelection();
+    if (tool == ObjectTool::Barcode)
+        m_barcodeOptions->showProblem(filled.ok() ? QString() : filled.errorMessage()); // the frame shows what is wrong
+    else
+        showError(filled);
+}
+
+void ObjectPanel::insert(ObjectTool tool)
+{
+    place(tool);
+    if (m_placing)
+        dropFollowingObject(false);
+}
+
+void ObjectPanel::cancelPlacing()
+{
+    FrmLayout *s = surface();
+    if (!s || !s->Selektovan2Move)
+        return;
+    if (!m_placing || s->OBJEKT != m_placing) {
+        dropFollowingObject(m_correctDrop->isChecked());
+        return;
+    }
+    {
+        // The placing gesture taken back: no step is left of it.
+        EditScope edit(*this, gestureOn(QStringLiteral("move")));
+        tavrin::deleteObject(s->pools().element(*m_placing));
+        s->syncElements();
+    }
+    m_placing.reset();
+    s->setFollowMode(false);
+    clearSelection();
 }
 
 void ObjectPanel::rotateSelected(Turn turn)
@@ -498,7 +533,6 @@ void ObjectPanel::alignSelected(Alignment alignment)
         alignedCorners(boxes, alignment, QSizeF(m_surface->labelWidth(), m_surface->labelHeight()));
     for (qsizetype i = 0; i < refs.size(); ++i)
         placeObject(refs[i], corners[i]);
-    showPosition();
 }
 
 void ObjectPanel::startFollowMode()
@@ -547,18 +581,29 @@ void ObjectPanel::select(ElementRef ref)
     m_filling = true;
     s->OBJEKT = ref;
     s->markSelection(true);
-    const PanelCopy copy = panelCopyOf(s->pools().element(ref), s->unit());
-    writePanel(copy);
-    if (ref.kind == PoolKind::BarCode)
-        showBarcodeOf(s->pools().element(ref));
+    showSelected();
     // A text is typed into; with any other kind the surface takes the keys
     // (arrows nudge, Delete deletes). The focus is the program's doing, not
     // the click's: a text tells the two apart.
-    if (ElementView *view = s->view(ref); view && copy.takesFocus && s->selection().size() == 1)
+    if (ElementView *view = s->view(ref); view && ref.kind == PoolKind::Text && s->selection().size() == 1)
         view->setFocus(Qt::OtherFocusReason);
     else
         s->setFocus(Qt::OtherFocusReason);
     describeSelection();
+}
+
+void ObjectPanel::showSelected()
+{
+    const LabelElement *e = selectedElement();
+    if (!e || !e->visible)
+        return;
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    writePanel(panelCopyOf(*e, m_surface->unit()));
+    if (m_surface->OBJEKT->kind == PoolKind::BarCode) {
+        m_barcodeText->setText(e->record.oValue);
+        m_humanReadable->setChecked(e->record.oHumanRead != 0);
+        showBarcodeOf(*e);
+    }
 }
 
 void ObjectPanel::writePanel(const PanelCopy &copy)
@@ -568,10 +613,8 @@ void ObjectPanel::writePanel(const PanelCopy &copy)
     if (copy.foreColour)
         m_foreColour->setColour(colourFromValue(*copy.foreColour));
     m_border->setChecked(copy.border);
-    if (copy.heightText)
-        m_height->setText(*copy.heightText);
-    if (copy.widthText)
-        m_width->setText(*copy.widthText);
+    m_height->setText(copy.heightText);
+    m_width->setText(copy.widthText);
     if (copy.fontName)
         m_fontName->setCurrentText(*copy.fontName);
     if (copy.fontSizeText)
@@ -647,7 +690,8 @@ void ObjectPanel::changeText(ElementRef ref, const QString &text)
 }
 
 // A selected object takes the others selected with it, by the same
-// distance; none of them goes past the surface's top or left edge.
+// distance; none of them goes past the label's top or left edge (one that
+// lies beyond it already goes no further).
 void ObjectPanel::moveObject(ElementRef ref, const QPointF &topLeft)
 {
     if (!m_surface)
@@ -659,24 +703,37 @@ void ObjectPanel::moveObject(ElementRef ref, const QPointF &topLeft)
     QPointF shift = topLeft - QPointF(dragged.oLeft, dragged.oTop);
     for (const ElementRef &other : moving) {
         const LabelObjectRecord &r = m_surface->pools().element(other).record;
-        shift = QPointF(std::max(shift.x(), -r.oLeft), std::max(shift.y(), -r.oTop));
+        shift = QPointF(std::max(shift.x(), std::min(0.0, -r.oLeft)), std::max(shift.y(), std::min(0.0, -r.oTop)));
     }
     for (const ElementRef &other : moving) {
         const LabelObjectRecord &r = m_surface->pools().element(other).record;
         placeObject(other, QPointF(r.oLeft, r.oTop) + shift);
     }
-    if (moving.size() > 1)
-        showPosition();
-    else if (m_surface->OBJEKT == ref)
-        writePosition();
 }
 
-// The position boxes show where the selected object lies, and nothing acts
-// on the object: the scroll bars' steps would move it alone out of line.
-void ObjectPanel::showPosition()
+// A barcode's height changes freely and its width follows its modules (the
+// other way round once it is turned): it is drawn anew for the new height.
+void ObjectPanel::resizeObject(ElementRef ref, const QRectF &box)
 {
-    const QScopedValueRollback<bool> filling(m_filling, true);
-    writePosition();
+    if (!m_surface)
+        return;
+    // The steps of one resize are one edit, up to the release.
+    EditScope edit(*this, gestureOn(QStringLiteral("resize"), ref));
+    LabelElement &e = m_surface->pools().element(ref);
+    LabelObjectRecord &r = e.record;
+    const bool barcode = ref.kind == PoolKind::BarCode;
+    const bool turned = r.oRotation % 2 == 1;
+    if (!barcode || turned) {
+        r.oLeft = box.left();
+        r.oWidth = box.width();
+    }
+    if (!barcode || !turned) {
+        r.oTop = box.top();
+        r.oHeight = box.height();
+    }
+    if (barcode && m_surface->OBJEKT == ref)
+        redrawSelectedBarcode(e, panelValuesOf(e));
+    m_surface->refreshElement(ref);
 }
 
 void ObjectPanel::placeObject(ElementRef ref, const QPointF &topLeft)
@@ -717,36 +774,27 @@ void ObjectPanel::pointerMoved(const QPointF &point)
     if (m_surface->Selektovan2Move) {
         followPointer(e->record, point, m_surface->unit());
         refreshSelected();
+        showSelected();
     }
-    writePosition();
-}
-
-// The position boxes and their scroll bars show where the selected object
-// lies; each write acts on the object again through the box's handler.
-void ObjectPanel::writePosition()
-{
-    const LabelElement *e = selectedElement();
-    if (!e)
-        return;
-    const ScaleMode unit = m_surface->unit();
-    m_top->setText(formatFixed(e->record.oTop, 2));
-    m_left->setText(formatFixed(e->record.oLeft, 2));
-    setScroll(m_scTop, scrollValue(e->record.oTop, unit));
-    setScroll(m_scLeft, scrollValue(e->record.oLeft, unit));
 }
 
 void ObjectPanel::surfacePressed()
 {
+    if (m_surface && m_surface->Selektovan2Move)
+        dropFollowingObject(m_correctDrop->isChecked());
+}
+
+void ObjectPanel::dropFollowingObject(bool correct)
+{
     FrmLayout *s = surface();
-    if (!s || !s->Selektovan2Move)
-        return;
     s->setFollowMode(false);
+    m_placing.reset();
     LabelElement *e = selectedElement();
     if (!e)
         return;
     {
         EditScope edit(*this, gestureOn(QStringLiteral("move")));
-        dropObject(*e, m_correctDrop->isChecked(), s->unit());
+        dropObject(*e, correct, s->unit());
         refreshSelected();
     }
     Q_EMIT editGestureEnded();
@@ -762,7 +810,13 @@ void ObjectPanel::objectDoubleClicked(ElementRef ref)
 
 // ---------------------------------------------------------------- panel handlers
 
-void ObjectPanel::applyToSelected()
+void ObjectPanel::applyToSelected(PanelField field)
+{
+    if (const LabelElement *e = selectedElement())
+        applyValues(withField(panelValuesOf(*e), values(), field));
+}
+
+void ObjectPanel::applyValues(const PanelValues &panel)
 {
     if (!m_started)
         return;
@@ -771,30 +825,24 @@ void ObjectPanel::applyToSelected()
         return;
     EditScope edit(*this, QString());
     const PixelScale sc = scale();
-    applyPanel(*e, values(), sc);
+    applyPanel(*e, panel, sc);
     refreshSelected();
-    // The size boxes round the object's size to one decimal: their handlers
-    // set it again from the text.
-    m_width->setText(formatFixed(e->record.oWidth, 1));
-    m_height->setText(formatFixed(e->record.oHeight, 1));
-    setScroll(m_scW, scrollValue(e->record.oWidth, sc.unit));
-    setScroll(m_scH, scrollValue(e->record.oHeight, sc.unit));
 }
 
 // A change of a check box, of the font name, of the barcode value or of the
 // human-readable box: a selected barcode is drawn anew, anything else takes
-// the whole panel.
-void ObjectPanel::barcodeSettingsChanged()
+// that one value.
+void ObjectPanel::barcodeSettingsChanged(PanelField field)
 {
     if (silenced())
         return;
     EditScope edit(*this, QString());
     LabelElement *e = selectedElement();
     if (e && m_surface->OBJEKT->kind == PoolKind::BarCode) {
-        redrawSelectedBarcode(*e);
+        redrawSelectedBarcode(*e, withField(panelValuesOf(*e), values(), field));
         return;
     }
-    applyToSelected();
+    applyToSelected(field);
 }
 
 // A new type or option changes only a selected barcode; otherwise it waits
@@ -804,35 +852,17 @@ void ObjectPanel::barcodeOptionsChanged()
     if (silenced())
         return;
     if (LabelElement *e = selectedElement(); e && m_surface->OBJEKT->kind == PoolKind::BarCode)
-        redrawSelectedBarcode(*e);
+        redrawSelectedBarcode(*e, withField(panelValuesOf(*e), values(), PanelField::SymbolChoice));
 }
 
 // A value the type cannot carry leaves the barcode without bars; the frame
 // says why.
-void ObjectPanel::redrawSelectedBarcode(LabelElement &element)
+void ObjectPanel::redrawSelectedBarcode(LabelElement &element, const PanelValues &panel)
 {
     EditScope edit(*this, QString());
-    const Status drawn = redrawBarcode(element, values(), scale());
+    const Status drawn = redrawBarcode(element, panel, scale());
     m_barcodeOptions->showProblem(drawn.ok() ? QString() : drawn.errorMessage());
     refreshSelected();
-    showSizeOf(element);
-}
-
-// A redrawn barcode is fitted to its symbol: the size boxes show its new
-// size, except the one being typed into.
-void ObjectPanel::showSizeOf(const LabelElement &element)
-{
-    const PanelCopy copy = panelCopyOf(element, m_surface->unit());
-    const bool filling = std::exchange(m_filling, true);
-    if (copy.heightText && !m_height->hasFocus()) {
-        m_height->setText(*copy.heightText);
-        setScroll(m_scH, copy.scHeight);
-    }
-    if (copy.widthText && !m_width->hasFocus()) {
-        m_width->setText(*copy.widthText);
-        setScroll(m_scW, copy.scWidth);
-    }
-    m_filling = filling;
 }
 
 // The barcode frame shows a selected barcode's type, options and fault.
@@ -844,16 +874,31 @@ void ObjectPanel::showBarcodeOf(const LabelElement &element)
     m_barcodeOptions->showProblem(barcodeProblem(element.record));
 }
 
-// The tool puts a new object at a fixed corner; a barcode whose quiet zone
-// would begin before the label's edge there is moved onto the label.
-void ObjectPanel::keepNewBarcodeClear(LabelElement &element)
+// A new object goes where it covers nothing, on the part of the label the
+// window shows, a barcode with its quiet zone; on a full label, at the
+// label's corner.
+void ObjectPanel::putInFreePlace(ElementRef ref)
 {
-    const std::optional<QRectF> zone = quietZoneArea(element, m_surface->unit());
-    if (!zone)
-        return;
-    const QRectF label = m_surface->surfaceGeometry().labelRect();
-    element.record.oLeft += std::max(0.0, label.left() - zone->left());
-    element.record.oTop += std::max(0.0, label.top() - zone->top());
+    LabelElement &e = m_surface->pools().element(ref);
+    LabelObjectRecord &r = e.record;
+    const QRectF box(r.oLeft, r.oTop, r.oWidth, r.oHeight);
+    QMarginsF room;
+    if (const std::optional<QRectF> zone = quietZoneArea(e, m_surface->unit()))
+        room = QMarginsF(std::max(0.0, box.left() - zone->left()), std::max(0.0, box.top() - zone->top()),
+                         std::max(0.0, zone->right() - box.right()), std::max(0.0, zone->bottom() - box.bottom()));
+    const ScaleMode unit = m_surface->unit();
+    // What lies on the label already, a barcode with its quiet zone.
+    QList<QRectF> taken;
+    for (const ElementRef &other : m_surface->pools().paintingOrder()) {
+        const LabelElement &o = m_surface->pools().element(other);
+        if (other != ref)
+            taken << quietZoneArea(o, unit).value_or(QRectF(o.record.oLeft, o.record.oTop, o.record.oWidth, o.record.oHeight));
+    }
+    const QSizeF label(m_surface->labelWidth(), m_surface->labelHeight());
+    const QPointF corner = freePlace(box.size(), room, label, m_surface->visibleLabelArea(), taken, placingStep(unit))
+                               .value_or(QPointF(room.left(), room.top()));
+    r.oLeft = corner.x();
+    r.oTop = corner.y();
 }
 
 void ObjectPanel::fontNameChosen()
@@ -865,7 +910,7 @@ void ObjectPanel::fontNameChosen()
     const QString family = installedFontFamily(m_fontName->currentText());
     if (family != m_fontName->currentText())
         m_fontName->setCurrentText(family);
-    barcodeSettingsChanged();
+    barcodeSettingsChanged(PanelField::FontName);
 }
 
 void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
@@ -881,7 +926,7 @@ void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
     EditScope edit(*this, QString());
     tavrin::setGeometry(e->record, field, *value);
     if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width)) {
-        redrawSelectedBarcode(*e);
+        redrawSelectedBarcode(*e, panelValuesOf(*e));
         return;
     }
     refreshSelected();
@@ -896,7 +941,7 @@ void ObjectPanel::scrollBarChanged(int value, QLineEdit *box)
     box->setText(scrollBoxText(value, scale().unit));
 }
 
-void ObjectPanel::pickColour(ColourSwatch *swatch)
+void ObjectPanel::pickColour(ColourSwatch *swatch, PanelField field)
 {
     const QColor before = swatch->colour();
     swatch->setRaised(true);
@@ -908,7 +953,8 @@ void ObjectPanel::pickColour(ColourSwatch *swatch)
     }
     m_lastChosenColour = *chosen;
     swatch->setColour(*chosen);
-    applyToSelected();
+    // A barcode is drawn anew with its text line's colour.
+    barcodeSettingsChanged(field);
 }
 
 void ObjectPanel::choosePicture()
@@ -933,7 +979,18 @@ void ObjectPanel::choosePicture()
 
 bool ObjectPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && !m_filling) {
+    // Once a box's value is written, undo and redo are the label's: the box
+    // keeps them only for what is being typed into it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool history = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
+        if (history && !static_cast<QLineEdit *>(watched)->isModified()) {
+            event->ignore();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn && !m_filling && watched != m_barcodeText) {
         // The whole text is selected once the click that gave the focus is done.
         auto *box = static_cast<QLineEdit *>(watched);
         QTimer::singleShot(0, box, &QLineEdit::selectAll);

@@ -48,8 +48,15 @@ public:
     // The panel is being filled from an object: its change handlers are silent.
     bool isFilling() const { return m_filling; }
 
-    // The placing tools and "Delete Object" of the main window.
+    // The placing tools and "Delete Object" of the main window. A new object
+    // appears at a free place on the visible part of the label, selected,
+    // and follows the pointer until a click on the surface drops it.
     void place(ObjectTool tool);
+    // The Insert menu: a new object at a free place, dropped there at once.
+    void insert(ObjectTool tool);
+    // Esc while an object follows the pointer: a new one is taken away again
+    // (no undo step is left), one moved with "Drag Object" stays where it is.
+    void cancelPlacing();
     // Deletes the selected objects.
     void deleteObject();
     // The selected objects on the system clipboard; cut deletes them too.
@@ -73,8 +80,12 @@ public:
     // Reports the selected object's name and bound field, and ends the
     // filling of the panel.
     void describeSelection();
-    // Writes the panel into the selected object (not a barcode).
-    void applyToSelected();
+    // Writes one value of the panel into the selected object (not a barcode).
+    void applyToSelected(PanelField field);
+    // The panel shows the values the selected object holds; nothing changes
+    // while nothing is selected (the panel then holds the settings of the
+    // next object placed). No object changes.
+    void showSelected();
     // Picks a picture file for the selected image or picture box.
     void choosePicture();
     // A column of the external table becomes the selected object's value field.
@@ -86,6 +97,8 @@ public:
     // object nudged by scroll steps of the position boxes (never below 0).
     void changeText(ElementRef ref, const QString &text);
     void moveObject(ElementRef ref, const QPointF &topLeft);
+    // An object's new box from its handles, in the label's unit.
+    void resizeObject(ElementRef ref, const QRectF &box);
     void nudgeSelected(int stepsRight, int stepsDown);
 
     PanelValues values() const;
@@ -151,26 +164,27 @@ private:
     QWidget *boxesWithScrolls(const QString &firstCaption, QLineEdit *first, QScrollBar *firstBar,
                               const QString &secondCaption, QLineEdit *second, QScrollBar *secondBar, QWidget *parent);
     void connectControls();
-    void barcodeSettingsChanged();
+    void applyValues(const PanelValues &panel);
+    void barcodeSettingsChanged(PanelField field);
     void barcodeOptionsChanged();
-    void redrawSelectedBarcode(LabelElement &element);
-    void showSizeOf(const LabelElement &element);
+    void redrawSelectedBarcode(LabelElement &element, const PanelValues &panel);
     void showBarcodeOf(const LabelElement &element);
-    void keepNewBarcodeClear(LabelElement &element);
+    void putInFreePlace(ElementRef ref);
+    void dropFollowingObject(bool correct);
     void fontNameChosen();
     void geometryBoxChanged(Geometry field, QLineEdit *box);
     void scrollBarChanged(int value, QLineEdit *box);
-    void pickColour(ColourSwatch *swatch);
+    void pickColour(ColourSwatch *swatch, PanelField field);
     void pointerMoved(const QPointF &point);
     void surfacePressed();
     void objectDoubleClicked(ElementRef ref);
-    void writePosition();
-    void showPosition();
     void placeObject(ElementRef ref, const QPointF &topLeft);
     static void setScroll(QScrollBar *bar, std::optional<int> value);
     void writePanel(const PanelCopy &copy);
 
     QPointer<FrmLayout> m_surface;
+    // The object just placed while it follows the pointer.
+    std::optional<ElementRef> m_placing;
     QColor m_lastChosenColour = Qt::black;
     bool m_filling = false;
     int m_editDepth = 0;

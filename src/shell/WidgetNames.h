@@ -43,6 +43,28 @@ inline const QString zoomInEntry = QStringLiteral("zoomInEntry");
 inline const QString zoomOutEntry = QStringLiteral("zoomOutEntry");
 inline const QString realSizeEntry = QStringLiteral("realSizeEntry");
 inline const QString fitEntry = QStringLiteral("fitEntry");
+inline const QString newEntry = QStringLiteral("newEntry");
+inline const QString saveAsEntry = QStringLiteral("saveAsEntry");
+inline const QString deleteLabelEntry = QStringLiteral("deleteLabelEntry");
+inline const QString quitEntry = QStringLiteral("quitEntry");
+inline const QString deleteObjectEntry = QStringLiteral("deleteObjectEntry");
+inline const QString clearContainerEntry = QStringLiteral("clearContainerEntry");
+inline const QString insertMenu = QStringLiteral("insertMenu");
+inline const QString cancelPlacingEntry = QStringLiteral("cancelPlacingEntry");
+inline const QString bringToFrontEntry = QStringLiteral("bringToFrontEntry");
+inline const QString sendToBackEntry = QStringLiteral("sendToBackEntry");
+inline const QString rotateClockwiseEntry = QStringLiteral("rotateClockwiseEntry");
+inline const QString rotateCounterClockwiseEntry = QStringLiteral("rotateCounterClockwiseEntry");
+inline const QString dragObjectEntry = QStringLiteral("dragObjectEntry");
+inline const QString switchUnitEntry = QStringLiteral("switchUnitEntry");
+inline const QString publishEntry = QStringLiteral("publishEntry");
+inline const QString helpMenu = QStringLiteral("helpMenu");
+inline const QString aboutEntry = QStringLiteral("aboutEntry");
+inline const QString statusBar = QStringLiteral("statusBar");
+inline const QString zoomStatus = QStringLiteral("zoomStatus");
+inline const QString printStatus = QStringLiteral("printStatus");
+// "insertTextEntry", "insertBarcodeEntry", ...: one per placing tool.
+inline QString insertEntry(const char *kind) { return QStringLiteral("insert%1Entry").arg(QLatin1String(kind)); }
 
 // Timers.
 inline const QString startupDelay = QStringLiteral("startupDelay");

@@ -95,11 +95,12 @@ struct Designer {
     void typeBox(int index, const QString &text) const { type(box(index), text); }
     void typeFontName(const QString &name) const { type(find<QComboBox>(QStringLiteral("ComboBox1"))->lineEdit(), name); }
 
-    // Surface points in the label's unit, as pixels of the surface window.
-    QPoint pixel(QPointF surfacePoint) const
+    // Points counted from the label's corner in the label's unit, as pixels
+    // of the surface window.
+    QPoint pixel(QPointF labelPoint) const
     {
         const SurfaceGeometry &g = surface()->surfaceGeometry();
-        return QPoint(qRound(g.toPixels(surfacePoint.x())), qRound(g.toPixels(surfacePoint.y())));
+        return (g.labelCornerPixels() + QPointF(g.toPixels(labelPoint.x()), g.toPixels(labelPoint.y()))).toPoint();
     }
     // The pointer is moved there from a pixel away: a move onto the point where
     // it already is would not reach the surface.

@@ -56,7 +56,7 @@ ElementRef placeBarcode(Designer &d, const QString &value)
     d.tool(4);
     const ElementRef ref = *d.surface()->OBJEKT;
     const SurfaceGeometry &g = d.surface()->surfaceGeometry();
-    d.clickSurface(QPointF(g.margin() / 2, g.labelRect().center().y()));
+    d.clickSurface(QPointF(-g.margin() / 2, g.labelHeight() / 2));
     d.clickObject(ref);
     return ref;
 }
@@ -331,7 +331,7 @@ private Q_SLOTS:
         const ElementRef code39 = placeBarcode(d, QStringLiteral("SAVED"));
         QCOMPARE(d.element(qr).record.oReserved, QStringLiteral("qr;ec=Q;x=0.6"));
         QCOMPARE(d.element(code39).record.oReserved, QStringLiteral("code39;check")); // S+A+V+E+D = 96: "A"
-        const QList<LabelObjectRecord> before = objectRows(d.pools());
+        const QList<LabelObjectRecord> before = objectRows(d.pools(), d.unit());
         const QList<QByteArray> qrRows = d.element(qr).symbol->rows;
 
         d.save(QStringLiteral("Typed"));
@@ -344,7 +344,7 @@ private Q_SLOTS:
 
         d.link(QStringLiteral("btnAction(2)"));
         QVERIFY(d.open(QStringLiteral("Typed")));
-        QCOMPARE(objectRows(d.pools()).size(), before.size());
+        QCOMPARE(objectRows(d.pools(), d.unit()).size(), before.size());
         for (const ElementRef ref : d.shown()) {
             const LabelElement &e = d.element(ref);
             QVERIFY(e.symbol);
@@ -374,9 +374,9 @@ private Q_SLOTS:
         QCOMPARE(view->toolTip(), QString());
         // The box holds the quiet zones: it may start at the label's edge, not before.
         const double left = d.element(bar).record.oLeft;
-        QVERIFY(left >= d.surface()->surfaceGeometry().labelRect().left());
+        QVERIFY(left > 0);
 
-        d.typeBox(6, formatFixed(d.surface()->surfaceGeometry().labelRect().left() - 1, 2));
+        d.typeBox(6, QStringLiteral("0"));
         QVERIFY2(view->toolTip().contains(QStringLiteral("edge")), qPrintable(view->toolTip()));
 
         d.typeBox(6, QStringLiteral("30"));

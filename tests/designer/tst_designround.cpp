@@ -2,6 +2,7 @@
 // stored column and the object's widget come back as they were.
 
 #include "DesignerFixture.h"
+#include "designer/PanelLogic.h"
 #include "designer/ObjectEditing.h"
 #include "core/UnitText.h"
 #include "label/LabelSaving.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         const double step = inches ? 0.01 : 0.1;
         const QPointF pointer = inches ? QPointF(4.0, 2.8) : QPointF(100, 70); // beside the new object
         d.moveTo(pointer);
-        const QPointF at = d.surface()->surfaceGeometry().toUnits(QPointF(d.pixel(pointer)));
+        const QPointF at = d.surface()->surfaceGeometry().toLabel(QPointF(d.pixel(pointer)));
         LabelElement &e = d.element(ref);
         QVERIFY2(qAbs(e.record.oLeft - (at.x() + followDistance(unit))) <= step, qPrintable(QString::number(e.record.oLeft)));
         QVERIFY(qAbs(e.record.oTop - (at.y() + followDistance(unit))) <= step);
@@ -178,7 +179,7 @@ private Q_SLOTS:
             QCOMPARE(r.oReserved, QStringLiteral("code39"));
         }
 
-        const QList<LabelObjectRecord> before = objectRows(d.pools());
+        const QList<LabelObjectRecord> before = objectRows(d.pools(), d.unit());
         QCOMPARE(before.size(), 1);
         const QRect geometry = d.view(ref)->geometry();
         const QImage look = d.view(ref)->grab().toImage();
@@ -197,14 +198,14 @@ private Q_SLOTS:
         QVERIFY(d.open(QStringLiteral("Design")));
         QCOMPARE(d.shown().size(), 1);
         const ElementRef back = d.shown().first();
-        compareColumns(objectRows(d.pools()).first(), before.first());
+        compareColumns(objectRows(d.pools(), d.unit()).first(), before.first());
         QCOMPARE(d.view(back)->geometry(), geometry);
         QVERIFY(d.view(back)->grab().toImage() == look);
 
         // Selecting it shows its values in the panel.
         d.clickObject(back);
-        QCOMPARE(d.box(5)->text(), formatFixed(*readNumber(top), 2));
-        QCOMPARE(d.box(6)->text(), formatFixed(*readNumber(left), 2));
+        QCOMPARE(d.box(5)->text(), geometryText(*readNumber(top), unit));
+        QCOMPARE(d.box(6)->text(), geometryText(*readNumber(left), unit));
         QCOMPARE(d.check(2)->isChecked(), r.oBorder == 1);
         if (text) {
             QCOMPARE(d.find<QComboBox>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("DejaVu Serif"));
@@ -215,7 +216,7 @@ private Q_SLOTS:
             QCOMPARE(d.find<ColourSwatch>(QStringLiteral("ColorPick(0)"))->colour(), kYellow);
         }
         if (kind == PoolKind::BarCode)
-            QCOMPARE(d.box(3)->text(), formatFixed(*readNumber(height), 2));
+            QCOMPARE(d.box(3)->text(), geometryText(*readNumber(height), unit));
         QCOMPARE(d.scroll("scTop")->value(), qRound(*readNumber(top) / step));
         QCOMPARE(d.caption("Label3"), QStringLiteral("CUSTOMER"));
     }

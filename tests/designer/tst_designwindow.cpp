@@ -2,6 +2,8 @@
 // through the main window and the design surface.
 
 #include "DesignerFixture.h"
+#include "designer/PanelLogic.h"
+#include "label/StoredPosition.h"
 #include "designer/ObjectEditing.h"
 #include "core/Numbers.h"
 #include "core/UnitText.h"
@@ -33,8 +35,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("corner");
         QTest::addColumn<double>("distance");
         QTest::addColumn<QPointF>("pointer");
-        QTest::newRow("mm") << ScaleMode::Millimetres << 5.0 << 1.0 << QPointF(60.3, 40.7);
-        QTest::newRow("inches") << ScaleMode::Inches << 0.5 << 0.1 << QPointF(2.41, 1.73);
+        // On an empty label the first free place is the label's corner.
+        QTest::newRow("mm") << ScaleMode::Millimetres << 0.0 << 1.0 << QPointF(60.3, 40.7);
+        QTest::newRow("inches") << ScaleMode::Inches << 0.0 << 0.1 << QPointF(2.41, 1.73);
     }
     void textToolFollowAndDrop()
     {
@@ -53,20 +56,17 @@ private Q_SLOTS:
         QCOMPARE(e.record.oLeft, corner);
         QCOMPARE(e.record.oTop, corner);
         QVERIFY(d.view(text)->isVisible());
-        // Placing names nothing in the Database frame.
-        QCOMPARE(d.caption("Label5"), QString());
+        // The placed object is the selected one.
+        QCOMPARE(d.caption("Label5"), QStringLiteral("Text1.0"));
 
         d.moveTo(pointer);
-        const QPointF at = d.surface()->surfaceGeometry().toUnits(QPointF(d.pixel(pointer)));
-        // The object follows d right of and below the pointer and settles on
-        // whole scroll steps, which the boxes show.
+        const QPointF at = d.surface()->surfaceGeometry().toLabel(QPointF(d.pixel(pointer)));
+        // The object follows d right of and below the pointer, which the boxes show.
         QVERIFY(qAbs(e.record.oLeft - (at.x() + distance)) <= step);
         QVERIFY(qAbs(e.record.oTop - (at.y() + distance)) <= step);
-        QCOMPARE(e.record.oLeft, d.scroll("scLeft")->value() * step);
-        QCOMPARE(e.record.oTop, d.scroll("scTop")->value() * step);
-        QCOMPARE(d.box(6)->text(), sizeBoxText(e.record.oLeft));
-        QCOMPARE(d.box(5)->text(), sizeBoxText(e.record.oTop));
-        const QPointF shownAt = d.surface()->surfaceGeometry().toUnits(QPointF(d.view(text)->pos()));
+        QCOMPARE(d.box(6)->text(), geometryText(e.record.oLeft, unit));
+        QCOMPARE(d.box(5)->text(), geometryText(e.record.oTop, unit));
+        const QPointF shownAt = d.surface()->surfaceGeometry().toLabel(QPointF(d.view(text)->pos()));
         QVERIFY(qAbs(shownAt.x() - e.record.oLeft) < d.surface()->surfaceGeometry().toUnits(1));
 
         d.toggle(5); // "Correct position after drop"
@@ -139,19 +139,19 @@ private Q_SLOTS:
         QCOMPARE(d.scroll("scH")->value(), 72); // 72.5 rounds to the even 72
         QVERIFY(!d.main->objectPanel().isFilling());
 
-        // An image leaves the size boxes and their scroll bars as they were.
+        // An image shows its own size.
         d.clickObject(image);
         QCOMPARE(d.caption("Label5"), QStringLiteral("Image1.0"));
         QCOMPARE(d.caption("Label3"), QString());
-        QCOMPARE(d.box(3)->text(), QStringLiteral("7.25"));
-        QCOMPARE(d.scroll("scH")->value(), 72);
-        QCOMPARE(d.box(5)->text(), formatFixed(d.element(image).record.oTop, 2));
+        QCOMPARE(d.box(3)->text(), geometryText(d.element(image).record.oHeight, d.unit()));
+        QCOMPARE(d.scroll("scH")->value(), *scrollValue(d.element(image).record.oHeight, d.unit()));
+        QCOMPARE(d.box(5)->text(), geometryText(d.element(image).record.oTop, d.unit()));
 
         // A barcode leaves the Value box as it was, and shows its size as 0.00.
         d.clickObject(barcode);
-        QCOMPARE(d.find<QLineEdit>(QStringLiteral("bcText"))->text(), QStringLiteral("TYPED LATER"));
+        QCOMPARE(d.find<QLineEdit>(QStringLiteral("bcText"))->text(), QStringLiteral("FIRST"));
         QCOMPARE(d.element(barcode).record.oValue, QStringLiteral("FIRST"));
-        QCOMPARE(d.box(3)->text(), formatFixed(d.element(barcode).record.oHeight, 2));
+        QCOMPARE(d.box(3)->text(), geometryText(d.element(barcode).record.oHeight, d.unit()));
 
         // Esc in a text: no selection, green corner with the focus, blank captions, white BackColor.
         d.nextColour = QColor(Qt::red);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QTest::keyClick(scLeft, Qt::Key_Right);
         QTest::keyClick(scLeft, Qt::Key_Right);
         QCOMPARE(r.oLeft, (qRound(left / step) + 2) * step);
-        QCOMPARE(d.box(6)->text(), sizeBoxText(r.oLeft));
+        QCOMPARE(d.box(6)->text(), geometryText(r.oLeft, unit));
         QTest::keyClick(scLeft, Qt::Key_Left);
         QCOMPARE(r.oLeft, (qRound(left / step) + 1) * step);
         QTest::keyClick(d.scroll("scH"), Qt::Key_Right);
@@ -208,7 +208,9 @@ private Q_SLOTS:
         QCOMPARE(r.oTop, (topSteps + 1) * step);
         // The widget follows.
         QCOMPARE(d.view(text)->pos(),
-                 ElementPainter::deviceRect(r, unit, d.surface()->surfaceGeometry().dpi()).toAlignedRect().topLeft());
+                 ElementPainter::deviceRect(r, unit, d.surface()->surfaceGeometry().dpi(), d.surface()->surfaceGeometry().labelCornerPixels())
+                     .toAlignedRect()
+                     .topLeft());
     }
 
     void stackingKeys()
@@ -321,7 +323,8 @@ private Q_SLOTS:
         d.typeBox(2, QStringLiteral("15"));
         QCOMPARE(d.element(text).record.oTextSize, 15.0);
 
-        // An image: font and alignment change nothing; Border also applies "Picture stretch".
+        // An image: font and alignment change nothing; Border writes the border
+        // only, whatever "Picture stretch" shows.
         d.clickObject(image);
         d.toggle(6); // Picture stretch off
         QVERIFY(!d.element(image).record.oStretch);
@@ -333,7 +336,7 @@ private Q_SLOTS:
         d.check(6)->blockSignals(false);
         d.toggle(2);
         QCOMPARE(d.element(image).record.oBorder, 1);
-        QVERIFY(!d.element(image).record.oStretch);
+        QVERIFY(d.element(image).record.oStretch);
 
         // A barcode: size and colours wait for the next redraw ...
         d.clickObject(barcode);
@@ -371,9 +374,10 @@ private Q_SLOTS:
         QVERIFY(!d.element(image).picture.isNull());
 
         // A cancelled colour dialog leaves the swatch as it was.
+        const QColor shown = d.find<ColourSwatch>(QStringLiteral("ColorPick(2)"))->colour();
         d.nextColour.reset();
         d.press(QStringLiteral("ColorPick(2)"));
-        QCOMPARE(d.find<ColourSwatch>(QStringLiteral("ColorPick(2)"))->colour(), QColor(Qt::red));
+        QCOMPARE(d.find<ColourSwatch>(QStringLiteral("ColorPick(2)"))->colour(), shown);
     }
 
     void badInputKeepsTheOldValue_data()
@@ -416,7 +420,8 @@ private Q_SLOTS:
         d.save(QStringLiteral("Sane"));
         const QList<LabelObjectRecord> rows = storedLabel(QStringLiteral("Sane")).objects;
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(value(rows.first()), before);
+        // A stored position counts from the surface's corner.
+        QCOMPARE(value(rows.first()), box >= 5 ? storedPosition(before, d.unit()) : before);
     }
 
     void aTypedNumberActsWhenTheBoxIsLeft()
@@ -427,8 +432,9 @@ private Q_SLOTS:
         d.clickObject(text);
         QLineEdit *top = d.box(5);
         top->selectAll();
+        const double placed = d.element(text).record.oTop;
         QTest::keyClicks(top, QStringLiteral("33"));
-        QCOMPARE(d.element(text).record.oTop, 5.0); // not at 3, then 33, while typing
+        QCOMPARE(d.element(text).record.oTop, placed); // not at 3, then 33, while typing
         QTest::keyClick(top, Qt::Key_Return);
         QCOMPARE(d.element(text).record.oTop, 33.0);
         // A value the program writes acts at once.
@@ -447,7 +453,7 @@ private Q_SLOTS:
         d.typeBox(5, QStringLiteral("12,5"));
         QCOMPARE(d.element(text).record.oTop, 12.5);
         d.clickObject(text);
-        QCOMPARE(d.box(5)->text(), QStringLiteral("12,50"));
+        QCOMPARE(d.box(5)->text(), QStringLiteral("12,5"));
         d.typeBox(6, QStringLiteral("7.5")); // a C-locale number is read too
         QCOMPARE(d.element(text).record.oLeft, 7.5);
     }

@@ -110,13 +110,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, edit);
         Label label;
-        const QList<LabelObjectRecord> before = objectRows(label.pools);
+        const QList<LabelObjectRecord> before = objectRows(label.pools, ScaleMode::Millimetres);
         EditHistory history;
         history.start(label.state());
         QVERIFY(!history.canUndo());
 
         edits().at(edit)(label);
-        const QList<LabelObjectRecord> after = objectRows(label.pools);
+        const QList<LabelObjectRecord> after = objectRows(label.pools, ScaleMode::Millimetres);
         QVERIFY2(after != before, "the edit changed nothing that is saved");
         QVERIFY(history.record(label.state()));
         QVERIFY(history.hasChanges(label.state()));
@@ -126,12 +126,12 @@ private Q_SLOTS:
 
         const DesignState *undone = history.undo();
         QVERIFY(undone);
-        QCOMPARE(objectRows(undone->pools), before);
+        QCOMPARE(objectRows(undone->pools, ScaleMode::Millimetres), before);
         QVERIFY(!history.hasChanges(*undone));
         QVERIFY(history.canRedo());
         const DesignState *redone = history.redo();
         QVERIFY(redone);
-        QCOMPARE(objectRows(redone->pools), after);
+        QCOMPARE(objectRows(redone->pools, ScaleMode::Millimetres), after);
         QVERIFY(!history.canRedo());
 
         // A new edit after an undo drops what was undone.
@@ -140,7 +140,7 @@ private Q_SLOTS:
         other.element(other.barcode).record.oLeft = 77;
         QVERIFY(history.record(other.state()));
         QVERIFY(!history.canRedo());
-        QCOMPARE(objectRows(history.undo()->pools), before);
+        QCOMPARE(objectRows(history.undo()->pools, ScaleMode::Millimetres), before);
     }
 
     void theEditedPoolsKeepTheirElements()
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QStringList, gestures);
         QFETCH(int, steps);
         Label label;
-        const QList<LabelObjectRecord> before = objectRows(label.pools);
+        const QList<LabelObjectRecord> before = objectRows(label.pools, ScaleMode::Millimetres);
         EditHistory history;
         history.start(label.state());
         for (const QString &gesture : gestures) {
@@ -211,11 +211,11 @@ private Q_SLOTS:
             ++back;
         }
         QCOMPARE(back, steps);
-        QCOMPARE(objectRows(first->pools), before);
+        QCOMPARE(objectRows(first->pools, ScaleMode::Millimetres), before);
         const DesignState *last = nullptr;
         while (const DesignState *redone = history.redo())
             last = redone;
-        QCOMPARE(objectRows(last->pools), objectRows(label.pools));
+        QCOMPARE(objectRows(last->pools, ScaleMode::Millimetres), objectRows(label.pools, ScaleMode::Millimetres));
     }
 
     void aGestureThatUndoesItselfLeavesNoStep()

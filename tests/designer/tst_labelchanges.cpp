@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(d.element(text).record.oLeft, 30.0);
         // The panel shows the object as it is again.
         QVERIFY(d.surface()->OBJEKT == std::optional<ElementRef>(text));
-        QCOMPARE(d.box(6)->text(), QStringLiteral("30.00"));
+        QCOMPARE(d.box(6)->text(), QStringLiteral("30"));
 
         // A new edit drops the steps that were undone.
         d.typeBox(5, QStringLiteral("12"));
@@ -313,7 +313,7 @@ private Q_SLOTS:
         Designer d;
         QVERIFY(d.start());
         QVERIFY(d.activate());
-        // A text with a red background whose left edge lies 10 mm inside the label.
+        // A text with a red background whose left edge lies 15 mm inside the label.
         const ElementRef text = d.placeAndDrop(0);
         d.nextColour = QColor(255, 0, 0);
         d.press(QStringLiteral("ColorPick(0)"));
@@ -326,13 +326,14 @@ private Q_SLOTS:
             return firstPixelOf(shown, y, qRgb(255, 0, 0));
         };
         const double pxPerMm = 96 / 25.4;
-        QVERIFY(qAbs(redLeftEdge() - 15 * pxPerMm) <= 1);
+        const double margin = rulerMargin(ScaleMode::Millimetres);
+        QVERIFY(qAbs(redLeftEdge() - (margin + 15) * pxPerMm) <= 1);
 
         for (int i = 0; i < 3; ++i)
             d.shortcut(Qt::Key_Plus);
         QCOMPARE(d.main->zoom(), 2.0);
         QCOMPARE(d.find<QMenu>(QStringLiteral("viewMenu"))->actions().first()->text(), QStringLiteral("200 %"));
-        QVERIFY(qAbs(redLeftEdge() - 2 * 15 * pxPerMm) <= 1);
+        QVERIFY(qAbs(redLeftEdge() - 2 * (margin + 15) * pxPerMm) <= 1);
         QVERIFY(qAbs(d.surface()->width() - 2 * realSize.width()) <= 2);
         QVERIFY(qAbs(d.surface()->height() - 2 * realSize.height()) <= 2);
         // The label keeps its measures.

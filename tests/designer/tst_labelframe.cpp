@@ -280,6 +280,7 @@ private Q_SLOTS:
         QPointer<FrmLayout> before = surface();
         const ElementRef text{PoolKind::Text, 0};
         before->pools().element(text).visible = true;
+        before->pools().element(text).record.oTop = 3; // the Top box's text changes
         before->syncElements();
         // Selecting the object fills the panel; a click arrives meanwhile.
         bool clicked = false;

@@ -3,6 +3,7 @@
 // Ctrl+C for its letters.
 
 #include "DesignerFixture.h"
+#include "label/StoredPosition.h"
 #include "designer/ObjectClipboard.h"
 
 #include <QAction>
@@ -234,7 +235,11 @@ private Q_SLOTS:
         const auto row = std::find_if(stored.objects.begin(), stored.objects.end(),
                                       [](const LabelObjectRecord &r) { return r.oName == Pools::TextName; });
         QVERIFY(row != stored.objects.end());
-        QCOMPARE(comparable(*row, copiedText), comparable(copied, copiedText));
+        // Stored, the position counts from the surface's corner again.
+        LabelObjectRecord expected = copied;
+        expected.oLeft = storedPosition(copied.oLeft, d.unit());
+        expected.oTop = storedPosition(copied.oTop, d.unit());
+        QCOMPARE(comparable(*row, copiedText), comparable(expected, copiedText));
         QCOMPARE(row->oValue, copiedText);
     }
 

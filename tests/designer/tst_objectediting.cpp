@@ -22,6 +22,7 @@ Q_DECLARE_METATYPE(tavrin::ObjectTool)
 Q_DECLARE_METATYPE(tavrin::ScaleMode)
 Q_DECLARE_METATYPE(tavrin::Geometry)
 Q_DECLARE_METATYPE(tavrin::PoolKind)
+Q_DECLARE_METATYPE(tavrin::PanelField)
 
 namespace {
 
@@ -511,52 +512,96 @@ private Q_SLOTS:
         QTest::addColumn<ObjectTool>("tool");
         QTest::addColumn<bool>("back");
         QTest::addColumn<bool>("fore");
-        QTest::addColumn<QString>("height"); // "" : not copied
-        QTest::addColumn<QString>("width");
         QTest::addColumn<bool>("font");
+        QTest::addColumn<bool>("alignment");
         QTest::addColumn<bool>("autoSize");
-        QTest::addColumn<bool>("sizeBars");
-        QTest::addColumn<bool>("focus");
-        QTest::newRow("text: plain number") << ObjectTool::Text << true << true << "12.345" << "5.027083" << true << false
-                                            << true << true;
-        QTest::newRow("image") << ObjectTool::Image << false << false << "" << "" << false << false << false << false;
-        QTest::newRow("picture box") << ObjectTool::PictureBox << true << false << "" << "" << false << true << false << false;
-        QTest::newRow("barcode: 0.00") << ObjectTool::Barcode << false << false << "12.35" << "5.03" << false << false << true
-                                       << false;
+        QTest::newRow("text") << ObjectTool::Text << true << true << true << true << false;
+        QTest::newRow("image") << ObjectTool::Image << false << false << false << false << false;
+        QTest::newRow("picture box") << ObjectTool::PictureBox << true << true << true << false << true;
+        // A barcode's font and colour are those of its text line.
+        QTest::newRow("barcode") << ObjectTool::Barcode << false << true << true << false << false;
+        QTest::newRow("shape") << ObjectTool::Box << false << false << false << false << false;
     }
+    // Every kind shows its geometry, rounded to the unit's useful decimals.
     void selectionCopiesWhatTheKindShows()
     {
         QFETCH(ObjectTool, tool);
         QFETCH(bool, back);
         QFETCH(bool, fore);
-        QFETCH(QString, height);
-        QFETCH(QString, width);
         QFETCH(bool, font);
+        QFETCH(bool, alignment);
         QFETCH(bool, autoSize);
-        QFETCH(bool, sizeBars);
-        QFETCH(bool, focus);
         ElementPools pools;
         const ElementRef ref = placed(pools, tool, {ScaleMode::Millimetres, 96}, settingsFor(ProgramFolder::path()));
         LabelElement &e = pools.element(ref);
-        e.record.oHeight = 12.345;
+        e.record.oHeight = 12.3456;
         e.record.oWidth = 285 * 25.4 / 1440;
-        e.record.oTop = 7.125;
+        e.record.oTop = 7.1;
         e.record.oLeft = -2; // off the scroll bar's range: the bar is not written
         const PanelCopy c = panelCopyOf(e, ScaleMode::Millimetres);
         QCOMPARE(c.backColour.has_value(), back);
         QCOMPARE(c.foreColour.has_value(), fore);
-        QCOMPARE(c.heightText.value_or(QString()), height);
-        QCOMPARE(c.widthText.value_or(QString()), width);
-        QCOMPARE(c.fontName.has_value() && c.fontSizeText && c.bold && c.italic && c.alignment, font);
-        if (font) // a text placed with the tool has no font of its own: the panel names the one it is drawn with
+        QCOMPARE(c.fontName.has_value() && c.fontSizeText && c.bold && c.italic, font);
+        if (tool == ObjectTool::Text) // placed with the tool it has no font of its own: the panel names the one it is drawn with
             QCOMPARE(*c.fontName, QGuiApplication::font().family());
+        QCOMPARE(c.alignment.has_value(), alignment);
         QCOMPARE(c.autoSize.has_value(), autoSize);
-        QCOMPARE(c.scHeight.has_value(), sizeBars);
-        QCOMPARE(c.takesFocus, focus);
-        QCOMPARE(c.topText, QStringLiteral("7.13"));
-        QCOMPARE(c.leftText, QStringLiteral("-2.00"));
-        QCOMPARE(c.scTop.value_or(-1), 71); // 71.25 rounds to 71
+        QCOMPARE(c.heightText, QStringLiteral("12.35"));
+        QCOMPARE(c.widthText, QStringLiteral("5.03"));
+        QCOMPARE(c.topText, QStringLiteral("7.1"));
+        QCOMPARE(c.leftText, QStringLiteral("-2"));
+        QCOMPARE(c.scTop.value_or(-1), 71);
+        QCOMPARE(c.scHeight.value_or(-1), 123);
         QVERIFY(!c.scLeft);
+    }
+
+    void geometryTextKeepsTheUnitsUsefulDecimals_data()
+    {
+        QTest::addColumn<ScaleMode>("unit");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mm: whole") << ScaleMode::Millimetres << 12.0 << "12";
+        QTest::newRow("mm: tenths") << ScaleMode::Millimetres << 8.1 << "8.1";
+        QTest::newRow("mm: hundredths rounded") << ScaleMode::Millimetres << 3.3549999 << "3.35";
+        QTest::newRow("mm: pixel noise") << ScaleMode::Millimetres << 33.0000000004 << "33";
+        QTest::newRow("inch: thousandths") << ScaleMode::Inches << 0.125 << "0.125";
+        QTest::newRow("inch: rounded") << ScaleMode::Inches << 1.23456 << "1.235";
+        QTest::newRow("zero") << ScaleMode::Inches << 0.0 << "0";
+    }
+    void geometryTextKeepsTheUnitsUsefulDecimals()
+    {
+        QFETCH(ScaleMode, unit);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(geometryText(value, unit), text);
+    }
+
+    // A change of one control writes that value only: every other value is
+    // the object's own, whatever else the panel shows.
+    void oneFieldTakesOnlyThatValue_data()
+    {
+        QTest::addColumn<PanelField>("field");
+        QTest::newRow("font size") << PanelField::FontSize;
+        QTest::newRow("bold") << PanelField::Bold;
+        QTest::newRow("barcode value") << PanelField::BarcodeText;
+        QTest::newRow("type") << PanelField::SymbolChoice;
+    }
+    void oneFieldTakesOnlyThatValue()
+    {
+        QFETCH(PanelField, field);
+        PanelValues object;
+        object.fontSizeText = QStringLiteral("8");
+        object.barcodeText = QStringLiteral("ABC");
+        PanelValues panel;
+        panel.fontSizeText = QStringLiteral("14");
+        panel.bold = true;
+        panel.barcodeText = QStringLiteral("OTHER");
+        panel.symbolChoice.symbology = Symbology::QrCode;
+        const PanelValues written = withField(object, panel, field);
+        QCOMPARE(written.fontSizeText, field == PanelField::FontSize ? panel.fontSizeText : object.fontSizeText);
+        QCOMPARE(written.bold, field == PanelField::Bold);
+        QCOMPARE(written.barcodeText, field == PanelField::BarcodeText ? panel.barcodeText : object.barcodeText);
+        QCOMPARE(written.symbolChoice == panel.symbolChoice, field == PanelField::SymbolChoice);
     }
 
     void objectRowsAreTheVisibleElements()
@@ -569,7 +614,7 @@ private Q_SLOTS:
         placed(pools, ObjectTool::Barcode, scale, s);
         pools.element(text).text = QStringLiteral("typed");
         deleteObject(pools.element(gone));
-        const QList<LabelObjectRecord> rows = objectRows(pools);
+        const QList<LabelObjectRecord> rows = objectRows(pools, ScaleMode::Millimetres);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].oName, QStringLiteral("Text1"));
         QCOMPARE(rows[0].oIndex, 0);

@@ -75,7 +75,8 @@ private Q_SLOTS:
 
         // A click between two letters puts the caret there.
         const double dpi = d.surface()->surfaceGeometry().dpi();
-        const TextBoxLayout layout(d.element(text), ElementPainter::deviceRect(d.element(text).record, d.unit(), dpi, -QPointF(v->pos())),
+        const TextBoxLayout layout(d.element(text), ElementPainter::deviceRect(d.element(text).record, d.unit(), dpi,
+                                                                        d.surface()->surfaceGeometry().labelCornerPixels() - QPointF(v->pos())),
                                    v, dpi);
         QTest::mouseClick(v, Qt::LeftButton, {}, layout.caretRect(3).center().toPoint());
         QCOMPARE(v->caret(), 3);
@@ -193,15 +194,15 @@ private Q_SLOTS:
         QSignalSpy finished(d.surface(), &FrmLayout::moveFinished);
 
         if (byFrame)
-            drag(d.surface(), QPoint(v->x() - 4, v->y() + v->height() / 2), delta);
+            drag(d.surface(), QPoint(v->x() - 4, v->y() + 2), delta); // on the frame, beside its handles
         else
             drag(v, QPoint(6, 4), delta);
 
         const QPointF moved = d.surface()->surfaceGeometry().toUnits(QPointF(delta));
         QVERIFY2(qAbs(r.oLeft - corner.x() - moved.x()) <= step(unit) + 1e-9, qPrintable(QString::number(r.oLeft)));
         QVERIFY2(qAbs(r.oTop - corner.y() - moved.y()) <= step(unit) + 1e-9, qPrintable(QString::number(r.oTop)));
-        QCOMPARE(d.box(6)->text().toDouble(), r.oLeft);
-        QCOMPARE(d.box(5)->text().toDouble(), r.oTop);
+        QCOMPARE(d.box(6)->text(), geometryText(r.oLeft, unit));
+        QCOMPARE(d.box(5)->text(), geometryText(r.oTop, unit));
         QVERIFY((v->pos() - shown - delta).manhattanLength() <= 2);
         QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(ref));
         QCOMPARE(finished.size(), 1);
@@ -223,7 +224,7 @@ private Q_SLOTS:
         // The pointer lands on the object, which lies 1 mm right of and below it.
         ElementView *v = d.view(text);
         const QPoint onObject(20, 5);
-        const QPointF pointer = d.surface()->surfaceGeometry().toUnits(QPointF(v->mapTo(d.surface(), onObject)));
+        const QPointF pointer = d.surface()->surfaceGeometry().toLabel(QPointF(v->mapTo(d.surface(), onObject)));
         QTest::mouseMove(v, onObject);
         const LabelObjectRecord &r = d.element(text).record;
         QVERIFY2(qAbs(r.oLeft - (pointer.x() + followDistance(ScaleMode::Millimetres))) <= 0.1 + 1e-9,
@@ -258,17 +259,19 @@ private Q_SLOTS:
         const LabelObjectRecord &r = d.element(image).record;
         const int left = *scrollValue(r.oLeft, unit);
         const int top = *scrollValue(r.oTop, unit);
+        const QPointF before(r.oLeft, r.oTop);
 
+        // Onto whole steps along the arrow; the other way it stays.
         QTest::keyClick(focused(), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
-        QCOMPARE(r.oLeft, (left + steps.x()) * step(unit));
-        QCOMPARE(r.oTop, (top + steps.y()) * step(unit));
+        QCOMPARE(r.oLeft, steps.x() ? (left + steps.x()) * step(unit) : before.x());
+        QCOMPARE(r.oTop, steps.y() ? (top + steps.y()) * step(unit) : before.y());
         QCOMPARE(d.scroll("scLeft")->value(), left + steps.x());
         QCOMPARE(d.scroll("scTop")->value(), top + steps.y());
-        QCOMPARE(d.box(6)->text().toDouble(), r.oLeft);
-        QCOMPARE(d.view(image)->pos(),
-                 ElementPainter::deviceRect(r, unit, d.surface()->surfaceGeometry().dpi()).toAlignedRect().topLeft());
+        QCOMPARE(d.box(6)->text(), geometryText(r.oLeft, unit));
+        const SurfaceGeometry &g = d.surface()->surfaceGeometry();
+        QCOMPARE(d.view(image)->pos(), ElementPainter::deviceRect(r, unit, g.dpi(), g.labelCornerPixels()).toAlignedRect().topLeft());
 
-        // At the surface's edge the object stays.
+        // At the label's edge the object stays.
         d.typeBox(6, QStringLiteral("0"));
         d.surface()->setFocus();
         QTest::keyClick(focused(), Qt::Key_Left, Qt::ShiftModifier);

@@ -39,7 +39,7 @@ QList<LabelObjectRecord> throughThePools(const QList<LabelObjectRecord> &rows, S
     loader.load(rows, LabelLoader::Values::Stored);
     if (skipped)
         *skipped = loader.skipped();
-    return objectRows(pools);
+    return objectRows(pools, unit);
 }
 
 } // namespace

@@ -328,7 +328,7 @@ private Q_SLOTS:
         place(PoolKind::Text, 2, QStringLiteral("single"));
         place(PoolKind::BarCode, Pools::BarCodeTemplateIndex, QStringLiteral("template"));
         pools.element({PoolKind::Picture, 4}).record.oValue = QStringLiteral("hidden.png"); // hidden
-        const QList<LabelObjectRecord> rows = objectRows(pools);
+        const QList<LabelObjectRecord> rows = objectRows(pools, ScaleMode::Millimetres);
         QStringList seen;
         for (const LabelObjectRecord &r : rows)
             seen << QStringLiteral("%1(%2)=%3").arg(r.oName).arg(r.oIndex).arg(r.oValue);
