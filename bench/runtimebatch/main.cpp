@@ -221,7 +221,9 @@ int drain(int due, bool postgres)
     qint64 markingNs = 0, firstMarkedNs = 0;
     for (int chunks = 0;; ++chunks) {
         const Result<BatchReport> report =
-            batch.run(kLabel, [&](DueRecords &records) { return printer.printPrintable(kLabel, records); });
+            batch.run(kLabel, [&](DueRecords &records) {
+                return printer.printPrintable(kLabel, records, [&] { return batch.markBeforeHandOver(records); });
+            });
         if (!report) {
             std::printf("error: %s\n", qPrintable(report.errorMessage()));
             return 1;
