@@ -45,6 +45,9 @@ namespace tavrin {
 
 namespace {
 
+// The lowest a new barcode is made to fit its label's width.
+constexpr double kSmallestNewBarcodeMm = 5.0;
+
 const QString kNoPicture = QStringLiteral("Nothing");
 
 std::optional<QColor> colourDialog(const QColor &initial, QWidget *parent)
@@ -410,7 +413,9 @@ void ObjectPanel::place(ObjectTool tool)
                                panel.symbolChoice, m_shapeSource ? m_shapeSource() : ShapeSettings()};
     // A new barcode is never drawn the old way, which skips what Code 39 cannot encode.
     settings.choice.skipUnencodable = false;
-    const Status filled = fillNewObject(s->pools(), *ref, tool, settings, sc);
+    Status filled = fillNewObject(s->pools(), *ref, tool, settings, sc);
+    if (tool == ObjectTool::Barcode && filled)
+        filled = narrowToLabel(*ref, settings, sc);
     // A new object takes the settings the panel shows.
     if (filled && (tool == ObjectTool::MultiLineText || tool == ObjectTool::Image || tool == ObjectTool::PictureBox))
         applyValues(panel);
@@ -872,6 +877,26 @@ void ObjectPanel::showBarcodeOf(const LabelElement &element)
     if (choice)
         m_barcodeOptions->setChoice(*choice);
     m_barcodeOptions->showProblem(barcodeProblem(element.record));
+}
+
+// A new barcode whose box (its quiet zones and text included) is wider than
+// the label is made lower, and so narrower, while a narrower one fits: its
+// automatic module width follows the box's height.
+Status ObjectPanel::narrowToLabel(ElementRef ref, const NewObjectSettings &settings, const PixelScale &scale)
+{
+    LabelObjectRecord &r = m_surface->pools().element(ref).record;
+    const double labelWidth = m_surface->labelWidth();
+    Status filled;
+    for (int attempt = 0; attempt < 8 && r.oWidth > labelWidth; ++attempt) {
+        const double lower = r.oHeight * labelWidth / r.oWidth * 0.95;
+        if (lower < convertUnits(kSmallestNewBarcodeMm, ScaleMode::Millimetres, scale.unit))
+            break;
+        r.oHeight = lower;
+        filled = fillNewObject(m_surface->pools(), ref, ObjectTool::Barcode, settings, scale);
+        if (!filled)
+            break;
+    }
+    return filled;
 }
 
 // A new object goes where it covers nothing, on the part of the label the

@@ -169,6 +169,7 @@ private:
     void barcodeOptionsChanged();
     void redrawSelectedBarcode(LabelElement &element, const PanelValues &panel);
     void showBarcodeOf(const LabelElement &element);
+    Status narrowToLabel(ElementRef ref, const NewObjectSettings &settings, const PixelScale &scale);
     void putInFreePlace(ElementRef ref);
     void dropFollowingObject(bool correct);
     void fontNameChosen();

@@ -374,9 +374,10 @@ private Q_SLOTS:
         QCOMPARE(view->toolTip(), QString());
         // The box holds the quiet zones: it may start at the label's edge, not before.
         const double left = d.element(bar).record.oLeft;
-        QVERIFY(left > 0);
+        QVERIFY(left >= 0);
 
-        d.typeBox(6, QStringLiteral("0"));
+        // Past the label's right edge, its quiet zone is cut.
+        d.typeBox(6, formatFixed(d.surface()->surfaceGeometry().labelRect().width() - d.element(bar).record.oWidth / 2, 2));
         QVERIFY2(view->toolTip().contains(QStringLiteral("edge")), qPrintable(view->toolTip()));
 
         d.typeBox(6, QStringLiteral("30"));

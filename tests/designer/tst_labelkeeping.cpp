@@ -113,7 +113,7 @@ private Q_SLOTS:
                 > 0);
         // The label being edited prints on the built-in PDF printer too.
         auto *printers = d.find<QComboBox>(QStringLiteral("Printeri"));
-        printers->setCurrentIndex(printers->findText(kBuiltinPdfPrinter));
+        printers->setCurrentIndex(printers->findText(kBuiltinPdfPrinter, Qt::MatchStartsWith));
         Q_EMIT printers->activated(printers->currentIndex()); // as a user's choice
         newLabelOfSize(d, QStringLiteral("50"), QStringLiteral("40"));
         d.placeAndDrop(0);

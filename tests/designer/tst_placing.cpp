@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(d.caption("zoomStatus"), QStringLiteral("200 %"));
         d.placeAt(0, QPointF(10, 10));
         auto *printers = d.find<QComboBox>(QStringLiteral("Printeri"));
-        const int pdfPrinter = printers->findText(kBuiltinPdfPrinter);
+        const int pdfPrinter = printers->findText(kBuiltinPdfPrinter, Qt::MatchStartsWith);
         QVERIFY(pdfPrinter >= 0);
         printers->setCurrentIndex(pdfPrinter);
         Q_EMIT printers->activated(pdfPrinter);
