@@ -30,7 +30,7 @@ private Q_SLOTS:
     void theTemporaryFolderIsFreshAndOwnerOnly()
     {
         const QFileInfo info(QDir::tempPath());
-        QVERIFY2(info.fileName().startsWith(QLatin1String("tavrin-test-")), qPrintable(info.filePath()));
+        QVERIFY2(info.fileName().startsWith(QLatin1String("tavrin-")), qPrintable(info.filePath()));
         QCOMPARE(info.ownerId(), ::getuid());
         QCOMPARE(int(info.permissions() & 0x0077), 0); // nothing for group and others
         QVERIFY(info.permissions().testFlag(QFile::WriteOwner));

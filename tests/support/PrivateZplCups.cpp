@@ -8,7 +8,9 @@
 
 namespace tavrin::test {
 
-PrivateZplCups::PrivateZplCups() : m_dir(QDir::tempPath() + QStringLiteral("/tavrin-cups-XXXXXX"))
+// In /tmp itself: the scheduler's filters run as the lp user, who cannot
+// enter a test's owner-only temporary folder.
+PrivateZplCups::PrivateZplCups() : m_dir(QStringLiteral("/tmp/tavrin-cups-XXXXXX"))
 {
     if (::geteuid() != 0) {
         m_problem = QStringLiteral("only root can start a CUPS scheduler");

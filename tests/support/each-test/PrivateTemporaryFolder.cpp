@@ -21,9 +21,9 @@ public:
     {
         const char *given = std::getenv("TMPDIR");
         std::string pattern = (given && *given) ? given : "/tmp";
-        pattern += "/tavrin-test-";
-        pattern += program_invocation_short_name;
-        pattern += "-XXXXXX";
+        // Short: local socket paths below it (a test's folders, then a
+        // program's socket) must stay within the 107 bytes a socket path has.
+        pattern += "/tavrin-XXXXXX";
         if (!::mkdtemp(pattern.data())) {
             std::fprintf(stderr, "cannot make a private temporary folder %s: %s\n", pattern.c_str(), std::strerror(errno));
             std::exit(1);
