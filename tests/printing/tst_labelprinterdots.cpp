@@ -171,7 +171,8 @@ private Q_SLOTS:
             QTest::addRow("Code 39 at %d dpi", dpi) << "code39;x=0.25" << "ABC-12" << dpi << 0;
         }
         QTest::newRow("Code 128 at 300 dpi, bars 1 dot narrower") << "code128;x=0.25" << "Lot-42/b" << 300 << -1;
-        QTest::newRow("Code 39 at 203 dpi, bars 1 dot wider") << "code39;x=0.34" << "ABC-12" << 203 << 1;
+        // Short enough for 3-dot modules with wide elements of three on a 50 mm label.
+        QTest::newRow("Code 39 at 203 dpi, bars 1 dot wider") << "code39;x=0.34" << "AB-1" << 203 << 1;
     }
     void barsAreWholeModules()
     {
