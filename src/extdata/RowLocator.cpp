@@ -1,5 +1,7 @@
 #include "extdata/RowLocator.h"
 
+#include "extdata/ColumnTypes.h"
+
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -25,22 +27,8 @@ std::optional<QString> sqliteRowidName(const QSqlRecord &columns)
 // values and dates. Floating-point numbers, times and bytes may not.
 bool comparesExactly(QMetaType type)
 {
-    switch (type.id()) {
-    case QMetaType::QString:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-    case QMetaType::QDate:
-        return true;
-    default:
-        return false;
-    }
+    const int id = type.id();
+    return isWholeNumberType(type) || id == QMetaType::QString || id == QMetaType::Bool || id == QMetaType::QDate;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "extdata/RuntimeBatch.h"
 
+#include "extdata/ColumnTypes.h"
+
 #include "core/Log.h"
 
 #include <QElapsedTimer>
@@ -21,21 +23,7 @@ QString errorText(const QSqlError &error)
 
 bool isNumericType(QMetaType type)
 {
-    switch (type.id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
+    return isWholeNumberType(type) || type.id() == QMetaType::Float || type.id() == QMetaType::Double;
 }
 
 bool isNumber(const QString &text)
