@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QUndoStack>
+#include <memory>
 #include <optional>
 
 namespace tavrin {
@@ -30,30 +32,36 @@ struct DesignState {
 };
 
 // The undo and redo steps of the label since it was opened or created, and
-// the state it was last opened or saved in. The window records the state after
-// every completed edit; undo and redo hand back the state to show. Every state
-// kept has elements of its own: the pools it was taken from keep theirs, so
-// that references into them stay good while the label is edited on.
+// the state it was last opened or saved in. Every completed edit is a command
+// on an undo stack that carries the label from the state before it to the
+// state after it; undo and redo hand back the state to show. Every state kept
+// has elements of its own: the pools it was taken from keep theirs, so that
+// references into them stay good while the label is edited on. Consecutive
+// commands share the state between them.
 class EditHistory {
 public:
-    // The oldest steps are forgotten beyond this many (a step of a label's
-    // four pools takes some 200 kB).
+    // The oldest states are forgotten beyond this many: the one shown and
+    // those undo goes back to.
     static constexpr int kMaxSteps = 200;
 
-    // A label just opened or created: the only step, and the saved state.
+    EditHistory();
+    ~EditHistory();
+
+    // A label just opened or created: no steps, and the saved state.
     void start(const DesignState &state);
 
     // The state after a completed edit. It becomes the newest step, dropping
     // the steps that were undone. An edit of the same non-empty gesture as the
-    // step before it (a typed run of characters, a drag) replaces that step
-    // instead, until endGesture(). A state that stores what the newest step
-    // stores is no edit: nothing is recorded and false is returned.
+    // step before it (a typed run of characters, a drag) is merged into that
+    // step instead, until endGesture(); a gesture that comes back to where it
+    // began leaves no step. A state that stores what the label shows now is
+    // no edit: nothing is recorded and false is returned.
     bool record(const DesignState &state, const QString &gesture = {});
     // The gesture under way is complete: the next edit is a step of its own.
-    void endGesture() { m_openGesture.clear(); }
+    void endGesture() { ++m_gestureSerial; }
 
-    bool canUndo() const { return m_current > 0; }
-    bool canRedo() const { return m_current + 1 < m_steps.size(); }
+    bool canUndo() const;
+    bool canRedo() const;
     // The state to show after undoing or redoing one step; nullptr when
     // there is none.
     const DesignState *undo();
@@ -64,12 +72,17 @@ public:
     // Whether a label in this state differs from the one last opened or saved.
     bool hasChanges(const DesignState &state) const { return !state.sameDesign(m_saved); }
 
+    // The commands themselves, for menus and views of the history.
+    QUndoStack &stack() { return *m_stack; }
+
 private:
+    class Edit;
     static DesignState kept(const DesignState &state);
 
-    QList<DesignState> m_steps;
-    qsizetype m_current = -1;
-    QString m_openGesture;
+    std::unique_ptr<QUndoStack> m_stack;
+    // What the label shows: the state the last command done or undone left.
+    DesignState m_shown;
+    int m_gestureSerial = 0;
     DesignState m_saved;
 };
 

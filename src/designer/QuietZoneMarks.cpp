@@ -1,9 +1,8 @@
 #include "designer/QuietZoneMarks.h"
 
 #include "designer/BarcodeObject.h"
-#include "designer/ElementView.h"
-#include "designer/FrmLayout.h"
 #include "label/QuietZoneCheck.h"
+#include "label/SurfaceGeometry.h"
 
 #include <QPainter>
 
@@ -17,19 +16,11 @@ bool hasBars(const LabelElement &e) { return (e.symbol && !e.symbol->isEmpty()) 
 
 } // namespace
 
-QuietZoneMarks::QuietZoneMarks(FrmLayout *surface) : QWidget(surface), m_surface(surface)
+void QuietZoneMarks::refresh(const ElementPools &pools, const SurfaceGeometry &g)
 {
-    setObjectName(QStringLiteral("quietZoneMarks"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-}
-
-void QuietZoneMarks::refresh()
-{
-    const SurfaceGeometry &g = m_surface->surfaceGeometry();
     const auto toPixels = [&g](const QRectF &r) { return g.labelBoxToPixels(r); };
     m_marks.clear();
-    const ElementPools &pools = m_surface->pools();
+    m_reasons.clear();
     for (const ElementRef ref : pools.paintingOrder()) {
         if (ref.kind != PoolKind::BarCode)
             continue;
@@ -44,20 +35,21 @@ void QuietZoneMarks::refresh()
             if (!why.isEmpty())
                 m_marks << Mark{toPixels(QRectF(e.record.oLeft, e.record.oTop, e.record.oWidth, e.record.oHeight)), true};
         }
-        if (ElementView *v = m_surface->view(ref))
-            v->setToolTip(why);
+        if (!why.isEmpty())
+            m_reasons.insert(ref.index, why);
     }
-    setGeometry(m_surface->rect());
-    raise();
-    update();
 }
 
-void QuietZoneMarks::paintEvent(QPaintEvent *)
+QString QuietZoneMarks::reasonFor(ElementRef ref) const
 {
-    QPainter p(this);
+    return ref.kind == PoolKind::BarCode ? m_reasons.value(ref.index) : QString();
+}
+
+void QuietZoneMarks::paint(QPainter &p) const
+{
     p.setPen(QPen(kMarkColour, 0, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
-    for (const Mark &m : std::as_const(m_marks)) {
+    for (const Mark &m : m_marks) {
         const QRectF r = m.area.adjusted(0, 0, -1, -1);
         p.drawRect(r);
         if (m.cross) {

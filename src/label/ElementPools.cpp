@@ -139,4 +139,6 @@ QList<ElementRef> ElementPools::paintingOrder() const
     return images + others;
 }
 
+QString elementName(ElementRef ref) { return QStringLiteral("%1(%2)").arg(Pools::name(ref.kind)).arg(ref.index); }
+
 } // namespace tavrin

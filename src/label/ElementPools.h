@@ -113,6 +113,10 @@ struct ElementRef {
     friend bool operator==(const ElementRef &, const ElementRef &) = default;
 };
 
+// An element's name as messages and the surface's tests give it: its pool
+// and index, "Text1(5)", "BarCode(0)".
+QString elementName(ElementRef ref);
+
 // The pools of the design surface with the stacking counters.
 class ElementPools {
 public:

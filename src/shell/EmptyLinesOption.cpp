@@ -1,6 +1,6 @@
 #include "shell/EmptyLinesOption.h"
 
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 
 #include <QSignalBlocker>
 
@@ -15,7 +15,7 @@ EmptyLinesOption::EmptyLinesOption(QWidget *parent)
     showSelection();
 }
 
-void EmptyLinesOption::attach(FrmLayout *surface)
+void EmptyLinesOption::attach(DesignSurface *surface)
 {
     m_surface = surface;
     showSelection();
@@ -23,16 +23,16 @@ void EmptyLinesOption::attach(FrmLayout *surface)
 
 void EmptyLinesOption::showSelection()
 {
-    const bool text = m_surface && m_surface->OBJEKT && m_surface->OBJEKT->kind == PoolKind::Text;
+    const bool text = m_surface && m_surface->shownObject && m_surface->shownObject->kind == PoolKind::Text;
     const QSignalBlocker quiet(this);
     setEnabled(text);
-    setChecked(text && m_surface->pools().element(*m_surface->OBJEKT).record.oDropEmptyLines);
+    setChecked(text && m_surface->pools().element(*m_surface->shownObject).record.oDropEmptyLines);
 }
 
 void EmptyLinesOption::apply(bool drop)
 {
-    if (m_surface && m_surface->OBJEKT && m_surface->OBJEKT->kind == PoolKind::Text)
-        m_surface->pools().element(*m_surface->OBJEKT).record.oDropEmptyLines = drop;
+    if (m_surface && m_surface->shownObject && m_surface->shownObject->kind == PoolKind::Text)
+        m_surface->pools().element(*m_surface->shownObject).record.oDropEmptyLines = drop;
 }
 
 } // namespace tavrin

@@ -5,7 +5,7 @@
 
 namespace tavrin {
 
-class FrmLayout;
+class DesignSurface;
 
 // The check box of a selected text: whether a line whose ${column} fields
 // are all empty is left out when the label prints. Enabled only while a text
@@ -15,14 +15,14 @@ class EmptyLinesOption : public QCheckBox {
 public:
     explicit EmptyLinesOption(QWidget *parent = nullptr);
 
-    void attach(FrmLayout *surface);
+    void attach(DesignSurface *surface);
     // Shows the setting of the surface's selected object.
     void showSelection();
 
 private:
     void apply(bool drop);
 
-    QPointer<FrmLayout> m_surface;
+    QPointer<DesignSurface> m_surface;
 };
 
 } // namespace tavrin

@@ -4,7 +4,7 @@
 #include "core/Named.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "designer/SurfaceZoom.h"
 #include "designer/ReadingOrder.h"
 #include "designer/WheelGuard.h"

@@ -3,7 +3,7 @@
 #include "core/Result.h"
 #include "core/SettingsStore.h"
 #include "designer/EditHistory.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "label/LabelDatabase.h"
 #include "label/LabelDocument.h"
 #include "label/LabelRenderer.h"
@@ -104,7 +104,7 @@ public:
     const CommandLine &commandLine() const { return m_commandLine; }
     SettingsStore &settings() { return m_settings; }
     LabelDatabase &labelDatabase() { return m_database; }
-    FrmLayout *surface() const { return m_surface; }
+    DesignSurface *surface() const { return m_surface; }
     QMenu *trayMenu() const { return m_trayMenu; }
     NotifyIcon *trayIcon() const { return m_trayIcon; }
     const LabelFrame &labelFrame() const { return *m_labelFrame; }
@@ -211,7 +211,7 @@ private:
     // The name the label being edited was opened or last saved under; empty
     // for a new label.
     QString m_editedName;
-    QPointer<FrmLayout> m_surface;
+    QPointer<DesignSurface> m_surface;
     int m_exitStatus = ExitOk;
     bool m_started = false;
     bool m_ready = false;

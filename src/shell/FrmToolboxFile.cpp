@@ -5,7 +5,7 @@
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "extdata/RuntimeSettings.h"
 #include "label/LabelLoader.h"
 #include "label/LabelSaving.h"
@@ -205,7 +205,7 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid)
             LabelLoader loader(m_surface->pools(), PixelScale{m_labelFrame->unit(), m_surface->designDpi()},
                                ProgramFolder::picturesDir());
             loader.load(*rows, LabelLoader::Values::Stored);
-            m_surface->OBJEKT = loader.current();
+            m_surface->shownObject = loader.current();
             if (const auto barcode = loader.lastBarcode())
                 m_objectPanel->showBarcodeSettings(barcode->first, barcode->second);
             for (const QString &skipped : loader.skipped())

@@ -4,7 +4,7 @@
 // action would discard them.
 
 #include "core/Prompter.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "shell/FilePanel.h"
 #include "shell/LabelFrame.h"
 #include "shell/SheetChoice.h"
@@ -20,7 +20,7 @@ DesignState FrmToolbox::designState() const
     if (!m_surface)
         return {};
     return {m_surface->pools(), QSizeF(m_surface->labelWidth(), m_surface->labelHeight()), m_surface->unit(),
-            m_surface->OBJEKT, m_labelFrame->sheetChoice()->storedText()};
+            m_surface->shownObject, m_labelFrame->sheetChoice()->storedText()};
 }
 
 // The label on the surface was just opened or created.
@@ -43,7 +43,7 @@ void FrmToolbox::recordEdit(const QString &gesture)
 // The object the undone edit changed stays selected while it is there.
 void FrmToolbox::undoEdit()
 {
-    const std::optional<ElementRef> edited = m_surface ? m_surface->OBJEKT : std::nullopt;
+    const std::optional<ElementRef> edited = m_surface ? m_surface->shownObject : std::nullopt;
     if (const DesignState *state = m_history.undo())
         showDesign(*state, edited);
     showEditState();

@@ -2,7 +2,7 @@
 // command of the window, with its shortcut; the tray menu's commands are here
 // too, so the program works where the desktop has no tray.
 
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "designer/ObjectAlignment.h"
 #include "designer/SurfaceZoom.h"
 #include "shell/FilePanel.h"

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "extdata/RuntimeCycle.h"
 #include "extdata/StoredLabelPrinter.h"
 #include "label/LabelSaving.h"

@@ -2,7 +2,7 @@
 // LABEL frame, the unit switch, "NEW" and the zoom.
 
 #include "core/Prompter.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "designer/SurfaceZoom.h"
 #include "label/SurfaceGeometry.h"
 #include "printing/PrintJob.h"
@@ -59,7 +59,7 @@ bool FrmToolbox::tryRebuildSurface()
     const Result<QSizeF> size = m_labelFrame->size();
     if (!size)
         return refuseSize(size.errorMessage());
-    if (m_surface->CreateMeter(size->width(), size->height(), m_labelFrame->unit()))
+    if (m_surface->layOutLabel(size->width(), size->height(), m_labelFrame->unit()))
         return refuseSize(kLabelTooLong);
     m_labelFrame->acceptSize(*size);
     m_objectPanel->setLabelUnit(m_labelFrame->unit());
@@ -78,7 +78,7 @@ void FrmToolbox::recreateSurface()
         m_surface->disconnect(m_objectPanel);
     }
     delete m_surface.data();
-    auto *surface = new FrmLayout();
+    auto *surface = new DesignSurface();
     surface->hide();
     surface->setZoom(m_zoom);
     m_surfaceArea->setWidget(surface);
@@ -86,11 +86,11 @@ void FrmToolbox::recreateSurface()
     m_objectPanel->attach(m_surface);
     m_emptyLines->attach(m_surface);
     m_shapeOptions->attach(m_surface);
-    connect(m_surface.data(), &FrmLayout::readoutChanged, m_pointerReadout, &QLabel::setText);
-    connect(m_surface.data(), &FrmLayout::editGestureEnded, this, [this] { m_history.endGesture(); });
-    connect(m_surface.data(), &FrmLayout::moveFinished, this, [this] { m_history.endGesture(); });
-    connect(m_surface.data(), &FrmLayout::resizeFinished, this, [this] { m_history.endGesture(); });
-    connect(m_surface.data(), &FrmLayout::followModeChanged, m_cancelPlacingEntry, &QAction::setEnabled);
+    connect(m_surface.data(), &DesignSurface::readoutChanged, m_pointerReadout, &QLabel::setText);
+    connect(m_surface.data(), &DesignSurface::editGestureEnded, this, [this] { m_history.endGesture(); });
+    connect(m_surface.data(), &DesignSurface::moveFinished, this, [this] { m_history.endGesture(); });
+    connect(m_surface.data(), &DesignSurface::resizeFinished, this, [this] { m_history.endGesture(); });
+    connect(m_surface.data(), &DesignSurface::followModeChanged, m_cancelPlacingEntry, &QAction::setEnabled);
 }
 
 // Millimetres <-> inches. The label keeps its size, converted; the objects on

@@ -4,9 +4,8 @@
 #include "designer/BarcodeObject.h"
 #include "designer/BoxGuard.h"
 #include "designer/ColourSwatch.h"
-#include "designer/ElementView.h"
 #include "designer/FreePlace.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "designer/ObjectClipboard.h"
 #include "core/UnitText.h"
 #include "label/LabelLoader.h"
@@ -278,21 +277,21 @@ void ObjectPanel::connectControls()
         box->installEventFilter(this);
 }
 
-void ObjectPanel::attach(FrmLayout *surface)
+void ObjectPanel::attach(DesignSurface *surface)
 {
     m_surface = surface;
-    connect(surface, &FrmLayout::objectPressed, this, &ObjectPanel::select);
-    connect(surface, &FrmLayout::objectDoubleClicked, this, &ObjectPanel::objectDoubleClicked);
-    connect(surface, &FrmLayout::escapePressed, this, &ObjectPanel::clearSelection);
-    connect(surface, &FrmLayout::selectionEmptied, this, &ObjectPanel::clearSelection);
-    connect(surface, &FrmLayout::surfaceDoubleClicked, this, &ObjectPanel::clearSelection);
-    connect(surface, &FrmLayout::surfacePressed, this, &ObjectPanel::surfacePressed);
-    connect(surface, &FrmLayout::pointerMoved, this, &ObjectPanel::pointerMoved);
-    connect(surface, &FrmLayout::textChangeRequested, this, &ObjectPanel::changeText);
-    connect(surface, &FrmLayout::moveRequested, this, &ObjectPanel::moveObject);
-    connect(surface, &FrmLayout::resizeRequested, this, &ObjectPanel::resizeObject);
-    connect(surface, &FrmLayout::nudgeRequested, this, &ObjectPanel::nudgeSelected);
-    connect(surface, &FrmLayout::deleteRequested, this, &ObjectPanel::deleteObject);
+    connect(surface, &DesignSurface::objectPressed, this, &ObjectPanel::select);
+    connect(surface, &DesignSurface::objectDoubleClicked, this, &ObjectPanel::objectDoubleClicked);
+    connect(surface, &DesignSurface::escapePressed, this, &ObjectPanel::clearSelection);
+    connect(surface, &DesignSurface::selectionEmptied, this, &ObjectPanel::clearSelection);
+    connect(surface, &DesignSurface::surfaceDoubleClicked, this, &ObjectPanel::clearSelection);
+    connect(surface, &DesignSurface::surfacePressed, this, &ObjectPanel::surfacePressed);
+    connect(surface, &DesignSurface::pointerMoved, this, &ObjectPanel::pointerMoved);
+    connect(surface, &DesignSurface::textChangeRequested, this, &ObjectPanel::changeText);
+    connect(surface, &DesignSurface::moveRequested, this, &ObjectPanel::moveObject);
+    connect(surface, &DesignSurface::resizeRequested, this, &ObjectPanel::resizeObject);
+    connect(surface, &DesignSurface::nudgeRequested, this, &ObjectPanel::nudgeSelected);
+    connect(surface, &DesignSurface::deleteRequested, this, &ObjectPanel::deleteObject);
 }
 
 void ObjectPanel::setLabelUnit(ScaleMode unit) { m_barcodeOptions->setUnit(unit); }
@@ -318,25 +317,25 @@ ObjectPanel::EditScope::~EditScope()
 // selected one).
 QString ObjectPanel::gestureOn(const QString &what, ElementRef ref)
 {
-    return QStringLiteral("%1 %2").arg(what, ElementView::objectNameFor(ref));
+    return QStringLiteral("%1 %2").arg(what, elementName(ref));
 }
 
 QString ObjectPanel::gestureOn(const QString &what) const
 {
-    if (!m_surface || !m_surface->OBJEKT)
+    if (!m_surface || !m_surface->shownObject)
         return {};
-    return gestureOn(what, *m_surface->OBJEKT);
+    return gestureOn(what, *m_surface->shownObject);
 }
 
 // ---------------------------------------------------------------- state
 
-FrmLayout *ObjectPanel::surface() const { return m_surface; }
+DesignSurface *ObjectPanel::surface() const { return m_surface; }
 
 LabelElement *ObjectPanel::selectedElement() const
 {
-    if (!m_surface || !m_surface->OBJEKT)
+    if (!m_surface || !m_surface->shownObject)
         return nullptr;
-    return &m_surface->pools().element(*m_surface->OBJEKT);
+    return &m_surface->pools().element(*m_surface->shownObject);
 }
 
 PixelScale ObjectPanel::scale() const
@@ -350,8 +349,8 @@ bool ObjectPanel::silenced() const { return m_filling || !m_started; }
 
 void ObjectPanel::refreshSelected()
 {
-    if (m_surface && m_surface->OBJEKT)
-        m_surface->refreshElement(*m_surface->OBJEKT);
+    if (m_surface && m_surface->shownObject)
+        m_surface->refreshElement(*m_surface->shownObject);
 }
 
 void ObjectPanel::showError(const Status &status) const
@@ -392,7 +391,7 @@ void ObjectPanel::showBarcodeSettings(const QString &text, bool humanReadable)
 
 void ObjectPanel::place(ObjectTool tool)
 {
-    FrmLayout *s = surface();
+    DesignSurface *s = surface();
     if (!s)
         return;
     const PixelScale sc = scale();
@@ -401,7 +400,7 @@ void ObjectPanel::place(ObjectTool tool)
         showError(ref.error());
         return;
     }
-    s->OBJEKT = *ref;
+    s->shownObject = *ref;
     s->setAlsoSelected({});
     // Placing and the drop that ends the follow mode are one step.
     Q_EMIT editGestureEnded();
@@ -439,10 +438,10 @@ void ObjectPanel::insert(ObjectTool tool)
 
 void ObjectPanel::cancelPlacing()
 {
-    FrmLayout *s = surface();
-    if (!s || !s->Selektovan2Move)
+    DesignSurface *s = surface();
+    if (!s || !s->following)
         return;
-    if (!m_placing || s->OBJEKT != m_placing) {
+    if (!m_placing || s->shownObject != m_placing) {
         dropFollowingObject(m_correctDrop->isChecked());
         return;
     }
@@ -463,16 +462,16 @@ void ObjectPanel::rotateSelected(Turn turn)
     // The turn of a barcode or picture box starts by clearing "Border", which
     // acts on the selected object like any change of that box; a text turns
     // as it is.
-    if (!m_surface || !m_surface->OBJEKT || m_surface->OBJEKT->kind != PoolKind::Text)
+    if (!m_surface || !m_surface->shownObject || m_surface->shownObject->kind != PoolKind::Text)
         m_border->setChecked(false);
-    if (!m_surface || !m_surface->OBJEKT)
+    if (!m_surface || !m_surface->shownObject)
         return;
-    const Result<ElementRef> turned = rotateSelectedObject(m_surface->pools(), *m_surface->OBJEKT, turn, scale());
+    const Result<ElementRef> turned = rotateSelectedObject(m_surface->pools(), *m_surface->shownObject, turn, scale());
     if (!turned.ok()) {
         Prompter::current().warning(turned.errorMessage());
         return;
     }
-    m_surface->OBJEKT = *turned;
+    m_surface->shownObject = *turned;
     m_surface->syncElements();
 }
 
@@ -518,7 +517,7 @@ void ObjectPanel::paste()
         showError(makeError(QStringLiteral("Not every object could be pasted: the label has no room for more of its kind.")));
     if (pasted.isEmpty())
         return;
-    m_surface->OBJEKT.reset();
+    m_surface->shownObject.reset();
     m_surface->setAlsoSelected({});
     m_surface->selectAmong(pasted);
 }
@@ -551,7 +550,7 @@ void ObjectPanel::bringToFront()
     if (!selectedElement())
         return;
     EditScope edit(*this, QString());
-    m_surface->pools().bringToFront(*m_surface->OBJEKT);
+    m_surface->pools().bringToFront(*m_surface->shownObject);
     m_surface->syncElements();
 }
 
@@ -560,14 +559,14 @@ void ObjectPanel::sendToBack()
     if (!selectedElement())
         return;
     EditScope edit(*this, QString());
-    m_surface->pools().sendToBack(*m_surface->OBJEKT);
+    m_surface->pools().sendToBack(*m_surface->shownObject);
     m_surface->syncElements();
 }
 
 void ObjectPanel::clearContainer()
 {
     LabelElement *e = selectedElement();
-    if (!e || m_surface->OBJEKT->kind != PoolKind::Picture)
+    if (!e || m_surface->shownObject->kind != PoolKind::Picture)
         return;
     EditScope edit(*this, QString());
     e->picture = QImage();
@@ -579,21 +578,21 @@ void ObjectPanel::clearContainer()
 
 void ObjectPanel::select(ElementRef ref)
 {
-    FrmLayout *s = surface();
+    DesignSurface *s = surface();
     if (!s)
         return;
     Q_EMIT editGestureEnded();
     m_filling = true;
-    s->OBJEKT = ref;
+    s->shownObject = ref;
     s->markSelection(true);
     showSelected();
-    // A text is typed into; with any other kind the surface takes the keys
-    // (arrows nudge, Delete deletes). The focus is the program's doing, not
-    // the click's: a text tells the two apart.
-    if (ElementView *view = s->view(ref); view && ref.kind == PoolKind::Text && s->selection().size() == 1)
-        view->setFocus(Qt::OtherFocusReason);
+    // A text alone is typed into; otherwise the surface's keys act on the
+    // selection (arrows nudge, Delete deletes).
+    if (ref.kind == PoolKind::Text && s->selection().size() == 1)
+        s->beginTyping(ref);
     else
-        s->setFocus(Qt::OtherFocusReason);
+        s->endTyping();
+    s->setFocus(Qt::OtherFocusReason);
     describeSelection();
 }
 
@@ -604,7 +603,7 @@ void ObjectPanel::showSelected()
         return;
     const QScopedValueRollback<bool> filling(m_filling, true);
     writePanel(panelCopyOf(*e, m_surface->unit()));
-    if (m_surface->OBJEKT->kind == PoolKind::BarCode) {
+    if (m_surface->shownObject->kind == PoolKind::BarCode) {
         m_barcodeText->setText(e->record.oValue);
         m_humanReadable->setChecked(e->record.oHumanRead != 0);
         showBarcodeOf(*e);
@@ -651,7 +650,7 @@ void ObjectPanel::describeSelection()
 {
     Q_EMIT boundFieldShown(QString());
     if (const LabelElement *e = selectedElement()) {
-        const ElementRef ref = *m_surface->OBJEKT;
+        const ElementRef ref = *m_surface->shownObject;
         Q_EMIT selectedObjectNamed(QStringLiteral("%1.%2").arg(Pools::name(ref.kind)).arg(ref.index));
         Q_EMIT boundFieldShown(e->record.oDataField);
     }
@@ -671,9 +670,10 @@ void ObjectPanel::clearSelection()
     Q_EMIT editGestureEnded();
     describeSelection();
     m_backColour->setColour(Qt::white);
-    if (FrmLayout *s = surface()) {
+    if (DesignSurface *s = surface()) {
         s->ZeroPoint()->setFocus(Qt::OtherFocusReason);
-        s->OBJEKT.reset();
+        s->endTyping();
+        s->shownObject.reset();
         s->setAlsoSelected({});
         s->markSelection(false);
     }
@@ -736,7 +736,7 @@ void ObjectPanel::resizeObject(ElementRef ref, const QRectF &box)
         r.oTop = box.top();
         r.oHeight = box.height();
     }
-    if (barcode && m_surface->OBJEKT == ref)
+    if (barcode && m_surface->shownObject == ref)
         redrawSelectedBarcode(e, panelValuesOf(e));
     m_surface->refreshElement(ref);
 }
@@ -764,7 +764,7 @@ void ObjectPanel::nudgeSelected(int stepsRight, int stepsDown)
             return position;
         return std::clamp(*at + steps, 0, kScrollMax) / scrollStep(unit);
     };
-    moveObject(*m_surface->OBJEKT, {nudged(e->record.oLeft, stepsRight), nudged(e->record.oTop, stepsDown)});
+    moveObject(*m_surface->shownObject, {nudged(e->record.oLeft, stepsRight), nudged(e->record.oTop, stepsDown)});
 }
 
 // ---------------------------------------------------------------- follow mode
@@ -776,7 +776,7 @@ void ObjectPanel::pointerMoved(const QPointF &point)
         return;
     // Following the pointer is no edit of its own: the drop reports the move.
     EditScope quiet(*this, QString(), false);
-    if (m_surface->Selektovan2Move) {
+    if (m_surface->following) {
         followPointer(e->record, point, m_surface->unit());
         refreshSelected();
         showSelected();
@@ -785,13 +785,13 @@ void ObjectPanel::pointerMoved(const QPointF &point)
 
 void ObjectPanel::surfacePressed()
 {
-    if (m_surface && m_surface->Selektovan2Move)
+    if (m_surface && m_surface->following)
         dropFollowingObject(m_correctDrop->isChecked());
 }
 
 void ObjectPanel::dropFollowingObject(bool correct)
 {
-    FrmLayout *s = surface();
+    DesignSurface *s = surface();
     s->setFollowMode(false);
     m_placing.reset();
     LabelElement *e = selectedElement();
@@ -803,8 +803,10 @@ void ObjectPanel::dropFollowingObject(bool correct)
         refreshSelected();
     }
     Q_EMIT editGestureEnded();
-    if (ElementView *view = s->view(*s->OBJEKT); view && view->focusPolicy() != Qt::NoFocus)
-        view->setFocus(Qt::OtherFocusReason);
+    if (s->shownObject->kind == PoolKind::Text) {
+        s->beginTyping(*s->shownObject);
+        s->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ObjectPanel::objectDoubleClicked(ElementRef ref)
@@ -826,7 +828,7 @@ void ObjectPanel::applyValues(const PanelValues &panel)
     if (!m_started)
         return;
     LabelElement *e = selectedElement();
-    if (!e || m_surface->OBJEKT->kind == PoolKind::BarCode)
+    if (!e || m_surface->shownObject->kind == PoolKind::BarCode)
         return;
     EditScope edit(*this, QString());
     const PixelScale sc = scale();
@@ -843,7 +845,7 @@ void ObjectPanel::barcodeSettingsChanged(PanelField field)
         return;
     EditScope edit(*this, QString());
     LabelElement *e = selectedElement();
-    if (e && m_surface->OBJEKT->kind == PoolKind::BarCode) {
+    if (e && m_surface->shownObject->kind == PoolKind::BarCode) {
         redrawSelectedBarcode(*e, withField(panelValuesOf(*e), values(), field));
         return;
     }
@@ -856,7 +858,7 @@ void ObjectPanel::barcodeOptionsChanged()
 {
     if (silenced())
         return;
-    if (LabelElement *e = selectedElement(); e && m_surface->OBJEKT->kind == PoolKind::BarCode)
+    if (LabelElement *e = selectedElement(); e && m_surface->shownObject->kind == PoolKind::BarCode)
         redrawSelectedBarcode(*e, withField(panelValuesOf(*e), values(), PanelField::SymbolChoice));
 }
 
@@ -950,7 +952,7 @@ void ObjectPanel::geometryBoxChanged(Geometry field, QLineEdit *box)
         return; // the object keeps its value; leaving the box restores the text
     EditScope edit(*this, QString());
     tavrin::setGeometry(e->record, field, *value);
-    if (m_surface->OBJEKT->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width)) {
+    if (m_surface->shownObject->kind == PoolKind::BarCode && (field == Geometry::Height || field == Geometry::Width)) {
         redrawSelectedBarcode(*e, panelValuesOf(*e));
         return;
     }

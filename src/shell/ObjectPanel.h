@@ -22,7 +22,7 @@ namespace tavrin {
 
 class BarcodeOptions;
 class ColourSwatch;
-class FrmLayout;
+class DesignSurface;
 
 // The main window's "OBJECT" frame (the property panel with its FONT,
 // Position, Dimensions and Barcode frames) and the objects on the design
@@ -37,7 +37,7 @@ public:
     ~ObjectPanel() override;
 
     // Listens to a newly built design surface.
-    void attach(FrmLayout *surface);
+    void attach(DesignSurface *surface);
     // The unit of the label on the surface: widths are typed in it.
     void setLabelUnit(ScaleMode unit);
     // The resolution labels print at, for the module width the barcode frame shows.
@@ -152,7 +152,7 @@ private:
     static QString gestureOn(const QString &what, ElementRef ref);
     QString gestureOn(const QString &what) const;
 
-    FrmLayout *surface() const;
+    DesignSurface *surface() const;
     LabelElement *selectedElement() const;
     PixelScale scale() const;
     bool silenced() const;
@@ -183,7 +183,7 @@ private:
     static void setScroll(QScrollBar *bar, std::optional<int> value);
     void writePanel(const PanelCopy &copy);
 
-    QPointer<FrmLayout> m_surface;
+    QPointer<DesignSurface> m_surface;
     // The object just placed while it follows the pointer.
     std::optional<ElementRef> m_placing;
     QColor m_lastChosenColour = Qt::black;

@@ -4,7 +4,7 @@
 #include "core/Numbers.h"
 #include "core/UnitText.h"
 #include "designer/ColourSwatch.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "label/ObjectLook.h"
 
 #include <QCheckBox>
@@ -71,7 +71,7 @@ ShapeOptions::ShapeOptions(QWidget *parent)
     connect(m_fillColour, &QPushButton::clicked, this, [this] { pickColour(m_fillColour); });
 }
 
-void ShapeOptions::attach(FrmLayout *surface)
+void ShapeOptions::attach(DesignSurface *surface)
 {
     m_surface = surface;
     showSelection();
@@ -85,9 +85,9 @@ void ShapeOptions::setLabelUnit(ScaleMode unit)
 
 LabelElement *ShapeOptions::selectedShape() const
 {
-    if (!m_surface || !m_surface->OBJEKT || m_surface->OBJEKT->kind != PoolKind::Shape)
+    if (!m_surface || !m_surface->shownObject || m_surface->shownObject->kind != PoolKind::Shape)
         return nullptr;
-    LabelElement &e = m_surface->pools().element(*m_surface->OBJEKT);
+    LabelElement &e = m_surface->pools().element(*m_surface->shownObject);
     return e.visible ? &e : nullptr;
 }
 
@@ -166,7 +166,7 @@ void ShapeOptions::applyToSelected()
             std::swap(r.oWidth, r.oHeight);
     }
     giveShapeLook(r, after);
-    m_surface->refreshElement(*m_surface->OBJEKT);
+    m_surface->refreshElement(*m_surface->shownObject);
     Q_EMIT shapeChanged();
 }
 

@@ -16,7 +16,7 @@ class QLineEdit;
 namespace tavrin {
 
 class ColourSwatch;
-class FrmLayout;
+class DesignSurface;
 
 // The "Shape" frame: the line direction, line width (in the label's unit),
 // line colour and fill of a box, ellipse or line. It shows the selected
@@ -27,7 +27,7 @@ class ShapeOptions : public QGroupBox {
 public:
     explicit ShapeOptions(QWidget *parent = nullptr);
 
-    void attach(FrmLayout *surface);
+    void attach(DesignSurface *surface);
     // The label's unit: the line width is shown and typed in it.
     void setLabelUnit(ScaleMode unit);
     // Shows the look of the surface's selected shape, if one is selected.
@@ -51,7 +51,7 @@ private:
     void pickColour(ColourSwatch *swatch);
     void applyToSelected();
 
-    QPointer<FrmLayout> m_surface;
+    QPointer<DesignSurface> m_surface;
     ScaleMode m_unit = ScaleMode::Millimetres;
     double m_lineWidthMm;
     ColourChooser m_chooseColour;

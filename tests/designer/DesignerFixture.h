@@ -6,8 +6,7 @@
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
 #include "designer/ColourSwatch.h"
-#include "designer/ElementView.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "shell/DatabasePanel.h"
 #include "shell/LabelFrame.h"
 #include "shell/ObjectPanel.h"
@@ -29,6 +28,27 @@
 #include <memory>
 
 namespace tavrin::test {
+
+// An object as the design surface shows it: its box in surface pixels, its
+// look there, whether it is the text typed into and its tool tip.
+struct ShownObject {
+    DesignSurface *surface;
+    ElementRef ref;
+
+    QRect geometry() const { return surface->objectRect(ref); }
+    QPoint pos() const { return geometry().topLeft(); }
+    int x() const { return pos().x(); }
+    int y() const { return pos().y(); }
+    QSize size() const { return geometry().size(); }
+    int width() const { return size().width(); }
+    int height() const { return size().height(); }
+    bool isVisible() const { return !geometry().isNull(); }
+    bool hasFocus() const { return surface->isTypingInto(ref); }
+    QString toolTip() const { return surface->objectToolTip(ref); }
+    QPixmap grab() const { return surface->grab(geometry()); }
+    int caret() const { return surface->caret(); }
+    int anchor() const { return surface->anchor(); }
+};
 
 struct Designer {
     explicit Designer(ScaleMode unit = ScaleMode::Millimetres)
@@ -71,7 +91,7 @@ struct Designer {
     QCheckBox *check(int index) const { return find<QCheckBox>(QStringLiteral("CheckBox1(%1)").arg(index)); }
     QScrollBar *scroll(const char *name) const { return find<QScrollBar>(QLatin1String(name)); }
     QString caption(const char *name) const { return find<QLabel>(QLatin1String(name))->text(); }
-    FrmLayout *surface() const { return main->surface(); }
+    DesignSurface *surface() const { return main->surface(); }
     ElementPools &pools() const { return surface()->pools(); }
     ScaleMode unit() const { return surface()->unit(); }
 
@@ -117,7 +137,7 @@ struct Designer {
     ElementRef placeAndDrop(int toolIndex, QPointF dropAt = kBareMm) const
     {
         tool(toolIndex);
-        const ElementRef ref = *surface()->OBJEKT;
+        const ElementRef ref = *surface()->shownObject;
         clickSurface(dropAt);
         return ref;
     }
@@ -125,7 +145,7 @@ struct Designer {
     ElementRef placeAt(int toolIndex, QPointF at) const
     {
         tool(toolIndex);
-        const ElementRef ref = *surface()->OBJEKT;
+        const ElementRef ref = *surface()->shownObject;
         moveTo(at);
         clickSurface(at);
         return ref;
@@ -147,20 +167,40 @@ struct Designer {
         QTest::mouseDClick(surface(), Qt::LeftButton, {}, pixel(surfacePoint));
     }
 
-    ElementView *view(ElementRef ref) const { return surface()->view(ref); }
-    void clickObject(ElementRef ref) const { QTest::mouseClick(view(ref), Qt::LeftButton, {}, QPoint(2, 2)); }
+    ShownObject view(ElementRef ref) const { return ShownObject{surface(), ref}; }
+    // Where a user clicks an object: the pixel nearest its top-left corner
+    // (from two pixels inside) where no other object lies above it and no
+    // handle of a selected object.
+    QPoint onObject(ElementRef ref) const
+    {
+        const QRect box = view(ref).geometry();
+        for (int y = box.top() + 2; y <= box.bottom(); y += 2) {
+            for (int x = box.left() + 2; x <= box.right(); x += 2) {
+                if (surface()->objectAt(QPoint(x, y)) == std::optional(ref) && !surface()->handleAt(QPoint(x, y)))
+                    return {x, y};
+            }
+        }
+        qFatal("%s is covered by other objects", qPrintable(elementName(ref)));
+    }
+    void clickObject(ElementRef ref, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::mouseClick(surface(), Qt::LeftButton, modifiers, onObject(ref));
+    }
+    // A click on the selected object's frame, beside its handles: the text
+    // typed into is left, the object stays selected.
+    void clickFrame(ElementRef ref) const { QTest::mouseClick(surface(), Qt::LeftButton, {}, view(ref).pos() + QPoint(-3, 2)); }
+    void doubleClickObject(ElementRef ref) const { QTest::mouseDClick(surface(), Qt::LeftButton, {}, onObject(ref)); }
     LabelElement &element(ElementRef ref) const { return pools().element(ref); }
 
     // The visible elements bottom to top.
     QList<ElementRef> shown() const { return pools().paintingOrder(); }
-    // The object widgets bottom to top, as the surface stacks them.
+    // The objects bottom to top, as the surface shows them: the topmost one
+    // under each object's middle must be the object itself or one above it.
     QStringList widgetStack() const
     {
         QStringList names;
-        for (QObject *child : surface()->children()) {
-            if (auto *v = qobject_cast<ElementView *>(child); v && v->isVisible())
-                names << v->objectName();
-        }
+        for (const ElementRef &ref : shown())
+            names << elementName(ref);
         return names;
     }
 
@@ -196,7 +236,7 @@ struct Designer {
 };
 
 // A press on the widget at `grip`, moves in a few steps by `delta` pixels
-// (the widget may move under the pointer meanwhile) and the release.
+// (an object may move under the pointer meanwhile) and the release.
 inline void drag(QWidget *widget, QPoint grip, QPoint delta)
 {
     const QPoint start = widget->mapToGlobal(grip);
@@ -211,6 +251,9 @@ struct StoredLabel {
     std::optional<LabelRecord> label;
     QList<LabelObjectRecord> objects;
 };
+
+// The same on an object, `grip` counted from its top-left corner.
+inline void drag(const ShownObject &object, QPoint grip, QPoint delta) { drag(object.surface, object.pos() + grip, delta); }
 
 inline StoredLabel storedLabel(const QString &name)
 {

@@ -54,7 +54,7 @@ ElementRef placeBarcode(Designer &d, const QString &value)
 {
     enterValue(d, value);
     d.tool(4);
-    const ElementRef ref = *d.surface()->OBJEKT;
+    const ElementRef ref = *d.surface()->shownObject;
     const SurfaceGeometry &g = d.surface()->surfaceGeometry();
     d.clickSurface(QPointF(-g.margin() / 2, g.labelHeight() / 2));
     d.clickObject(ref);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(problem->palette().color(problem->foregroundRole()), QColor(0xd0, 0, 0));
         QVERIFY(hasNoBars(e));
         QCOMPARE(e.record.oValue, bad);
-        QCOMPARE(d.view(ref)->toolTip(), problem->text());
+        QCOMPARE(d.view(ref).toolTip(), problem->text());
         QVERIFY(d.prompter.messages().isEmpty());
         // Nothing dark is painted for it.
         QCOMPARE(firstDarkPixel(printed(e, d.unit())), QPoint(-1, -1));
@@ -297,7 +297,7 @@ private Q_SLOTS:
         enterValue(d, good);
         QVERIFY(problem->isHidden());
         QVERIFY(e.symbol);
-        QCOMPARE(d.view(ref)->toolTip(), QString());
+        QCOMPARE(d.view(ref).toolTip(), QString());
     }
 
     // A value the type cannot encode, typed before placing: the new barcode
@@ -370,18 +370,18 @@ private Q_SLOTS:
         Designer d;
         QVERIFY(d.start());
         const ElementRef bar = placeBarcode(d, QStringLiteral("CLEAR"));
-        ElementView *view = d.view(bar);
-        QCOMPARE(view->toolTip(), QString());
+        const ShownObject view = d.view(bar);
+        QCOMPARE(view.toolTip(), QString());
         // The box holds the quiet zones: it may start at the label's edge, not before.
         const double left = d.element(bar).record.oLeft;
         QVERIFY(left >= 0);
 
         // Past the label's right edge, its quiet zone is cut.
         d.typeBox(6, formatFixed(d.surface()->surfaceGeometry().labelRect().width() - d.element(bar).record.oWidth / 2, 2));
-        QVERIFY2(view->toolTip().contains(QStringLiteral("edge")), qPrintable(view->toolTip()));
+        QVERIFY2(view.toolTip().contains(QStringLiteral("edge")), qPrintable(view.toolTip()));
 
         d.typeBox(6, QStringLiteral("30"));
-        QCOMPARE(view->toolTip(), QString());
+        QCOMPARE(view.toolTip(), QString());
         // A text placed 1 mm from the bars' box's right edge, within its quiet
         // zone of ten modules (more than 2.5 mm).
         d.tool(0);
@@ -390,7 +390,7 @@ private Q_SLOTS:
         const QPointF pointer(b.oLeft + b.oWidth - 1 - 1, b.oTop - 1);
         d.moveTo(pointer);
         d.clickSurface(pointer);
-        QVERIFY2(view->toolTip().contains(QStringLiteral("Text1.0")), qPrintable(view->toolTip()));
+        QVERIFY2(view.toolTip().contains(QStringLiteral("Text1.0")), qPrintable(view.toolTip()));
     }
 };
 

@@ -93,11 +93,11 @@ private Q_SLOTS:
 
         // Place, follow the pointer, drop.
         d.tool(int(tool));
-        QVERIFY(d.surface()->OBJEKT.has_value());
-        const ElementRef ref = *d.surface()->OBJEKT;
+        QVERIFY(d.surface()->shownObject.has_value());
+        const ElementRef ref = *d.surface()->shownObject;
         QCOMPARE(ref.kind, kind);
         QCOMPARE(ref.index, rangeOf(tool).first);
-        QVERIFY(d.surface()->Selektovan2Move);
+        QVERIFY(d.surface()->following);
         QCOMPARE(d.surface()->cursor().shape(), Qt::CrossCursor);
         const double step = inches ? 0.01 : 0.1;
         const QPointF pointer = inches ? QPointF(4.0, 2.8) : QPointF(100, 70); // beside the new object
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY2(qAbs(e.record.oLeft - (at.x() + followDistance(unit))) <= step, qPrintable(QString::number(e.record.oLeft)));
         QVERIFY(qAbs(e.record.oTop - (at.y() + followDistance(unit))) <= step);
         d.clickSurface(pointer);
-        QVERIFY(!d.surface()->Selektovan2Move);
+        QVERIFY(!d.surface()->following);
         QCOMPARE(d.surface()->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(qAbs(e.record.oLeft - at.x()) <= step); // corrected to the pointer
         if (text)
@@ -117,14 +117,14 @@ private Q_SLOTS:
         d.clickObject(ref);
         QCOMPARE(d.caption("Label5"), QStringLiteral("%1.%2").arg(Pools::name(kind)).arg(ref.index));
         if (text) {
-            QTest::keyClicks(d.view(ref), QStringLiteral("Hello"));
+            QTest::keyClicks(d.surface(), QStringLiteral("Hello"));
             if (tool == ObjectTool::MultiLineText) {
-                QTest::keyClick(d.view(ref), Qt::Key_Return);
-                QTest::keyClicks(d.view(ref), QStringLiteral("World"));
+                QTest::keyClick(d.surface(), Qt::Key_Return);
+                QTest::keyClicks(d.surface(), QStringLiteral("World"));
             }
         }
         if (kind == PoolKind::Image || kind == PoolKind::Picture)
-            QTest::mouseDClick(d.view(ref), Qt::LeftButton, {}, QPoint(2, 2));
+            d.doubleClickObject(ref);
         d.typeFontName(QStringLiteral("DejaVu Serif"));
         d.typeBox(2, QStringLiteral("12"));
         d.toggle(3);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(d.caption("Label3"), QStringLiteral("CUSTOMER"));
         const QPointF bare = inches ? QPointF(5.5, 3.8) : QPointF(140, 95);
         d.doubleClickSurface(bare); // clears the selection
-        QVERIFY(!d.surface()->OBJEKT);
+        QVERIFY(!d.surface()->shownObject);
         QVERIFY(d.prompter.messages().isEmpty());
 
         // What the panel did, per kind.
@@ -181,8 +181,8 @@ private Q_SLOTS:
 
         const QList<LabelObjectRecord> before = objectRows(d.pools(), d.unit());
         QCOMPARE(before.size(), 1);
-        const QRect geometry = d.view(ref)->geometry();
-        const QImage look = d.view(ref)->grab().toImage();
+        const QRect geometry = d.view(ref).geometry();
+        const QImage look = d.view(ref).grab().toImage();
 
         d.save(QStringLiteral("Design"));
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Succesffuly saved.")});
@@ -199,8 +199,8 @@ private Q_SLOTS:
         QCOMPARE(d.shown().size(), 1);
         const ElementRef back = d.shown().first();
         compareColumns(objectRows(d.pools(), d.unit()).first(), before.first());
-        QCOMPARE(d.view(back)->geometry(), geometry);
-        QVERIFY(d.view(back)->grab().toImage() == look);
+        QCOMPARE(d.view(back).geometry(), geometry);
+        QVERIFY(d.view(back).grab().toImage() == look);
 
         // Selecting it shows its values in the panel.
         d.clickObject(back);

@@ -50,12 +50,12 @@ private Q_SLOTS:
         const double step = 1 / scrollStep(unit);
         d.tool(0);
         const ElementRef text{PoolKind::Text, 0};
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(text));
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(text));
         LabelElement &e = d.element(text);
         QCOMPARE(e.text, QStringLiteral("Type your text here"));
         QCOMPARE(e.record.oLeft, corner);
         QCOMPARE(e.record.oTop, corner);
-        QVERIFY(d.view(text)->isVisible());
+        QVERIFY(d.view(text).isVisible());
         // The placed object is the selected one.
         QCOMPARE(d.caption("Label5"), QStringLiteral("Text1.0"));
 
@@ -66,16 +66,16 @@ private Q_SLOTS:
         QVERIFY(qAbs(e.record.oTop - (at.y() + distance)) <= step);
         QCOMPARE(d.box(6)->text(), geometryText(e.record.oLeft, unit));
         QCOMPARE(d.box(5)->text(), geometryText(e.record.oTop, unit));
-        const QPointF shownAt = d.surface()->surfaceGeometry().toLabel(QPointF(d.view(text)->pos()));
+        const QPointF shownAt = d.surface()->surfaceGeometry().toLabel(QPointF(d.view(text).pos()));
         QVERIFY(qAbs(shownAt.x() - e.record.oLeft) < d.surface()->surfaceGeometry().toUnits(1));
 
         d.toggle(5); // "Correct position after drop"
         d.clickSurface(pointer);
-        QVERIFY(!d.surface()->Selektovan2Move);
+        QVERIFY(!d.surface()->following);
         QVERIFY(qAbs(e.record.oLeft - at.x()) <= step);
         QVERIFY(qAbs(e.record.oTop - at.y()) <= step);
         QCOMPARE(e.text, QString());
-        QCOMPARE(d.surface()->focusWidget(), d.view(text));
+        QVERIFY(d.view(text).hasFocus());
 
         // A further click on the bare surface drops nothing.
         const double left = e.record.oLeft;
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(e.record.oLeft, left);
         // "Drag Object" follows again, also after the pointer came back.
         d.link(QStringLiteral("btnAction(0)"));
-        QVERIFY(d.surface()->Selektovan2Move);
+        QVERIFY(d.surface()->following);
         QCOMPARE(d.surface()->cursor().shape(), Qt::CrossCursor);
         const double top = e.record.oTop;
         d.moveTo(pointer + QPointF(0, distance * 10)); // below the object: over the bare surface
@@ -97,18 +97,18 @@ private Q_SLOTS:
         d.surface()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.surface()));
         const ElementRef text = d.placeAndDrop(0);
-        QTest::keyClicks(d.view(text), QStringLiteral("Abc"));
-        QTest::keyClick(d.view(text), Qt::Key_Backspace);
+        QTest::keyClicks(d.surface(), QStringLiteral("Abc"));
+        QTest::keyClick(d.surface(), Qt::Key_Backspace);
         QCOMPARE(d.element(text).text, QStringLiteral("Ab"));
-        QTest::keyClick(d.view(text), Qt::Key_Return); // one line only
+        QTest::keyClick(d.surface(), Qt::Key_Return); // one line only
         QCOMPARE(d.element(text).text, QStringLiteral("Ab"));
-        QTest::keyClick(d.view(text), Qt::Key_Backspace);
-        QTest::keyClick(d.view(text), Qt::Key_Backspace);
+        QTest::keyClick(d.surface(), Qt::Key_Backspace);
+        QTest::keyClick(d.surface(), Qt::Key_Backspace);
         // Esc clears the selection; the emptied text shows the placeholder.
         d.clickObject(text);
-        QVERIFY(d.view(text)->hasFocus());
-        QTest::keyClick(d.view(text), Qt::Key_Escape);
-        QVERIFY(!d.surface()->OBJEKT);
+        QVERIFY(d.view(text).hasFocus());
+        QTest::keyClick(d.surface(), Qt::Key_Escape);
+        QVERIFY(!d.surface()->shownObject);
         QCOMPARE(d.element(text).text, kTextPlaceholder);
         // A later drop does not clear a placeholder in capitals.
         d.clickObject(text);
@@ -157,8 +157,8 @@ private Q_SLOTS:
         d.nextColour = QColor(Qt::red);
         d.clickObject(text);
         d.press(QStringLiteral("ColorPick(0)"));
-        QTest::keyClick(d.view(text), Qt::Key_Escape);
-        QVERIFY(!d.surface()->OBJEKT);
+        QTest::keyClick(d.surface(), Qt::Key_Escape);
+        QVERIFY(!d.surface()->shownObject);
         QCOMPARE(zero->palette().color(QPalette::Window), QColor(0, 255, 0));
         QCOMPARE(d.surface()->focusWidget(), zero);
         QCOMPARE(d.caption("Label5"), QString());
@@ -169,7 +169,7 @@ private Q_SLOTS:
         // A double-click on the bare surface clears the selection too.
         d.clickObject(image);
         d.doubleClickSurface(Designer::kBareMm);
-        QVERIFY(!d.surface()->OBJEKT);
+        QVERIFY(!d.surface()->shownObject);
         QCOMPARE(d.caption("Label5"), QString());
     }
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(d.scroll("scTop")->value(), topSteps + 1);
         QCOMPARE(r.oTop, (topSteps + 1) * step);
         // The widget follows.
-        QCOMPARE(d.view(text)->pos(),
+        QCOMPARE(d.view(text).pos(),
                  ElementPainter::deviceRect(r, unit, d.surface()->surfaceGeometry().dpi(), d.surface()->surfaceGeometry().labelCornerPixels())
                      .toAlignedRect()
                      .topLeft());
@@ -294,14 +294,14 @@ private Q_SLOTS:
         const ElementRef barcode = d.placeAndDrop(4);
         d.clickObject(text);
         d.tool(5); // "Rotate CW" with a text: nothing
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(text));
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(text));
         QCOMPARE(d.shown().size(), 2);
 
         d.clickObject(barcode);
         d.toggle(2); // Border checked: the turn clears it first
         d.tool(5);
         const ElementRef turned{PoolKind::BarCode, 1};
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(turned));
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(turned));
         QVERIFY(!d.element(barcode).visible);
         QCOMPARE(d.element(turned).record.oRotation, 1);
         QCOMPARE(key(d, turned), 2.0);
@@ -341,7 +341,7 @@ private Q_SLOTS:
         // A barcode: size and colours wait for the next redraw ...
         d.clickObject(barcode);
         d.tool(5); // turned once
-        const ElementRef turned = *d.surface()->OBJEKT;
+        const ElementRef turned = *d.surface()->shownObject;
         const QImage drawn = d.element(turned).picture;
         d.typeBox(2, QStringLiteral("20"));
         d.nextColour = QColor(Qt::red);
@@ -506,19 +506,19 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             d.placeAndDrop(3);
         const ElementRef first{PoolKind::Picture, 0};
-        d.clickObject(first);
+        d.main->objectPanel().select(first); // covered by the 49 placed after it
         const LabelObjectRecord before = d.element(first).record;
         d.tool(3);
         QCOMPARE(d.prompter.texts(),
                  QStringList{QStringLiteral("No more picture boxes can be placed: all 50 are in use. Delete one before placing another.")});
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(first));
-        QVERIFY(!d.surface()->Selektovan2Move);
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(first));
+        QVERIFY(!d.surface()->following);
         QCOMPARE(d.element(first).record.oLeft, before.oLeft);
         QCOMPARE(d.shown().size(), 50);
         // Deleting one frees its element for the next.
         d.tool(8);
         d.tool(3);
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(first));
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(first));
         QCOMPARE(d.prompter.messages().size(), 1);
     }
 
@@ -531,11 +531,11 @@ private Q_SLOTS:
         d.main->databasePanel().setField(QStringLiteral("NAME"));
         d.tool(8);
         QVERIFY(!d.element(text).visible);
-        QVERIFY(!d.view(text)->isVisible());
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(text));
+        QVERIFY(!d.view(text).isVisible());
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(text));
         QCOMPARE(d.caption("Label5"), QStringLiteral("Text1.0"));
         d.tool(0);
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(text));
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(text));
         QCOMPARE(d.element(text).record.oDataField, QStringLiteral("NAME"));
         QCOMPARE(d.element(text).text, QStringLiteral("Type your text here"));
     }
@@ -552,7 +552,7 @@ private Q_SLOTS:
         QVERIFY(evil.open(QIODevice::WriteOnly));
         evil.write("x");
         evil.close();
-        QTest::mouseDClick(d.view(image), Qt::LeftButton, {}, QPoint(2, 2));
+        d.doubleClickObject(image);
         QCOMPARE(d.prompter.messages().size(), 1);
         QCOMPARE(d.element(image).record.oValue, kDefaultPictureName);
         // A file that is no picture is copied and named; the old picture stays.
@@ -562,13 +562,13 @@ private Q_SLOTS:
         notes.write("not a picture");
         notes.close();
         const QImage old = d.element(image).picture;
-        QTest::mouseDClick(d.view(image), Qt::LeftButton, {}, QPoint(2, 2));
+        d.doubleClickObject(image);
         QCOMPARE(d.element(image).record.oValue, QStringLiteral("notes.png"));
         QVERIFY(d.element(image).picture == old);
         QVERIFY(QFile::exists(QDir(ProgramFolder::picturesDir()).filePath(QStringLiteral("notes.png"))));
         // Cancelling changes nothing; texts ignore double-clicks.
         d.nextPicture.clear();
-        QTest::mouseDClick(d.view(image), Qt::LeftButton, {}, QPoint(2, 2));
+        d.doubleClickObject(image);
         QCOMPARE(d.element(image).record.oValue, QStringLiteral("notes.png"));
     }
 
@@ -581,7 +581,7 @@ private Q_SLOTS:
         QCOMPARE(d.prompter.messages().size(), 1);
         QVERIFY(d.prompter.texts().first().startsWith(QStringLiteral("File not found: ")));
         QVERIFY(d.element({PoolKind::Picture, 0}).visible);
-        QVERIFY(d.surface()->Selektovan2Move);
+        QVERIFY(d.surface()->following);
         QCOMPARE(d.surface()->pools().frontOrder(), 0.0);
     }
 };

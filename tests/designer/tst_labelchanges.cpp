@@ -18,7 +18,7 @@ QStringList shownNames(const Designer &d)
 {
     QStringList names;
     for (const ElementRef &ref : d.shown())
-        names << ElementView::objectNameFor(ref);
+        names << elementName(ref);
     return names;
 }
 
@@ -50,7 +50,7 @@ private Q_SLOTS:
         QVERIFY(!undo->isEnabled());
 
         const ElementRef text = d.placeAndDrop(0);
-        QTest::keyClicks(d.view(text), QStringLiteral("Hi"));
+        QTest::keyClicks(d.surface(), QStringLiteral("Hi"));
         d.typeBox(6, QStringLiteral("30"));
         d.toggle(3); // "Bold"
         d.tool(8);   // "Delete Object"
@@ -61,7 +61,7 @@ private Q_SLOTS:
         // move, the typed run, the placing (which ended with its drop).
         d.shortcut(Qt::Key_Z);
         QVERIFY(d.element(text).visible);
-        QVERIFY(d.view(text)->isVisible());
+        QVERIFY(d.view(text).isVisible());
         QVERIFY(d.element(text).record.oTextBold);
         d.shortcut(Qt::Key_Z);
         QVERIFY(!d.element(text).record.oTextBold);
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(d.element(text).text, QString());
         d.shortcut(Qt::Key_Z);
         QVERIFY(d.shown().isEmpty());
-        QVERIFY(!d.surface()->OBJEKT);
+        QVERIFY(!d.surface()->shownObject);
         QVERIFY(!undo->isEnabled());
 
         // Ctrl+Shift+Z and Ctrl+Y bring the edits back in order.
@@ -84,7 +84,7 @@ private Q_SLOTS:
         d.shortcut(Qt::Key_Y);
         QCOMPARE(d.element(text).record.oLeft, 30.0);
         // The panel shows the object as it is again.
-        QVERIFY(d.surface()->OBJEKT == std::optional<ElementRef>(text));
+        QVERIFY(d.surface()->shownObject == std::optional<ElementRef>(text));
         QCOMPARE(d.box(6)->text(), QStringLiteral("30"));
 
         // A new edit drops the steps that were undone.
@@ -129,12 +129,12 @@ private Q_SLOTS:
         // Characters typed at the caret are one step; Ctrl+Z while typing
         // takes the label's step back.
         const ElementRef text = d.placeAndDrop(0, QPointF(60, 40));
-        QVERIFY(d.view(text)->hasFocus());
-        QTest::keyClicks(d.view(text), QStringLiteral("Hello"));
-        QTest::keyClick(d.view(text), Qt::Key_Home);
-        QTest::keyClicks(d.view(text), QStringLiteral(">"));
+        QVERIFY(d.view(text).hasFocus());
+        QTest::keyClicks(d.surface(), QStringLiteral("Hello"));
+        QTest::keyClick(d.surface(), Qt::Key_Home);
+        QTest::keyClicks(d.surface(), QStringLiteral(">"));
         QCOMPARE(d.element(text).text, QStringLiteral(">Hello"));
-        QTest::keyClick(d.view(text), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(d.surface(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(d.element(text).text, QString());
         QVERIFY(d.element(text).visible);
     }
@@ -149,18 +149,18 @@ private Q_SLOTS:
         d.typeBox(3, QStringLiteral("30"));
         QCOMPARE(d.element(barcode).record.oHeight, 30.0);
         d.tool(5); // "Rotate CW"
-        const ElementRef turned = *d.surface()->OBJEKT;
+        const ElementRef turned = *d.surface()->shownObject;
         QVERIFY(turned != barcode);
         QCOMPARE(d.element(turned).record.oRotation, 1);
 
         d.shortcut(Qt::Key_Z);
-        QCOMPARE(shownNames(d), QStringList{ElementView::objectNameFor(barcode)});
+        QCOMPARE(shownNames(d), QStringList{elementName(barcode)});
         QCOMPARE(d.element(barcode).record.oRotation, 0);
         QCOMPARE(d.element(barcode).record.oHeight, 30.0);
-        QVERIFY(d.surface()->OBJEKT == std::optional<ElementRef>(barcode));
+        QVERIFY(d.surface()->shownObject == std::optional<ElementRef>(barcode));
         d.shortcut(Qt::Key_Z);
         QCOMPARE(d.element(barcode).record.oHeight, height);
-        QVERIFY(d.view(barcode)->isVisible());
+        QVERIFY(d.view(barcode).isVisible());
     }
 
     // The question before each action that discards the label's changes:
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(shownNames(d), QStringList{QStringLiteral("Text1(0)")});
         d.placeAndDrop(4); // the change
         d.prompter.clear();
-        QPointer<FrmLayout> surface = d.surface();
+        QPointer<DesignSurface> surface = d.surface();
 
         d.prompter.chooseNext(Prompter::Answer(answer));
         if (action == QLatin1String("Delete Label"))
@@ -322,7 +322,7 @@ private Q_SLOTS:
         const QSize realSize = d.surface()->size();
         const auto redLeftEdge = [&] {
             const QImage shown = d.surface()->grab().toImage();
-            const int y = d.view(text)->geometry().center().y();
+            const int y = d.view(text).geometry().center().y();
             return firstPixelOf(shown, y, qRgb(255, 0, 0));
         };
         const double pxPerMm = 96 / 25.4;
@@ -376,13 +376,13 @@ private Q_SLOTS:
 
         // An object placed and dropped near the far corner lands there.
         d.tool(0);
-        const ElementRef text = *d.surface()->OBJEKT;
+        const ElementRef text = *d.surface()->shownObject;
         d.moveTo(QPointF(280, 190));
         d.clickSurface(QPointF(280, 190));
         const double pixelMm = d.surface()->surfaceGeometry().toUnits(1.0);
         QVERIFY2(qAbs(d.element(text).record.oLeft - 281) <= pixelMm + 0.1, qPrintable(QString::number(d.element(text).record.oLeft)));
         QVERIFY(qAbs(d.element(text).record.oTop - 191) <= pixelMm + 0.1);
-        const QRect shown = d.view(text)->geometry();
+        const QRect shown = d.view(text).geometry();
         QVERIFY(d.surface()->rect().contains(shown.topLeft()));
     }
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
 #include "shell/LabelFrame.h"
@@ -70,20 +70,20 @@ struct Designer {
 };
 
 // The design surfaces that exist now (a rebuild leaves exactly one).
-QList<FrmLayout *> surfaces()
+QList<DesignSurface *> surfaces()
 {
-    QList<FrmLayout *> found;
+    QList<DesignSurface *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *surface = qobject_cast<FrmLayout *>(w))
+        if (auto *surface = qobject_cast<DesignSurface *>(w))
             found.append(surface);
-        found += w->findChildren<FrmLayout *>();
+        found += w->findChildren<DesignSurface *>();
     }
     return found;
 }
 
-FrmLayout *surface()
+DesignSurface *surface()
 {
-    const QList<FrmLayout *> all = surfaces();
+    const QList<DesignSurface *> all = surfaces();
     return all.size() == 1 ? all.first() : nullptr;
 }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(d.button(1)->text(), unit);
         QCOMPARE(d.readout(), QStringLiteral("0:0"));
 
-        FrmLayout *s = surface();
+        DesignSurface *s = surface();
         QVERIFY(s);
         QVERIFY(s->isVisible());
         // The surface lies in the main window: it moves, minimises and
@@ -161,10 +161,10 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QPointer<FrmLayout> before = surface();
+        QPointer<DesignSurface> before = surface();
         before->pools().element({PoolKind::Text, 3}).visible = true;
-        before->OBJEKT = ElementRef{PoolKind::Text, 3};
-        before->Selektovan2Move = true;
+        before->shownObject = ElementRef{PoolKind::Text, 3};
+        before->following = true;
         d.find<QLineEdit>(QStringLiteral("TextBox2"))->setText(QStringLiteral("Old label"));
         for (const char *name : {"Label4", "Label5", "Label3", "Label6"})
             d.find<QLabel>(QLatin1String(name))->setText(QStringLiteral("caption"));
@@ -176,11 +176,11 @@ private Q_SLOTS:
         d.click(2);
 
         QVERIFY(before.isNull());
-        FrmLayout *after = surface();
+        DesignSurface *after = surface();
         QVERIFY(after && after->isVisible());
         QVERIFY(!after->pools().element({PoolKind::Text, 3}).visible);
-        QVERIFY(!after->OBJEKT);
-        QVERIFY(!after->Selektovan2Move);
+        QVERIFY(!after->shownObject);
+        QVERIFY(!after->following);
         QCOMPARE(after->surfaceGeometry().rightEdge()->position, 55.0);
         QCOMPARE(after->surfaceGeometry().bottomEdge()->position, 35.0);
         QCOMPARE(d.main->labelFrame().acceptedSize().width(), 50.0);
@@ -277,7 +277,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QPointer<FrmLayout> before = surface();
+        QPointer<DesignSurface> before = surface();
         const ElementRef text{PoolKind::Text, 0};
         before->pools().element(text).visible = true;
         before->pools().element(text).record.oTop = 3; // the Top box's text changes
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(d.prompter.messages().first().icon, Prompter::Icon::Critical);
         QCOMPARE(d.box(1)->text(), QStringLiteral("101.6"));
         QCOMPARE(d.main->labelFrame().acceptedSize().height(), 101.6);
-        FrmLayout *s = surface();
+        DesignSurface *s = surface();
         QVERIFY(s && s->isVisible());
         QCOMPARE(s->labelHeight(), 101.6);
         QCOMPARE(s->size(), QSize(600, 411));
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(d.box(1)->text(), QStringLiteral("50"));
         QCOMPARE(d.main->labelFrame().acceptedSize().width(), 80.0);
         QCOMPARE(d.main->labelFrame().acceptedSize().height(), 50.0);
-        FrmLayout *s = surface();
+        DesignSurface *s = surface();
         QVERIFY(s && s->isVisible());
         QCOMPARE(s->size(), accepted);
         QCOMPARE(s->labelWidth(), 80.0);
@@ -361,7 +361,7 @@ private Q_SLOTS:
     {
         Designer d;
         QVERIFY(d.start());
-        QPointer<FrmLayout> before = surface();
+        QPointer<DesignSurface> before = surface();
         d.type(0, QStringLiteral("wide"));
         d.click(1);
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Label width \"wide\" is not a number.")});
@@ -400,7 +400,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Designer d(settings);
         QVERIFY(d.start());
-        FrmLayout *s = surface();
+        DesignSurface *s = surface();
         QVERIFY(QTest::qWaitForWindowExposed(s));
         QTest::mouseMove(s, pixel);
         QTRY_COMPARE(d.readout(), text);

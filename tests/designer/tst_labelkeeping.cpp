@@ -25,7 +25,7 @@ QStringList shownNames(const Designer &d)
 {
     QStringList names;
     for (const ElementRef &ref : d.shown())
-        names << ElementView::objectNameFor(ref);
+        names << elementName(ref);
     return names;
 }
 

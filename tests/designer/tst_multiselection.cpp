@@ -16,7 +16,7 @@ namespace {
 
 void ctrlClick(Designer &d, ElementRef ref)
 {
-    QTest::mouseClick(d.view(ref), Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
+    d.clickObject(ref, Qt::ControlModifier);
 }
 
 QPointF cornerOf(const Designer &d, ElementRef ref)
@@ -51,7 +51,7 @@ struct ThreeObjects {
         barcode = d.placeAt(4, QPointF(70, 25));
         below = d.placeAt(0, QPointF(30, 45));
         d.doubleClickSurface(Designer::kBareMm);
-        return !d.surface()->OBJEKT && d.view(top)->geometry().right() < d.view(barcode)->geometry().left();
+        return !d.surface()->shownObject && d.view(top).geometry().right() < d.view(barcode).geometry().left();
     }
     QList<ElementRef> all() const { return {top, barcode, below}; }
     QList<ElementRef> selected() const
@@ -75,11 +75,11 @@ private Q_SLOTS:
     {
         ThreeObjects l;
         QVERIFY(l.build());
-        FrmLayout *s = l.d.surface();
+        DesignSurface *s = l.d.surface();
         l.d.clickObject(l.top);
         ctrlClick(l.d, l.barcode);
         QCOMPARE(l.selected(), (QList<ElementRef>{l.top, l.barcode}));
-        QCOMPARE(s->OBJEKT, std::optional<ElementRef>(l.top)); // the panel still shows the first
+        QCOMPARE(s->shownObject, std::optional<ElementRef>(l.top)); // the panel still shows the first
 
         // Every selected object shows the frame, painted on the surface.
         const QImage shot = s->grab().toImage();
@@ -88,23 +88,23 @@ private Q_SLOTS:
             QVERIFY(!frame.isNull());
             int onEdge = 0;
             for (int x = frame.left(); x <= frame.right(); ++x)
-                onEdge += shot.pixelColor(x, frame.top()) == FrmLayout::selectionFrameColour() ? 1 : 0;
+                onEdge += shot.pixelColor(x, frame.top()) == DesignSurface::selectionFrameColour() ? 1 : 0;
             QVERIFY2(onEdge > frame.width() / 3, qPrintable(QString::number(onEdge)));
         }
         QVERIFY(!s->isSelected(l.below));
         const QRect around = s->selectionFrameOf(l.below);
         int offEdge = 0; // where another object's frame crosses it at most
         for (int x = around.left(); x <= around.right(); ++x)
-            offEdge += shot.pixelColor(x, around.top()) == FrmLayout::selectionFrameColour() ? 1 : 0;
+            offEdge += shot.pixelColor(x, around.top()) == DesignSurface::selectionFrameColour() ? 1 : 0;
         QVERIFY2(offEdge < around.width() / 3, qPrintable(QString::number(offEdge)));
 
         // Taking the shown object out shows the other one.
         ctrlClick(l.d, l.top);
         QCOMPARE(l.selected(), QList<ElementRef>{l.barcode});
-        QCOMPARE(s->OBJEKT, std::optional<ElementRef>(l.barcode));
+        QCOMPARE(s->shownObject, std::optional<ElementRef>(l.barcode));
         ctrlClick(l.d, l.barcode);
         QVERIFY(l.selected().isEmpty());
-        QVERIFY(!s->OBJEKT);
+        QVERIFY(!s->shownObject);
 
         // Ctrl on an empty selection starts one; a plain click selects alone.
         ctrlClick(l.d, l.below);
@@ -118,24 +118,24 @@ private Q_SLOTS:
     {
         ThreeObjects l;
         QVERIFY(l.build());
-        FrmLayout *s = l.d.surface();
+        DesignSurface *s = l.d.surface();
         QTest::keyClick(s, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(l.selected(), l.all());
         l.d.doubleClickSurface(Designer::kBareMm);
         QVERIFY(l.selected().isEmpty());
 
         // A band from the bare surface over both texts, short of the barcode.
-        const QRect top = l.d.view(l.top)->geometry();
-        const QRect below = l.d.view(l.below)->geometry();
+        const QRect top = l.d.view(l.top).geometry();
+        const QRect below = l.d.view(l.below).geometry();
         const QPoint from = top.topLeft() - QPoint(8, 8);
         const QPoint to(std::max(top.right(), below.left() + 2), below.top() + 2);
-        QVERIFY(to.x() < l.d.view(l.barcode)->geometry().left());
+        QVERIFY(to.x() < l.d.view(l.barcode).geometry().left());
         drag(s, from, to - from);
         QCOMPARE(l.selected(), (QList<ElementRef>{l.top, l.below}));
         QVERIFY(s->rubberBand().isNull());
 
         // With Ctrl a band adds to the selection.
-        const QRect bar = l.d.view(l.barcode)->geometry();
+        const QRect bar = l.d.view(l.barcode).geometry();
         const QPoint start = bar.bottomRight() + QPoint(10, 10);
         QTest::mousePress(s, Qt::LeftButton, Qt::ControlModifier, start);
         QTest::mouseMove(s, bar.center());

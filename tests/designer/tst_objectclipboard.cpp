@@ -144,7 +144,7 @@ private Q_SLOTS:
         const ElementRef text = d.placeAt(0, QPointF(20, 10));
         const ElementRef barcode = d.placeAt(4, QPointF(60, 30));
         d.clickObject(barcode);
-        QTest::mouseClick(d.view(text), Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
+        d.clickObject(text, Qt::ControlModifier);
         d.shortcut(Qt::Key_C);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data->hasFormat(kObjectsMimeType));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         const LabelObjectRecord &r = d.element(d.shown().first()).record;
         QCOMPARE(QPointF(r.oLeft, r.oTop), QPointF(before.oLeft, before.oTop));
         QCOMPARE(r.oValue, before.oValue);
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(d.shown().first()));
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(d.shown().first()));
         d.shortcut(Qt::Key_Z);
         QVERIFY(d.shown().isEmpty());
         d.shortcut(Qt::Key_Z);
@@ -214,10 +214,10 @@ private Q_SLOTS:
         d.clickObject(barcode);
         QTest::keyClick(d.surface(), Qt::Key_Delete);
         const ElementRef text = d.placeAt(0, QPointF(15, 40));
-        QTest::keyClicks(d.view(text), QStringLiteral("Lot 42"));
+        QTest::keyClicks(d.surface(), QStringLiteral("Lot 42"));
         d.save(QStringLiteral("Source"));
         d.clickObject(text);
-        d.surface()->setFocus();
+        d.clickFrame(text);
         d.shortcut(Qt::Key_C);
         const LabelObjectRecord copied = d.element(text).record;
         const QString copiedText = d.element(text).text;
@@ -249,19 +249,19 @@ private Q_SLOTS:
         QVERIFY(d.start());
         QVERIFY(d.activate());
         const ElementRef text = d.placeAt(0, QPointF(20, 10));
-        ElementView *v = d.view(text);
-        QTest::keyClicks(v, QStringLiteral("alpha beta"));
-        QTest::keyClick(v, Qt::Key_Home);
+        const ShownObject v = d.view(text);
+        QTest::keyClicks(v.surface, QStringLiteral("alpha beta"));
+        QTest::keyClick(v.surface, Qt::Key_Home);
         for (int i = 0; i < 4; ++i)
-            QTest::keyClick(v, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(v.surface, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(v.surface, Qt::Key_C, Qt::ControlModifier);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         const QString letters = data->text();
         QCOMPARE(letters, d.element(text).text.left(4));
         QVERIFY(!data->hasFormat(kObjectsMimeType));
         // Ctrl+V puts the letters into the text; no object is pasted.
-        QTest::keyClick(v, Qt::Key_End);
-        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(v.surface, Qt::Key_End);
+        QTest::keyClick(v.surface, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(d.shown().size(), 1);
         QVERIFY(d.element(text).text.endsWith(letters));
     }

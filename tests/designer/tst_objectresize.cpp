@@ -23,7 +23,7 @@ void dragMove(QWidget *widget, QPoint pixel, Qt::KeyboardModifiers modifiers)
 // Drags a handle of the selected object by `delta` pixels in a few steps.
 void dragHandle(const Designer &d, Handle handle, QPoint delta, Qt::KeyboardModifiers modifiers = {})
 {
-    const QPoint grip = FrmLayout::handleOn(d.surface()->selectionFrame(), handle);
+    const QPoint grip = DesignSurface::handleOn(d.surface()->selectionFrame(), handle);
     QTest::mousePress(d.surface(), Qt::LeftButton, modifiers, grip);
     for (int i = 1; i <= 4; ++i)
         dragMove(d.surface(), grip + delta * i / 4, modifiers);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(d.start());
         QVERIFY(d.activate());
         QTest::mouseClick(d.find<QToolButton>(QStringLiteral("boxTool")), Qt::LeftButton);
-        const ElementRef ref = *d.surface()->OBJEKT;
+        const ElementRef ref = *d.surface()->shownObject;
         d.clickSurface(QPointF(30, 30));
         d.clickObject(ref);
         const QRectF before = boxOf(d.element(ref).record);
@@ -130,7 +130,7 @@ private Q_SLOTS:
         Designer d;
         QVERIFY(d.start());
         QTest::mouseClick(d.find<QToolButton>(QStringLiteral("boxTool")), Qt::LeftButton);
-        const ElementRef ref = *d.surface()->OBJEKT;
+        const ElementRef ref = *d.surface()->shownObject;
         d.clickSurface(QPointF(30, 30));
         d.clickObject(ref);
         const QRectF before = boxOf(d.element(ref).record);

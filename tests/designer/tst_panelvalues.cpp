@@ -47,7 +47,7 @@ struct ThreeObjects {
         d.clickObject(text);
         d.typeBox(2, QStringLiteral("14"));
         d.doubleClickSurface(Designer::kBareMm);
-        return !d.surface()->OBJEKT && d.element(code39).record.oValue == QLatin1String("ONE")
+        return !d.surface()->shownObject && d.element(code39).record.oValue == QLatin1String("ONE")
             && d.element(qr).record.oValue == QLatin1String("TWO");
     }
 };
@@ -122,23 +122,23 @@ private Q_SLOTS:
             break;
         case Step::AlignAfterMultiSelect:
             d.clickObject(o.code39);
-            QTest::mouseClick(d.view(o.qr), Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
-            QTest::mouseClick(d.view(o.text), Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
+            d.clickObject(o.qr, Qt::ControlModifier);
+            d.clickObject(o.text, Qt::ControlModifier);
             QCOMPARE(d.surface()->selection().size(), 3);
             trigger(d, QStringLiteral("alignRightEntry"));
             break;
         case Step::Turn:
             d.clickObject(o.code39);
             QTest::mouseClick(d.find<QToolButton>(QStringLiteral("Picture1(5)")), Qt::LeftButton);
-            QCOMPARE(d.element(*d.surface()->OBJEKT).record.oRotation, 1);
+            QCOMPARE(d.element(*d.surface()->shownObject).record.oRotation, 1);
             break;
         case Step::Place:
             d.clickObject(o.qr);
             d.tool(1); // a multi-line text, larger than the QR Code
             break;
         }
-        QVERIFY(d.surface()->OBJEKT);
-        QVERIFY2(disagreement(d, *d.surface()->OBJEKT).isEmpty(), qPrintable(disagreement(d, *d.surface()->OBJEKT)));
+        QVERIFY(d.surface()->shownObject);
+        QVERIFY2(disagreement(d, *d.surface()->shownObject).isEmpty(), qPrintable(disagreement(d, *d.surface()->shownObject)));
     }
 
     // Enter in one box writes that box's value: the barcode keeps its own

@@ -69,10 +69,10 @@ private Q_SLOTS:
         const ElementRef text = d.placeAt(0, QPointF(2, 2));
         Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("12345"));
         d.tool(4);
-        const ElementRef bar = *d.surface()->OBJEKT;
+        const ElementRef bar = *d.surface()->shownObject;
         QCOMPARE(bar.kind, PoolKind::BarCode);
         QVERIFY(d.surface()->isSelected(bar));
-        QVERIFY(d.surface()->Selektovan2Move);
+        QVERIFY(d.surface()->following);
         const std::optional<QRectF> zone = quietZoneArea(d.element(bar), d.unit());
         QVERIFY(zone);
         const QRectF label(0, 0, 60, 30);
@@ -93,16 +93,16 @@ private Q_SLOTS:
         QVERIFY(d.activate());
         QVERIFY(!entry(d, QStringLiteral("cancelPlacingEntry"))->isEnabled());
         d.tool(0);
-        const ElementRef ref = *d.surface()->OBJEKT;
+        const ElementRef ref = *d.surface()->shownObject;
         QVERIFY(entry(d, QStringLiteral("cancelPlacingEntry"))->isEnabled());
         QTest::keyClick(d.main.get(), Qt::Key_Escape);
         QVERIFY(!d.element(ref).visible);
-        QVERIFY(!d.surface()->Selektovan2Move);
-        QVERIFY(!d.surface()->OBJEKT);
+        QVERIFY(!d.surface()->following);
+        QVERIFY(!d.surface()->shownObject);
         QVERIFY(!entry(d, QStringLiteral("undoEntry"))->isEnabled());
 
         QTest::mouseClick(d.find<QToolButton>(QStringLiteral("boxTool")), Qt::LeftButton);
-        const ElementRef kept = *d.surface()->OBJEKT;
+        const ElementRef kept = *d.surface()->shownObject;
         d.moveTo(QPointF(40, 40));
         d.clickSurface(QPointF(40, 40));
         QVERIFY(d.element(kept).visible);
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QTest::keyClick(d.main.get(), Qt::Key_Escape);
         QVERIFY(d.element(kept).visible);
         QCOMPARE(boxOf(d.element(kept).record).topLeft(), moved.topLeft());
-        QVERIFY(!d.surface()->Selektovan2Move);
+        QVERIFY(!d.surface()->following);
     }
 
     // Each kind from the Insert menu's shortcut: placed, dropped and
@@ -143,15 +143,15 @@ private Q_SLOTS:
         QAction *insert = entry(d, QStringLiteral("insert%1Entry").arg(kind));
         QCOMPARE(insert->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(key)));
         d.shortcut(Qt::Key(key));
-        QVERIFY(d.surface()->OBJEKT);
-        const ElementRef ref = *d.surface()->OBJEKT;
+        QVERIFY(d.surface()->shownObject);
+        const ElementRef ref = *d.surface()->shownObject;
         QCOMPARE(ref.kind, pool);
         QVERIFY(d.element(ref).visible);
-        QVERIFY(!d.surface()->Selektovan2Move);
+        QVERIFY(!d.surface()->following);
         QVERIFY(QRectF(0, 0, d.surface()->labelWidth(), d.surface()->labelHeight()).contains(boxOf(d.element(ref).record)));
         // A second one does not cover the first.
         d.shortcut(Qt::Key(key));
-        const ElementRef second = *d.surface()->OBJEKT;
+        const ElementRef second = *d.surface()->shownObject;
         QVERIFY(second != ref);
         QVERIFY(!boxOf(d.element(second).record).intersects(boxOf(d.element(ref).record)));
         // A text left empty shows its placeholder, an edit of its own.

@@ -57,7 +57,7 @@ void placeText(Designer &d, const QString &text)
 {
     d.tool(0);
     d.clickSurface({140, 95});
-    d.pools().element(*d.surface()->OBJEKT).text = text;
+    d.pools().element(*d.surface()->shownObject).text = text;
 }
 
 } // namespace

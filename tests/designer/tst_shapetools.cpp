@@ -51,8 +51,8 @@ private Q_SLOTS:
         next = kRed;
         QTest::mouseClick(d.find<QPushButton>(QStringLiteral("shapeLineColour")), Qt::LeftButton);
         QTest::mouseClick(d.find<QToolButton>(tool), Qt::LeftButton);
-        QVERIFY(d.surface()->OBJEKT.has_value());
-        const ElementRef ref = *d.surface()->OBJEKT;
+        QVERIFY(d.surface()->shownObject.has_value());
+        const ElementRef ref = *d.surface()->shownObject;
         QCOMPARE(ref.kind, PoolKind::Shape);
         d.clickSurface(unit == ScaleMode::Inches ? QPointF(1, 1) : QPointF(20, 20));
         LabelElement &e = d.element(ref);
@@ -103,7 +103,7 @@ private Q_SLOTS:
         Designer d;
         QVERIFY(d.start());
         d.tool(1); // multi-line text
-        const ElementRef ref = *d.surface()->OBJEKT;
+        const ElementRef ref = *d.surface()->shownObject;
         d.clickSurface(QPointF(20, 20));
         d.clickObject(ref);
         d.toggle(2); // border on
@@ -119,8 +119,8 @@ private Q_SLOTS:
         QCOMPARE(e.record.oWidth, height);
         QCOMPARE(e.record.oHeight, width);
         QCOMPARE(e.record.oBorder, 1);
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(ref));
-        QVERIFY(d.view(ref)->height() > d.view(ref)->width()); // the widget stands turned too
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(ref));
+        QVERIFY(d.view(ref).height() > d.view(ref).width()); // the widget stands turned too
 
         d.save(QStringLiteral("Turned"));
         QVERIFY(d.open(QStringLiteral("Turned")));

@@ -29,7 +29,7 @@ int framePixels(const QImage &shot, QPoint from, QPoint to)
     int found = 0;
     const QPoint direction = from.y() == to.y() ? QPoint(1, 0) : QPoint(0, 1);
     for (QPoint p = from; p != to + direction; p += direction)
-        found += shot.pixelColor(p) == FrmLayout::selectionFrameColour() ? 1 : 0;
+        found += shot.pixelColor(p) == DesignSurface::selectionFrameColour() ? 1 : 0;
     return found;
 }
 
@@ -52,35 +52,35 @@ private Q_SLOTS:
         QVERIFY(d.start());
         QVERIFY(d.activate());
         const ElementRef text = d.placeAt(0, Designer::kBareMm); // the drop empties "Type your text here"
-        ElementView *v = d.view(text);
-        QVERIFY(v->hasFocus());
-        QSignalSpy edits(d.surface(), &FrmLayout::textChangeRequested);
-        QTest::keyClicks(v, QStringLiteral("Hello World"));
+        const ShownObject v = d.view(text);
+        QVERIFY(v.hasFocus());
+        QSignalSpy edits(d.surface(), &DesignSurface::textChangeRequested);
+        QTest::keyClicks(v.surface, QStringLiteral("Hello World"));
         QCOMPARE(d.element(text).text, QStringLiteral("Hello World"));
         QCOMPARE(edits.size(), 11); // every change passes the panel
         QCOMPARE(edits.last().at(1).toString(), QStringLiteral("Hello World"));
 
-        QTest::keyClick(v, Qt::Key_Home);
-        QTest::keyClicks(v, QStringLiteral(">"));
-        QTest::keyClick(v, Qt::Key_End);
-        QTest::keyClicks(v, QStringLiteral("<"));
+        QTest::keyClick(v.surface, Qt::Key_Home);
+        QTest::keyClicks(v.surface, QStringLiteral(">"));
+        QTest::keyClick(v.surface, Qt::Key_End);
+        QTest::keyClicks(v.surface, QStringLiteral("<"));
         for (int i = 0; i < 6; ++i)
-            QTest::keyClick(v, Qt::Key_Left);
-        QTest::keyClicks(v, QStringLiteral("big "));
+            QTest::keyClick(v.surface, Qt::Key_Left);
+        QTest::keyClicks(v.surface, QStringLiteral("big "));
         QCOMPARE(d.element(text).text, QStringLiteral(">Hello big World<"));
-        QTest::keyClick(v, Qt::Key_Backspace); // the space before the caret
-        QTest::keyClick(v, Qt::Key_Delete);    // the W after it
+        QTest::keyClick(v.surface, Qt::Key_Backspace); // the space before the caret
+        QTest::keyClick(v.surface, Qt::Key_Delete);    // the W after it
         QCOMPARE(d.element(text).text, QStringLiteral(">Hello bigorld<"));
-        QCOMPARE(v->caret(), 10);
+        QCOMPARE(v.caret(), 10);
 
         // A click between two letters puts the caret there.
         const double dpi = d.surface()->surfaceGeometry().dpi();
         const TextBoxLayout layout(d.element(text), ElementPainter::deviceRect(d.element(text).record, d.unit(), dpi,
-                                                                        d.surface()->surfaceGeometry().labelCornerPixels() - QPointF(v->pos())),
-                                   v, dpi);
-        QTest::mouseClick(v, Qt::LeftButton, {}, layout.caretRect(3).center().toPoint());
-        QCOMPARE(v->caret(), 3);
-        QTest::keyClicks(v, QStringLiteral("_"));
+                                                                        d.surface()->surfaceGeometry().labelCornerPixels() - QPointF(v.pos())),
+                                   v.surface, dpi);
+        QTest::mouseClick(v.surface, Qt::LeftButton, {}, v.pos() + layout.caretRect(3).center().toPoint());
+        QCOMPARE(v.caret(), 3);
+        QTest::keyClicks(v.surface, QStringLiteral("_"));
         QCOMPARE(d.element(text).text, QStringLiteral(">He_llo bigorld<"));
     }
 
@@ -90,40 +90,40 @@ private Q_SLOTS:
         QVERIFY(d.start());
         QVERIFY(d.activate());
         const ElementRef text = d.placeAt(0, Designer::kBareMm);
-        ElementView *v = d.view(text);
-        QTest::keyClicks(v, QStringLiteral("alpha beta"));
-        QTest::keyClick(v, Qt::Key_Home);
+        const ShownObject v = d.view(text);
+        QTest::keyClicks(v.surface, QStringLiteral("alpha beta"));
+        QTest::keyClick(v.surface, Qt::Key_Home);
         for (int i = 0; i < 5; ++i)
-            QTest::keyClick(v, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(v, Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(v.surface, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(v.surface, Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
         QCOMPARE(d.element(text).text, QStringLiteral(" beta"));
-        QTest::keyClick(v, Qt::Key_End);
-        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(v.surface, Qt::Key_End);
+        QTest::keyClick(v.surface, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(v.surface, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(d.element(text).text, QStringLiteral(" betaalphaalpha"));
 
         // Shift+Home selects back to the start; typing replaces the selection.
-        QTest::keyClick(v, Qt::Key_Left);
-        QTest::keyClick(v, Qt::Key_Home, Qt::ShiftModifier);
-        QTest::keyClicks(v, QStringLiteral("x"));
+        QTest::keyClick(v.surface, Qt::Key_Left);
+        QTest::keyClick(v.surface, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(v.surface, QStringLiteral("x"));
         QCOMPARE(d.element(text).text, QStringLiteral("xa"));
 
         // A drag inside a text being typed into selects letters, and moves nothing.
         const double left = d.element(text).record.oLeft;
-        QTest::keyClicks(v, QStringLiteral("yz"));
-        drag(v, QPoint(1, v->height() / 2), QPoint(v->width() - 3, 0));
+        QTest::keyClicks(v.surface, QStringLiteral("yz"));
+        drag(v, QPoint(1, v.height() / 2), QPoint(v.width() - 3, 0));
         QCOMPARE(d.element(text).record.oLeft, left);
-        QCOMPARE(v->anchor(), 0);
-        QCOMPARE(v->caret(), 4);
-        QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(v.anchor(), 0);
+        QCOMPARE(v.caret(), 4);
+        QTest::keyClick(v.surface, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("xyza"));
         // Ctrl+A and Delete empty it; leaving it shows the placeholder, as before.
-        QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(v, Qt::Key_Delete);
+        QTest::keyClick(v.surface, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(v.surface, Qt::Key_Delete);
         QCOMPARE(d.element(text).text, QString());
-        QTest::keyClick(v, Qt::Key_Escape);
-        QVERIFY(!d.surface()->OBJEKT);
+        QTest::keyClick(v.surface, Qt::Key_Escape);
+        QVERIFY(!d.surface()->shownObject);
         QCOMPARE(d.element(text).text, kTextPlaceholder);
     }
 
@@ -142,20 +142,20 @@ private Q_SLOTS:
         QVERIFY(d.start());
         QVERIFY(d.activate());
         const ElementRef text = d.placeAt(tool, {60, 40});
-        ElementView *v = d.view(text);
-        QTest::keyClicks(v, QStringLiteral("a"));
-        QTest::keyClick(v, Qt::Key_Return);
-        QTest::keyClicks(v, QStringLiteral("b"));
+        const ShownObject v = d.view(text);
+        QTest::keyClicks(v.surface, QStringLiteral("a"));
+        QTest::keyClick(v.surface, Qt::Key_Return);
+        QTest::keyClicks(v.surface, QStringLiteral("b"));
         QCOMPARE(d.element(text).text, typed);
         if (tool == 0)
             return;
         // Up goes to the line above, Down back below.
-        QTest::keyClick(v, Qt::Key_Up);
-        QVERIFY(v->caret() <= 1);
-        QTest::keyClick(v, Qt::Key_Down);
-        QVERIFY(v->caret() >= 3);
-        QTest::keyClick(v, Qt::Key_Home);
-        QCOMPARE(v->caret(), 3);
+        QTest::keyClick(v.surface, Qt::Key_Up);
+        QVERIFY(v.caret() <= 1);
+        QTest::keyClick(v.surface, Qt::Key_Down);
+        QVERIFY(v.caret() >= 3);
+        QTest::keyClick(v.surface, Qt::Key_Home);
+        QCOMPARE(v.caret(), 3);
     }
 
     // ---------------------------------------------------------------- moving
@@ -183,18 +183,18 @@ private Q_SLOTS:
         const bool inches = unit == ScaleMode::Inches;
         const ElementRef ref = d.placeAt(tool, inches ? QPointF(2.5, 1.5) : QPointF(60, 40));
         const QPointF bare = inches ? QPointF(5, 3.5) : Designer::kBareMm;
-        ElementView *v = d.view(ref);
+        const ShownObject v = d.view(ref);
         if (byFrame)
             d.clickObject(ref); // typed into: a drag inside would select letters
         else
             d.clickSurface(bare); // the surface takes the focus from a text
         const LabelObjectRecord &r = d.element(ref).record;
         const QPointF corner(r.oLeft, r.oTop);
-        const QPoint shown = v->pos();
-        QSignalSpy finished(d.surface(), &FrmLayout::moveFinished);
+        const QPoint shown = v.pos();
+        QSignalSpy finished(d.surface(), &DesignSurface::moveFinished);
 
         if (byFrame)
-            drag(d.surface(), QPoint(v->x() - 4, v->y() + 2), delta); // on the frame, beside its handles
+            drag(d.surface(), QPoint(v.x() - 4, v.y() + 2), delta); // on the frame, beside its handles
         else
             drag(v, QPoint(6, 4), delta);
 
@@ -203,13 +203,13 @@ private Q_SLOTS:
         QVERIFY2(qAbs(r.oTop - corner.y() - moved.y()) <= step(unit) + 1e-9, qPrintable(QString::number(r.oTop)));
         QCOMPARE(d.box(6)->text(), geometryText(r.oLeft, unit));
         QCOMPARE(d.box(5)->text(), geometryText(r.oTop, unit));
-        QVERIFY((v->pos() - shown - delta).manhattanLength() <= 2);
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(ref));
+        QVERIFY((v.pos() - shown - delta).manhattanLength() <= 2);
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(ref));
         QCOMPARE(finished.size(), 1);
 
         // A click without a movement moves nothing.
         const QPointF after(r.oLeft, r.oTop);
-        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(6, 4));
+        QTest::mouseClick(v.surface, Qt::LeftButton, {}, v.pos() + QPoint(6, 4));
         QCOMPARE(QPointF(r.oLeft, r.oTop), after);
         QCOMPARE(finished.size(), 1);
     }
@@ -222,15 +222,15 @@ private Q_SLOTS:
         const ElementRef text{PoolKind::Text, 0};
         d.moveTo({50, 40});
         // The pointer lands on the object, which lies 1 mm right of and below it.
-        ElementView *v = d.view(text);
+        const ShownObject v = d.view(text);
         const QPoint onObject(20, 5);
-        const QPointF pointer = d.surface()->surfaceGeometry().toLabel(QPointF(v->mapTo(d.surface(), onObject)));
-        QTest::mouseMove(v, onObject);
+        const QPointF pointer = d.surface()->surfaceGeometry().toLabel(QPointF(v.pos() + onObject));
+        QTest::mouseMove(v.surface, v.pos() + onObject);
         const LabelObjectRecord &r = d.element(text).record;
         QVERIFY2(qAbs(r.oLeft - (pointer.x() + followDistance(ScaleMode::Millimetres))) <= 0.1 + 1e-9,
                  qPrintable(QString::number(r.oLeft)));
         QVERIFY(qAbs(r.oTop - (pointer.y() + followDistance(ScaleMode::Millimetres))) <= 0.1 + 1e-9);
-        QVERIFY(d.surface()->Selektovan2Move);
+        QVERIFY(d.surface()->following);
     }
 
     void arrowsNudgeTheSelectedObject_data()
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(d.scroll("scTop")->value(), top + steps.y());
         QCOMPARE(d.box(6)->text(), geometryText(r.oLeft, unit));
         const SurfaceGeometry &g = d.surface()->surfaceGeometry();
-        QCOMPARE(d.view(image)->pos(), ElementPainter::deviceRect(r, unit, g.dpi(), g.labelCornerPixels()).toAlignedRect().topLeft());
+        QCOMPARE(d.view(image).pos(), ElementPainter::deviceRect(r, unit, g.dpi(), g.labelCornerPixels()).toAlignedRect().topLeft());
 
         // At the label's edge the object stays.
         d.typeBox(6, QStringLiteral("0"));
@@ -299,12 +299,12 @@ private Q_SLOTS:
         d.clickObject(image);
         QTest::keyClick(focused(), Qt::Key_Delete);
         QVERIFY(!d.element(image).visible);
-        QVERIFY(!d.view(image)->isVisible());
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(image));
+        QVERIFY(!d.view(image).isVisible());
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(image));
         QVERIFY(d.surface()->selectionFrame().isNull());
         // The next image takes the same element again.
         d.tool(2);
-        QCOMPARE(d.surface()->OBJEKT, std::optional<ElementRef>(image));
+        QCOMPARE(d.surface()->shownObject, std::optional<ElementRef>(image));
     }
 
     // ---------------------------------------------------------------- frame
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(d.start());
         const ElementRef ref = d.placeAt(tool, {40, 30});
         d.clickObject(ref);
-        const QRect object = d.view(ref)->geometry();
+        const QRect object = d.view(ref).geometry();
         const QRect frame = d.surface()->selectionFrame();
         QVERIFY(frame.contains(object) && frame != object);
 
@@ -337,8 +337,8 @@ private Q_SLOTS:
         QVERIFY(framePixels(shot, frame.topRight(), frame.bottomRight()) > frame.height() / 4);
         QCOMPARE(framePixels(shot, object.topLeft(), object.topRight()), 0);
         // A handle at the corner: an outlined white square.
-        QCOMPARE(shot.pixelColor(frame.topLeft() - QPoint(2, 2)), FrmLayout::selectionFrameColour());
-        QCOMPARE(shot.pixelColor(frame.bottomRight() + QPoint(2, 2)), FrmLayout::selectionFrameColour());
+        QCOMPARE(shot.pixelColor(frame.topLeft() - QPoint(2, 2)), DesignSurface::selectionFrameColour());
+        QCOMPARE(shot.pixelColor(frame.bottomRight() + QPoint(2, 2)), DesignSurface::selectionFrameColour());
         QCOMPARE(shot.pixelColor(frame.topLeft() - QPoint(1, 1)), QColor(Qt::white));
 
         // Gone once the selection is cleared.
@@ -369,7 +369,7 @@ private Q_SLOTS:
         for (int i = 0; i < turns; ++i) {
             d.clickObject(ref);
             d.tool(5); // "Rotate CW"
-            ref = *d.surface()->OBJEKT;
+            ref = *d.surface()->shownObject;
         }
         d.clickObject(ref);
         const LabelElement &e = d.element(ref);
@@ -396,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(e.symbol);
         QCOMPARE(e.text, change == QLatin1String("value") ? QStringLiteral("TURN2") : QStringLiteral("TURN1"));
         const QSize box(scale.wholePixels(e.record.oWidth), scale.wholePixels(e.record.oHeight));
-        const QSize shown = d.view(ref)->size() - box; // the widget covers whole pixels
+        const QSize shown = d.view(ref).size() - box; // the widget covers whole pixels
         QVERIFY(shown.width() >= 0 && shown.width() <= 1 && shown.height() >= 0 && shown.height() <= 1);
     }
 };

@@ -1,7 +1,7 @@
 #include "ExternalDb.h"
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "shell/DatabasePanel.h"
 #include "extdata/RuntimeCycle.h"
 #include "shell/FrmToolbox.h"
@@ -216,10 +216,10 @@ void TestDatabasePanel::valueFieldOfSelectedObject()
     PanelFixture f;
     f.bind();
     f.toolbox.rebuildSurface();
-    FrmLayout *layout = f.toolbox.surface();
+    DesignSurface *layout = f.toolbox.surface();
     QVERIFY(layout);
     const ElementRef text3{PoolKind::Text, 3};
-    layout->OBJEKT = text3;
+    layout->shownObject = text3;
 
     // Nothing happens while no object is named in the frame.
     f.click(QStringLiteral("Command3"));

@@ -162,7 +162,7 @@ private Q_SLOTS:
             QVERIFY(e.picture.height() > e.picture.width());
         }
         QCOMPARE(barcodes, 2);
-        QVERIFY(w.surface()->OBJEKT.has_value());
+        QVERIFY(w.surface()->shownObject.has_value());
         QVERIFY(m_prompter.messages().isEmpty());
     }
 

@@ -6,7 +6,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 #include "shell/Application.h"
 #include "shell/FrmToolbox.h"
 

@@ -1,8 +1,9 @@
-#include "designer/FrmLayout.h"
+#include "designer/DesignSurface.h"
 
-#include "designer/ElementView.h"
-#include "designer/QuietZoneMarks.h"
+#include "barcode/PixelScale.h"
 #include "core/UnitText.h"
+#include "designer/TextKeys.h"
+#include "label/ElementPainter.h"
 #include "label/SurfacePainter.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <QRegion>
 #include <QSet>
 #include <QtMath>
@@ -39,7 +41,7 @@ QPen linePen(const QColor &colour, Qt::PenStyle style = Qt::SolidLine) { return 
 
 } // namespace
 
-FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent)
+DesignSurface::DesignSurface(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmLayout"));
     setMouseTracking(true);
@@ -63,56 +65,54 @@ FrmLayout::FrmLayout(QWidget *parent) : QWidget(parent)
     // A click on the bare surface gives it the keyboard (see mousePressEvent).
     setFocusPolicy(Qt::ClickFocus);
     m_hIdentifyX = m_vIdentifyY = m_geometry.twipsToPixels(kMarkerStartTwips);
-    m_marks = new QuietZoneMarks(this);
 
     // Loading the surface disarms follow mode.
-    Selektovan2Move = false;
+    following = false;
 }
 
-FrmLayout::~FrmLayout()
-{
-    // The object widgets read the pools (a text that loses the focus, say)
-    // until they are gone: they go first, while the pools still exist.
-    qDeleteAll(m_views);
-    m_views.clear();
-}
+DesignSurface::~DesignSurface() = default;
 
-void FrmLayout::syncElements()
+void DesignSurface::syncElements()
 {
-    // Widgets that stay visible are never hidden on the way, so a text being
-    // typed into keeps the keyboard focus.
-    QSet<ElementView *> shown;
-    for (const ElementRef &ref : m_pools.paintingOrder()) {
-        ElementView *&v = m_views[ElementView::objectNameFor(ref)];
-        if (!v)
-            v = new ElementView(this, ref);
-        v->refresh();
-        v->raise(); // painting order: each one above the previous
-        shown.insert(v);
-    }
-    for (ElementView *v : std::as_const(m_views)) {
-        if (!shown.contains(v))
-            v->hide();
-    }
-    m_marks->refresh();
+    // A text typed into that is no longer an object is no longer typed into.
+    if (m_typing && !m_pools.element(m_typing->ref).visible)
+        m_typing.reset();
+    m_marks.refresh(m_pools, m_geometry);
     m_zeroPoint->raise();
     updateSelectionFrame();
+    update();
 }
 
-void FrmLayout::refreshElement(ElementRef ref)
+void DesignSurface::refreshElement(ElementRef) { syncElements(); }
+
+QRect DesignSurface::objectRect(ElementRef ref) const
 {
-    if (ElementView *v = view(ref); v && v->isVisible() == m_pools.element(ref).visible) {
-        v->refresh();
-        m_marks->refresh();
-        updateSelectionFrame();
-    } else {
-        syncElements();
+    const LabelElement &e = m_pools.element(ref);
+    if (!e.visible)
+        return {};
+    // Nonsense sizes from a damaged row must not overflow the geometry.
+    const QRectF limit(-kMaxBoxPixels, -kMaxBoxPixels, 2.0 * kMaxBoxPixels, 2.0 * kMaxBoxPixels);
+    const QRect box = ElementPainter::deviceRect(e.record, unit(), m_geometry.dpi(), m_geometry.labelCornerPixels())
+                          .intersected(limit)
+                          .toAlignedRect();
+    return QRect(box.topLeft(), QSize(std::clamp(box.width(), 1, kMaxBoxPixels), std::clamp(box.height(), 1, kMaxBoxPixels)));
+}
+
+std::optional<ElementRef> DesignSurface::objectAt(QPoint pixel) const
+{
+    const QList<ElementRef> order = m_pools.paintingOrder();
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        if (objectRect(*it).contains(pixel))
+            return *it;
     }
+    return std::nullopt;
 }
 
-void FrmLayout::setFollowMode(bool on)
+QString DesignSurface::objectToolTip(ElementRef ref) const { return m_marks.reasonFor(ref); }
+
+void DesignSurface::setFollowMode(bool on)
 {
-    Selektovan2Move = on;
+    following = on;
     Q_EMIT followModeChanged(on);
     if (on)
         setCursor(Qt::CrossCursor);
@@ -120,7 +120,7 @@ void FrmLayout::setFollowMode(bool on)
         unsetCursor();
 }
 
-void FrmLayout::markSelection(bool selected)
+void DesignSurface::markSelection(bool selected)
 {
     QPalette p = m_zeroPoint->palette();
     p.setColor(QPalette::Window, selected ? QColor(Qt::white) : QColor(0, 255, 0));
@@ -128,29 +128,27 @@ void FrmLayout::markSelection(bool selected)
     updateSelectionFrame();
 }
 
-const QColor &FrmLayout::selectionFrameColour()
+const QColor &DesignSurface::selectionFrameColour()
 {
     static const QColor colour(0, 120, 215);
     return colour;
 }
 
-QRect FrmLayout::selectionFrame() const { return OBJEKT ? selectionFrameOf(*OBJEKT) : QRect(); }
+QRect DesignSurface::selectionFrame() const { return shownObject ? selectionFrameOf(*shownObject) : QRect(); }
 
-QRect FrmLayout::selectionFrameOf(ElementRef ref) const
+QRect DesignSurface::selectionFrameOf(ElementRef ref) const
 {
-    if (!m_pools.element(ref).visible)
+    const QRect box = objectRect(ref);
+    if (box.isNull())
         return {};
-    const ElementView *v = view(ref);
-    if (!v)
-        return {};
-    return v->geometry().adjusted(-kFrameGap, -kFrameGap, kFrameGap, kFrameGap);
+    return box.adjusted(-kFrameGap, -kFrameGap, kFrameGap, kFrameGap);
 }
 
-QList<ElementRef> FrmLayout::selection() const
+QList<ElementRef> DesignSurface::selection() const
 {
     QList<ElementRef> refs;
-    if (OBJEKT && m_pools.element(*OBJEKT).visible)
-        refs.append(*OBJEKT);
+    if (shownObject && m_pools.element(*shownObject).visible)
+        refs.append(*shownObject);
     for (const ElementRef &ref : m_alsoSelected) {
         if (m_pools.element(ref).visible && !refs.contains(ref))
             refs.append(ref);
@@ -158,22 +156,22 @@ QList<ElementRef> FrmLayout::selection() const
     return refs;
 }
 
-bool FrmLayout::isSelected(ElementRef ref) const { return selection().contains(ref); }
+bool DesignSurface::isSelected(ElementRef ref) const { return selection().contains(ref); }
 
-void FrmLayout::setAlsoSelected(const QList<ElementRef> &refs)
+void DesignSurface::setAlsoSelected(const QList<ElementRef> &refs)
 {
     m_alsoSelected = refs;
-    if (OBJEKT)
-        m_alsoSelected.removeAll(*OBJEKT);
+    if (shownObject)
+        m_alsoSelected.removeAll(*shownObject);
     updateSelectionFrame();
 }
 
-void FrmLayout::selectAmong(const QList<ElementRef> &refs)
+void DesignSurface::selectAmong(const QList<ElementRef> &refs)
 {
     if (refs.isEmpty())
         return;
-    const bool keepsPrimary = OBJEKT && refs.contains(*OBJEKT) && m_pools.element(*OBJEKT).visible;
-    const ElementRef primary = keepsPrimary ? *OBJEKT : refs.first();
+    const bool keepsPrimary = shownObject && refs.contains(*shownObject) && m_pools.element(*shownObject).visible;
+    const ElementRef primary = keepsPrimary ? *shownObject : refs.first();
     m_alsoSelected = refs;
     m_alsoSelected.removeAll(primary);
     // A move of the new selection is a step of its own.
@@ -181,14 +179,16 @@ void FrmLayout::selectAmong(const QList<ElementRef> &refs)
     if (!keepsPrimary)
         Q_EMIT objectPressed(primary);
     // Several objects take the keys together: the arrows and Delete.
-    if (selection().size() > 1)
+    if (selection().size() > 1) {
+        endTyping();
         setFocus(Qt::OtherFocusReason);
+    }
     updateSelectionFrame();
 }
 
-void FrmLayout::selectAll() { selectAmong(m_pools.paintingOrder()); }
+void DesignSurface::selectAll() { selectAmong(m_pools.paintingOrder()); }
 
-void FrmLayout::pressObject(ElementRef ref, Qt::KeyboardModifiers modifiers)
+void DesignSurface::pressObject(ElementRef ref, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::ControlModifier) {
         toggleSelected(ref);
@@ -196,12 +196,12 @@ void FrmLayout::pressObject(ElementRef ref, Qt::KeyboardModifiers modifiers)
     }
     if (!isSelected(ref))
         m_alsoSelected.clear();
-    else if (OBJEKT && *OBJEKT != ref)
-        m_alsoSelected.prepend(*OBJEKT);
+    else if (shownObject && *shownObject != ref)
+        m_alsoSelected.prepend(*shownObject);
     Q_EMIT objectPressed(ref);
 }
 
-void FrmLayout::toggleSelected(ElementRef ref)
+void DesignSurface::toggleSelected(ElementRef ref)
 {
     QList<ElementRef> refs = selection();
     if (!refs.contains(ref)) {
@@ -217,12 +217,12 @@ void FrmLayout::toggleSelected(ElementRef ref)
     selectAmong(refs);
 }
 
-QRect FrmLayout::rubberBand() const
+QRect DesignSurface::rubberBand() const
 {
     return m_bandStart ? QRect(*m_bandStart, m_bandEnd).normalized() : QRect();
 }
 
-void FrmLayout::updateRubberBand(QRect band)
+void DesignSurface::updateRubberBand(QRect band)
 {
     update(rubberBand().adjusted(-1, -1, 1, 1));
     m_bandEnd = band.bottomRight();
@@ -230,19 +230,19 @@ void FrmLayout::updateRubberBand(QRect band)
 }
 
 // The objects the band touches join the selection with Ctrl, or replace it.
-void FrmLayout::selectByBand(Qt::KeyboardModifiers modifiers)
+void DesignSurface::selectByBand(Qt::KeyboardModifiers modifiers)
 {
     const QRect band = rubberBand();
     QList<ElementRef> touched = modifiers & Qt::ControlModifier ? selection() : QList<ElementRef>();
     for (const ElementRef &ref : m_pools.paintingOrder()) {
-        if (const ElementView *v = view(ref); v && v->geometry().intersects(band) && !touched.contains(ref))
+        if (objectRect(ref).intersects(band) && !touched.contains(ref))
             touched.append(ref);
     }
     selectAmong(touched);
 }
 
 // The area the selection frames cover.
-QRect FrmLayout::frameArea() const
+QRect DesignSurface::frameArea() const
 {
     QRect area;
     for (const ElementRef &ref : selection())
@@ -251,7 +251,7 @@ QRect FrmLayout::frameArea() const
 }
 
 // Asks for painting where the frames were and where they are now.
-void FrmLayout::updateSelectionFrame()
+void DesignSurface::updateSelectionFrame()
 {
     const QRect area = frameArea();
     if (area == m_paintedFrame)
@@ -262,7 +262,7 @@ void FrmLayout::updateSelectionFrame()
     m_paintedFrame = area;
 }
 
-void FrmLayout::paintSelectionFrame(QPainter &painter, const QRect &frame) const
+void DesignSurface::paintSelectionFrame(QPainter &painter, const QRect &frame) const
 {
     if (frame.isNull())
         return;
@@ -280,12 +280,12 @@ void FrmLayout::paintSelectionFrame(QPainter &painter, const QRect &frame) const
 }
 
 // A handle's centre pixel on the frame's outermost pixels.
-QPoint FrmLayout::handleOn(const QRect &frame, Handle handle)
+QPoint DesignSurface::handleOn(const QRect &frame, Handle handle)
 {
     return handlePoint(QRectF(frame.adjusted(0, 0, -1, -1)), handle).toPoint();
 }
 
-std::optional<Handle> FrmLayout::handleAt(QPoint pixel) const
+std::optional<Handle> DesignSurface::handleAt(QPoint pixel) const
 {
     if (selection().size() != 1)
         return std::nullopt;
@@ -297,13 +297,13 @@ std::optional<Handle> FrmLayout::handleAt(QPoint pixel) const
     return std::nullopt;
 }
 
-void FrmLayout::beginResize(Handle handle, QPointF globalPos)
+void DesignSurface::beginResize(Handle handle, QPointF globalPos)
 {
-    const LabelObjectRecord &r = m_pools.element(*OBJEKT).record;
-    m_resize = ObjectResizing{*OBJEKT, handle, globalPos, QRectF(r.oLeft, r.oTop, r.oWidth, r.oHeight)};
+    const LabelObjectRecord &r = m_pools.element(*shownObject).record;
+    m_resize = ObjectResizing{*shownObject, handle, globalPos, QRectF(r.oLeft, r.oTop, r.oWidth, r.oHeight)};
 }
 
-void FrmLayout::resizeTo(QPointF globalPos, Qt::KeyboardModifiers modifiers)
+void DesignSurface::resizeTo(QPointF globalPos, Qt::KeyboardModifiers modifiers)
 {
     // The smallest box: one step of the position boxes each way.
     const double step = 1 / scrollStep(unit());
@@ -313,7 +313,7 @@ void FrmLayout::resizeTo(QPointF globalPos, Qt::KeyboardModifiers modifiers)
 }
 
 // The pointer over a handle shows the way it resizes.
-void FrmLayout::showHandleCursor(QPoint pixel)
+void DesignSurface::showHandleCursor(QPoint pixel)
 {
     static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
                                              Qt::SizeHorCursor,   Qt::SizeHorCursor, Qt::SizeBDiagCursor,
@@ -325,7 +325,7 @@ void FrmLayout::showHandleCursor(QPoint pixel)
 }
 
 // Within the frame's band around the selected object, outside the object.
-bool FrmLayout::onSelectionFrame(QPoint pixel) const
+bool DesignSurface::onSelectionFrame(QPoint pixel) const
 {
     const QRect frame = selectionFrame();
     if (frame.isNull())
@@ -334,15 +334,15 @@ bool FrmLayout::onSelectionFrame(QPoint pixel) const
     return band.contains(pixel) && !frame.adjusted(kFrameGap, kFrameGap, -kFrameGap, -kFrameGap).contains(pixel);
 }
 
-void FrmLayout::beginObjectDrag(ElementRef ref, QPointF globalPos)
+void DesignSurface::beginObjectDrag(ElementRef ref, QPointF globalPos)
 {
-    if (Selektovan2Move)
+    if (following)
         return;
     const LabelObjectRecord &r = m_pools.element(ref).record;
     m_drag = ObjectDrag{ref, globalPos, QPointF(r.oLeft, r.oTop)};
 }
 
-void FrmLayout::dragObjectTo(QPointF globalPos)
+void DesignSurface::dragObjectTo(QPointF globalPos)
 {
     if (!m_drag)
         return;
@@ -353,27 +353,25 @@ void FrmLayout::dragObjectTo(QPointF globalPos)
     Q_EMIT moveRequested(m_drag->ref, m_drag->startTopLeft + m_geometry.toUnits(moved));
 }
 
-void FrmLayout::endObjectDrag()
+void DesignSurface::endObjectDrag()
 {
     const std::optional<ObjectDrag> drag = std::exchange(m_drag, std::nullopt);
     if (drag && drag->moving)
         Q_EMIT moveFinished(drag->ref);
 }
 
-ElementView *FrmLayout::view(ElementRef ref) const { return m_views.value(ElementView::objectNameFor(ref)); }
-
-double FrmLayout::designDpi() const
+double DesignSurface::designDpi() const
 {
     const QScreen *s = screen();
     return s ? s->logicalDotsPerInch() : 96.0;
 }
 
-SurfaceGeometry FrmLayout::geometryAt(double width, double height, ScaleMode unit, double zoom) const
+SurfaceGeometry DesignSurface::geometryAt(double width, double height, ScaleMode unit, double zoom) const
 {
     return SurfaceGeometry::forLabel(width, height, unit, designDpi() * zoom);
 }
 
-bool FrmLayout::CreateMeter(double width, double height, ScaleMode unit)
+bool DesignSurface::layOutLabel(double width, double height, ScaleMode unit)
 {
     SurfaceGeometry geometry = geometryAt(width, height, unit, m_zoom);
     if (!geometry.fits())
@@ -382,15 +380,15 @@ bool FrmLayout::CreateMeter(double width, double height, ScaleMode unit)
     return false;
 }
 
-void FrmLayout::takeGeometry(SurfaceGeometry geometry)
+void DesignSurface::takeGeometry(SurfaceGeometry geometry)
 {
     m_geometry = std::move(geometry);
     resize(m_geometry.windowPixels());
-    m_marks->refresh();
+    m_marks.refresh(m_pools, m_geometry);
     update();
 }
 
-void FrmLayout::setZoom(double zoom)
+void DesignSurface::setZoom(double zoom)
 {
     m_zoom = zoom;
     // Before the first label is drawn there is nothing to scale yet.
@@ -401,7 +399,7 @@ void FrmLayout::setZoom(double zoom)
     syncElements();
 }
 
-QRectF FrmLayout::visibleLabelArea() const
+QRectF DesignSurface::visibleLabelArea() const
 {
     const QRectF label(0, 0, labelWidth(), labelHeight());
     const QRect shown = visibleRegion().boundingRect();
@@ -410,12 +408,56 @@ QRectF FrmLayout::visibleLabelArea() const
     return QRectF(m_geometry.toLabel(shown.topLeft()), m_geometry.toLabel(shown.bottomRight())).intersected(label);
 }
 
-QSize FrmLayout::realSizePixels() const { return geometryAt(labelWidth(), labelHeight(), unit(), 1.0).windowPixels(); }
+QSize DesignSurface::realSizePixels() const { return geometryAt(labelWidth(), labelHeight(), unit(), 1.0).windowPixels(); }
 
-void FrmLayout::paintEvent(QPaintEvent *)
+bool DesignSurface::event(QEvent *event)
+{
+    // Keys that edit a text typed into are not the window's shortcuts meanwhile.
+    if (event->type() == QEvent::ShortcutOverride && isTyping() && isTypingKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<ElementRef> ref = objectAt(help->pos());
+        const QString tip = ref ? objectToolTip(*ref) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this, objectRect(*ref));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void DesignSurface::paintObjects(QPainter &p, const QRect &area) const
+{
+    ElementPainter painter(p, unit(), m_geometry.dpi(), m_geometry.labelCornerPixels());
+    for (const ElementRef &ref : m_pools.paintingOrder()) {
+        const QRect box = objectRect(ref);
+        // A symbol of whole device dots may be a little wider than its box.
+        if (!box.adjusted(-box.height(), -box.height(), box.height(), box.height()).intersects(area))
+            continue;
+        if (!isTyping() || m_typing->ref != ref) {
+            painter.paint(m_pools.element(ref));
+            continue;
+        }
+        painter.paint(m_pools.element(ref), ElementPainter::TextMarks{m_typing->caret, m_typing->anchor,
+                                                                      palette().color(QPalette::Highlight),
+                                                                      palette().color(QPalette::HighlightedText)});
+        // The text being typed into: a dotted frame, never printed.
+        p.setPen(linePen(palette().color(QPalette::Highlight), Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+}
+
+void DesignSurface::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     paintRulers(p, m_geometry, m_geometry.dpi(), palette().color(QPalette::WindowText));
+    paintObjects(p, event->rect());
+    m_marks.paint(p);
     const double marker = m_geometry.twipsToPixels(kMarkerLengthTwips);
     p.setPen(linePen(kMarkerColour));
     p.drawLine(QPointF(m_hIdentifyX, 0), QPointF(m_hIdentifyX, marker));
@@ -429,14 +471,18 @@ void FrmLayout::paintEvent(QPaintEvent *)
     }
 }
 
-void FrmLayout::mouseMoveEvent(QMouseEvent *event)
+void DesignSurface::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_resize) {
         resizeTo(event->globalPosition(), event->modifiers());
         pointerMovedTo(event->position());
         return;
     }
-    if (!Selektovan2Move && !event->buttons())
+    if (m_selectingText && (event->buttons() & Qt::LeftButton)) {
+        placeCaret(event->position(), true);
+        return;
+    }
+    if (!following && !event->buttons())
         showHandleCursor(event->position().toPoint());
     dragObjectTo(event->globalPosition());
     if (m_bandStart && (event->buttons() & Qt::LeftButton))
@@ -444,7 +490,7 @@ void FrmLayout::mouseMoveEvent(QMouseEvent *event)
     pointerMovedTo(event->position());
 }
 
-void FrmLayout::pointerMovedTo(QPointF pixels)
+void DesignSurface::pointerMovedTo(QPointF pixels)
 {
     m_hIdentifyX = pixels.x();
     m_vIdentifyY = pixels.y();
@@ -453,32 +499,62 @@ void FrmLayout::pointerMovedTo(QPointF pixels)
     Q_EMIT pointerMoved(m_geometry.toLabel(pixels));
 }
 
-void FrmLayout::mousePressEvent(QMouseEvent *event)
+void DesignSurface::mousePressEvent(QMouseEvent *event)
 {
+    // A text that had the keyboard before this press is being typed into.
+    const std::optional<ElementRef> typedBefore = isTyping() ? std::optional(m_typing->ref) : std::nullopt;
     setFocus(Qt::MouseFocusReason);
     // A handle of the one selected object resizes it.
     if (const std::optional<Handle> h = handleAt(event->position().toPoint());
-        h && !Selektovan2Move && event->button() == Qt::LeftButton) {
+        h && !following && event->button() == Qt::LeftButton) {
         beginResize(*h, event->globalPosition());
         return;
     }
     // The keys go to the surface now: the arrows and Delete act on the
-    // selected object. The selection frame is a handle to move the object
-    // by, also a text being typed into (a drag inside it selects letters).
-    if (!Selektovan2Move && event->button() == Qt::LeftButton && onSelectionFrame(event->position().toPoint())) {
-        beginObjectDrag(*OBJEKT, event->globalPosition());
+    // selected object.
+    if (const std::optional<ElementRef> ref = objectAt(event->position().toPoint())) {
+        pressOn(*ref, event, typedBefore == ref);
         return;
     }
+    // Where no object lies, the selection frame is a handle to move the
+    // object by, also a text being typed into (a drag inside it selects
+    // letters). The text stays selected but is no longer typed into: the
+    // keys act on the object (Ctrl+C copies it, not its letters).
+    if (!following && event->button() == Qt::LeftButton && onSelectionFrame(event->position().toPoint())) {
+        endTyping();
+        beginObjectDrag(*shownObject, event->globalPosition());
+        return;
+    }
+    endTyping();
     // A drag on the bare surface draws a rubber band around objects.
-    if (!Selektovan2Move && event->button() == Qt::LeftButton) {
+    if (!following && event->button() == Qt::LeftButton) {
         m_bandStart = event->position().toPoint();
         m_bandEnd = *m_bandStart;
     }
     Q_EMIT surfacePressed();
 }
 
-void FrmLayout::mouseReleaseEvent(QMouseEvent *event)
+// A press on an object selects it (see pressObject); the left button then
+// moves it, or in a text already typed into places the caret, and a drag
+// there selects letters.
+void DesignSurface::pressOn(ElementRef ref, QMouseEvent *event, bool wasTyping)
 {
+    pressObject(ref, event->modifiers());
+    // Ctrl+click only adds the object to the selection or takes it out.
+    if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ControlModifier))
+        return;
+    if (isTypingInto(ref))
+        placeCaret(event->position(), wasTyping && (event->modifiers() & Qt::ShiftModifier));
+    if (wasTyping) {
+        m_selectingText = true;
+        return;
+    }
+    beginObjectDrag(ref, event->globalPosition());
+}
+
+void DesignSurface::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_selectingText = false;
     if (const std::optional<ObjectResizing> resize = std::exchange(m_resize, std::nullopt)) {
         Q_EMIT resizeFinished(resize->ref);
         return;
@@ -493,19 +569,27 @@ void FrmLayout::mouseReleaseEvent(QMouseEvent *event)
     m_bandStart.reset();
 }
 
-void FrmLayout::mouseDoubleClickEvent(QMouseEvent *event)
+void DesignSurface::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (!onSelectionFrame(event->position().toPoint()))
+    if (const std::optional<ElementRef> ref = objectAt(event->position().toPoint()))
+        Q_EMIT objectDoubleClicked(*ref);
+    else if (!onSelectionFrame(event->position().toPoint()))
         Q_EMIT surfaceDoubleClicked();
 }
 
 // With an object selected and the surface focused (a selected object that is
 // not a text, or the surface clicked): the arrows nudge it by one scroll step
 // of the position boxes, ten with Shift; Delete deletes it.
-void FrmLayout::keyPressEvent(QKeyEvent *event)
+void DesignSurface::keyPressEvent(QKeyEvent *event)
 {
+    if (m_typing && event->key() == Qt::Key_Escape) {
+        Q_EMIT escapePressed();
+        return;
+    }
+    if (isTyping() && typeKey(event))
+        return;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (!OBJEKT || !m_pools.element(*OBJEKT).visible || (modifiers & ~Qt::ShiftModifier)) {
+    if (!shownObject || !m_pools.element(*shownObject).visible || (modifiers & ~Qt::ShiftModifier)) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -524,7 +608,7 @@ void FrmLayout::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void FrmLayout::updateMarkers()
+void DesignSurface::updateMarkers()
 {
     // The markers live on the ruler strips; only those need painting again.
     const int strip = qCeil(m_geometry.twipsToPixels(kMarkerLengthTwips)) + 1;

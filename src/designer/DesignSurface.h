@@ -2,40 +2,41 @@
 
 #include "core/Units.h"
 #include "designer/ObjectResize.h"
+#include "designer/QuietZoneMarks.h"
 #include "label/SurfaceGeometry.h"
 #include "label/ElementPools.h"
+#include "label/TextTurn.h"
+#include "designer/EditableText.h"
 
-#include <QHash>
 #include <QWidget>
 #include <optional>
 
 namespace tavrin {
 
-class ElementView;
-class QuietZoneMarks;
-
 // The design surface: the label at real size between the rulers, shown in the
-// main window, and the element pools of the label's objects. The rulers, the
-// edge lines and the pointer markers are painted on the window itself; objects
-// are child widgets on top of them, placed in surface pixels from the
-// window's top-left corner.
-class FrmLayout : public QWidget {
+// main window, and the element pools of the label's objects. One widget paints
+// it all: the rulers and edge lines, the objects with the element painter the
+// printer uses (what the surface shows is what prints), and over them what is
+// never printed: quiet-zone marks, selection frames with their handles, the
+// rubber band, the pointer markers and the caret of a text being typed into.
+// Objects are found under the pointer by their boxes, topmost first.
+class DesignSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmLayout(QWidget *parent = nullptr);
-    ~FrmLayout() override;
+    explicit DesignSurface(QWidget *parent = nullptr);
+    ~DesignSurface() override;
 
     ElementPools &pools() { return m_pools; }
     const ElementPools &pools() const { return m_pools; }
 
     // The selected object and follow mode.
-    std::optional<ElementRef> OBJEKT;
-    bool Selektovan2Move = false;
+    std::optional<ElementRef> shownObject;
+    bool following = false;
 
     // Follow mode on or off; the pointer is a crosshair while it is on.
     void setFollowMode(bool on);
     // The corner square is white while an object is selected, green once the
-    // selection has been cleared. Call it once OBJEKT names the new selection:
+    // selection has been cleared. Call it once shownObject names the new selection:
     // the selection frame is painted for it.
     void markSelection(bool selected);
     // Where the selection frame is painted around the selected object, in
@@ -44,13 +45,13 @@ public:
     QRect selectionFrame() const;
     static const QColor &selectionFrameColour();
 
-    // Several objects can be selected: OBJEKT, the one the panel shows, and
+    // Several objects can be selected: shownObject, the one the panel shows, and
     // others selected along with it. Each shows the selection frame; a drag,
     // a nudge, Delete and the arrange commands act on all of them.
-    // The selected visible objects, OBJEKT first.
+    // The selected visible objects, shownObject first.
     QList<ElementRef> selection() const;
     bool isSelected(ElementRef ref) const;
-    // The objects selected along with OBJEKT (OBJEKT itself is left out).
+    // The objects selected along with shownObject (shownObject itself is left out).
     void setAlsoSelected(const QList<ElementRef> &refs);
     // A press on an object: Ctrl adds it to the selection or takes it out,
     // a plain press on an object outside the selection selects it alone,
@@ -94,7 +95,7 @@ public:
     // the present zoom and sizes the window to the label. Returns true,
     // leaving the window as it was, when the label is larger than any label
     // can be ("too long").
-    bool CreateMeter(double width, double height, ScaleMode unit);
+    bool layOutLabel(double width, double height, ScaleMode unit);
 
     // The scale the label is shown at: 1 shows it at its real size. Rulers,
     // objects and the window follow it; the label's measures do not.
@@ -106,13 +107,31 @@ public:
     // their real size, whatever the zoom.
     double designDpi() const;
 
-    // Shows every visible element as its widget, stacked in painting order,
-    // and hides the widgets of free elements. Call after changing the pools.
+    // Paints the objects again as the pools hold them. Call after changing
+    // the pools.
     void syncElements();
-    // Takes one element's new geometry and look.
+    // The same after one element changed.
     void refreshElement(ElementRef ref);
-    // The widget of an element, once it has been shown.
-    ElementView *view(ElementRef ref) const;
+
+    // The box an object is painted in, in surface pixels; empty for an
+    // element that is not an object.
+    QRect objectRect(ElementRef ref) const;
+    // The topmost object painted at a pixel of the surface.
+    std::optional<ElementRef> objectAt(QPoint pixel) const;
+    // Why a barcode may not scan (its tool tip); empty when it is fine.
+    QString objectToolTip(ElementRef ref) const;
+
+    // Typing into a text object: the keys go to it while the surface has
+    // the keyboard, with a caret and a selection of letters. Starting on
+    // another text puts the caret at its end; starting on anything but a
+    // text, or ending, leaves the text (a placeholder fills an emptied one).
+    void beginTyping(ElementRef ref);
+    void endTyping();
+    bool isTypingInto(ElementRef ref) const;
+    // The caret and the other end of the selection of the text typed into,
+    // in positions of the stored text.
+    int caret() const { return m_typing ? m_typing->caret : 0; }
+    int anchor() const { return m_typing ? m_typing->anchor : 0; }
 
     // The part of the label the window shows, counted from the label's
     // corner in its unit; the whole label while the surface is not shown.
@@ -136,7 +155,7 @@ Q_SIGNALS:
     // the point counted from the label's corner in the label's unit.
     void readoutChanged(const QString &text);
     void pointerMoved(const QPointF &surfacePoint);
-    // Mouse-down (any button) on an object's widget, or an object that
+    // Mouse-down (any button) on an object, or an object that
     // becomes the one shown of a new selection; double-click on an object.
     void objectPressed(tavrin::ElementRef ref);
     void objectDoubleClicked(tavrin::ElementRef ref);
@@ -167,14 +186,22 @@ Q_SIGNALS:
     void deleteRequested();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    struct TypedText {
+        ElementRef ref;
+        int caret = 0;
+        int anchor = 0;
+    };
+
     struct ObjectDrag {
         ElementRef ref;
         QPointF pressedAt;      // global pointer position
@@ -202,13 +229,25 @@ private:
     void selectByBand(Qt::KeyboardModifiers modifiers);
     void updateRubberBand(QRect band);
     bool onSelectionFrame(QPoint pixel) const;
+    void pressOn(ElementRef ref, QMouseEvent *event, bool wasTyping);
+    void paintObjects(QPainter &painter, const QRect &area) const;
+    // The text typed into (DesignSurfaceTyping.cpp).
+    bool isTyping() const { return m_typing && hasFocus(); }
+    bool typeKey(QKeyEvent *event);
+    void placeCaret(QPointF pixel, bool select);
+    void takeTyped(const EditableText &edited);
+    void leaveTypedText();
+    EditableText typedText() const;
+    TextTurn typedTurn() const;
 
     ElementPools m_pools;
-    QHash<QString, ElementView *> m_views;
     SurfaceGeometry m_geometry;
     double m_zoom = 1.0;
     QWidget *m_zeroPoint = nullptr;
-    QuietZoneMarks *m_marks = nullptr;
+    QuietZoneMarks m_marks;
+    std::optional<TypedText> m_typing;
+    // A drag inside the text typed into selects letters.
+    bool m_selectingText = false;
     double m_hIdentifyX = 0;
     double m_vIdentifyY = 0;
     std::optional<ObjectDrag> m_drag;
