@@ -19,7 +19,6 @@ struct RowRange {
     int first = 1;
     int last = 0;
 
-    bool takesEveryRow() const { return first <= 1 && last <= 0; }
     // Whether the rows after `row` are all outside the range.
     bool endsAt(int row) const { return last > 0 && row >= last; }
     // "rows 2 to 5", "rows 3 to the last".

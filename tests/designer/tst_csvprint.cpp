@@ -12,6 +12,9 @@
 #include "extdata/ConnectionString.h"
 #include "extdata/FrmBrowser.h"
 #include "printing/PrinterList.h"
+#include "shell/PrintPreviewWindow.h"
+
+#include <QAction>
 
 #include <QDir>
 #include <QSpinBox>
@@ -163,6 +166,27 @@ private Q_SLOTS:
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(test::pdfPageSizesMm(pdfs.first()).size(), printed.size());
         QCOMPARE(pageTexts(pdfs.first()), printed);
+    }
+
+    // The preview shows the rows "Print" takes; its own "Print" prints them.
+    void previewShowsTheRowsOfTheRange()
+    {
+        CsvDesigner f;
+        QVERIFY(f.bind());
+        f.setRange(2, 3);
+        f.d.find<QAction>(QStringLiteral("printPreviewEntry"))->trigger();
+        PrintPreviewWindow *preview = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<PrintPreviewWindow *>(w); p && p->isVisible())
+                preview = p;
+        }
+        QVERIFY(preview);
+        QCOMPARE(preview->pages().pageCount(), 2);
+        QSignalSpy printed(preview, &PrintPreviewWindow::printed);
+        QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("printButton")), Qt::LeftButton);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(pageTexts(printed.first().first().toString()), kNames.mid(1, 2));
+        preview->close();
     }
 
     // A range without rows prints nothing and says so, naming the file.
