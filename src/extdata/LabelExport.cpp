@@ -66,7 +66,7 @@ Result<ExportReport> LabelExport::printEveryRow(const LabelRenderer &label, cons
     Result<std::unique_ptr<ExportRows>> rows = openRows(request);
     if (!rows)
         return rows.error();
-    return printRows(label, printSettings(label.document().label, request), **rows, request.rows, progress);
+    return printRows(label, printSettings(label.document().label, request), **rows, RowRange{}, progress);
 }
 
 Result<ExportReport> LabelExport::printRows(const LabelRenderer &label, const PrintSettings &settings, ExportRows &rows,

@@ -22,7 +22,6 @@ struct ExportRequest {
     QString connection;     // ...or from a table of an external database
     QString table;
     bool dueOnly = false;   // only the table's due records, marked completed after printing
-    RowRange rows;          // the rows printed (not with dueOnly)
 
     QString outputFile;     // a PDF file...
     QString printer;        // ...or a print queue

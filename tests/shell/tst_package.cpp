@@ -184,6 +184,21 @@ private Q_SLOTS:
         QVERIFY2(lintian.status == 0 && !complaint.match(lintian.out).hasMatch(), qPrintable(lintian.out + lintian.err));
     }
 
+    // The programs are built hardened: fortified C library calls, read-only
+    // relocations bound at start. lintian reports a lack of these only at
+    // its "information" level, so these tags are asked for by name.
+    void programsAreHardened()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+            QSKIP("lintian is not installed");
+        const ProcessRun lintian =
+            runProcess(QStringLiteral("lintian"),
+                       {QStringLiteral("--display-level"), QStringLiteral(">=pedantic"), QStringLiteral("--tags"),
+                        QStringLiteral("hardening-no-fortify-functions,hardening-no-relro,hardening-no-bindnow,hardening-no-pie"), m_deb},
+                       QProcessEnvironment::systemEnvironment(), 240000);
+        QVERIFY2(lintian.status == 0 && lintian.out.trimmed().isEmpty(), qPrintable(lintian.out + lintian.err));
+    }
+
     void desktopEntriesAreValid_data() { packagedProgramsRun_data(); }
     void desktopEntriesAreValid()
     {
