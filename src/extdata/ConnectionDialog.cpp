@@ -2,11 +2,13 @@
 
 #include "core/Named.h"
 #include "core/Prompter.h"
+#include "extdata/CsvSource.h"
 #include "extdata/ExternalConnection.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -21,6 +23,15 @@ namespace {
 
 using Provider = ConnectionString::Provider;
 
+const QString kGuessedDelimiter = QStringLiteral("As the header suggests");
+
+QString providerTitle(Provider p)
+{
+    return p == Provider::CSV ? QStringLiteral("CSV file") : ConnectionString::providerName(p);
+}
+
+bool readsAFile(Provider p) { return p == Provider::SQLite || p == Provider::CSV; }
+
 } // namespace
 
 ConnectionDialog::ConnectionDialog(QWidget *parent)
@@ -33,13 +44,18 @@ ConnectionDialog::ConnectionDialog(QWidget *parent)
       m_port(named<QLineEdit>(QStringLiteral("port"), this)),
       m_catalog(named<QLineEdit>(QStringLiteral("catalog"), this)),
       m_user(named<QLineEdit>(QStringLiteral("userId"), this)),
-      m_password(named<QLineEdit>(QStringLiteral("password"), this))
+      m_password(named<QLineEdit>(QStringLiteral("password"), this)),
+      m_delimiter(named<QComboBox>(QStringLiteral("delimiter"), this))
 {
     setObjectName(QStringLiteral("ConnectionDialog"));
     setWindowTitle(QStringLiteral("Database Connection"));
     m_provider->setObjectName(QStringLiteral("provider"));
     for (Provider p : ConnectionString::providers())
-        m_provider->addItem(ConnectionString::providerName(p), int(p));
+        m_provider->addItem(providerTitle(p), int(p));
+    m_delimiter->addItem(kGuessedDelimiter, QString());
+    m_delimiter->addItem(QStringLiteral("Comma"), QStringLiteral("comma"));
+    m_delimiter->addItem(QStringLiteral("Semicolon"), QStringLiteral("semicolon"));
+    m_delimiter->addItem(QStringLiteral("Tab"), QStringLiteral("tab"));
     m_browse->setObjectName(QStringLiteral("browse"));
     m_browse->setToolTip(QStringLiteral("Choose the database file"));
     m_browse->setFixedWidth(32);
@@ -56,6 +72,7 @@ ConnectionDialog::ConnectionDialog(QWidget *parent)
     m_form->addRow(QStringLiteral("Database:"), m_catalog);
     m_form->addRow(QStringLiteral("User name:"), m_user);
     m_form->addRow(QStringLiteral("Password:"), m_password);
+    m_form->addRow(QStringLiteral("Separator:"), m_delimiter);
 
     auto *test = new QPushButton(QStringLiteral("Test Connection"), this);
     test->setObjectName(QStringLiteral("testConnection"));
@@ -70,6 +87,7 @@ ConnectionDialog::ConnectionDialog(QWidget *parent)
 
     connect(m_provider, &QComboBox::currentIndexChanged, this, &ConnectionDialog::providerChanged);
     connect(m_browse, &QPushButton::clicked, this, &ConnectionDialog::browseForFile);
+    connect(m_source, &QLineEdit::editingFinished, this, &ConnectionDialog::showGuessedDelimiter);
     connect(test, &QPushButton::clicked, this, &ConnectionDialog::testConnection);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -85,6 +103,7 @@ ConnectionFields ConnectionDialog::fields() const
     f.catalog = m_catalog->text().trimmed();
     f.userId = m_user->text().trimmed();
     f.password = m_password->text();
+    f.delimiter = m_delimiter->currentData().toString();
     return f;
 }
 
@@ -95,21 +114,39 @@ void ConnectionDialog::providerChanged()
     case Provider::SQLite: m_sourceLabel->setText(QStringLiteral("Database file:")); break;
     case Provider::PostgreSQL: m_sourceLabel->setText(QStringLiteral("Server or socket folder:")); break;
     case Provider::ODBC: m_sourceLabel->setText(QStringLiteral("Data source (DSN or ODBC string):")); break;
+    case Provider::CSV: m_sourceLabel->setText(QStringLiteral("CSV file:")); break;
     }
-    m_browse->setVisible(p == Provider::SQLite);
+    m_browse->setVisible(readsAFile(p));
+    m_browse->setToolTip(p == Provider::CSV ? QStringLiteral("Choose the CSV file") : QStringLiteral("Choose the database file"));
     m_form->setRowVisible(m_port, p == Provider::PostgreSQL);
     m_form->setRowVisible(m_catalog, p == Provider::PostgreSQL);
-    m_form->setRowVisible(m_user, p != Provider::SQLite);
-    m_form->setRowVisible(m_password, p != Provider::SQLite);
+    m_form->setRowVisible(m_user, !readsAFile(p));
+    m_form->setRowVisible(m_password, !readsAFile(p));
+    m_form->setRowVisible(m_delimiter, p == Provider::CSV);
+    showGuessedDelimiter();
     adjustSize();
 }
 
 void ConnectionDialog::browseForFile()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Database file"), m_source->text(),
-                                                      QStringLiteral("SQLite databases (*.db *.sqlite *.sqlite3);;All files (*)"));
-    if (!file.isEmpty())
-        m_source->setText(file);
+    const bool csv = fields().provider == Provider::CSV;
+    const QString file = QFileDialog::getOpenFileName(
+        this, csv ? QStringLiteral("CSV file") : QStringLiteral("Database file"), m_source->text(),
+        csv ? QStringLiteral("CSV and TSV files (*.csv *.tsv *.txt);;All files (*)")
+            : QStringLiteral("SQLite databases (*.db *.sqlite *.sqlite3);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    m_source->setText(file);
+    showGuessedDelimiter();
+}
+
+void ConnectionDialog::showGuessedDelimiter()
+{
+    QString text = kGuessedDelimiter;
+    const QString file = m_source->text().trimmed();
+    if (fields().provider == Provider::CSV && QFileInfo(file).isFile())
+        text += QStringLiteral(" (%1)").arg(CsvSource::delimiterName(CsvSource::guessDelimiterOf(file)));
+    m_delimiter->setItemText(0, text);
 }
 
 void ConnectionDialog::testConnection()

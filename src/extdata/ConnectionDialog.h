@@ -13,7 +13,8 @@ class QPushButton;
 namespace tavrin {
 
 // Builds a connection string from scratch: a provider and its fields, with
-// "Test Connection". Always starts empty.
+// "Test Connection". Always starts empty. The choice "CSV file" takes a file
+// and its separator (comma, semicolon, tab, or the one its header suggests).
 class ConnectionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
 private:
     void providerChanged();
     void browseForFile();
+    // Names the separator the chosen CSV file's header suggests.
+    void showGuessedDelimiter();
 
     QComboBox *m_provider;
     QFormLayout *m_form;
@@ -41,6 +44,7 @@ private:
     QLineEdit *m_catalog;
     QLineEdit *m_user;
     QLineEdit *m_password;
+    QComboBox *m_delimiter;
 };
 
 } // namespace tavrin

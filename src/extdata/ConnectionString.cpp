@@ -132,7 +132,7 @@ Result<ConnectionString::Provider> ConnectionString::provider() const
         if (name.compare(providerName(p), Qt::CaseInsensitive) == 0)
             return p;
     }
-    return makeError(QStringLiteral("The provider \"%1\" is not supported; use SQLite, PostgreSQL or ODBC.").arg(name));
+    return makeError(QStringLiteral("The provider \"%1\" is not supported; use SQLite, PostgreSQL, ODBC or CSV.").arg(name));
 }
 
 QString ConnectionString::libraryList() const
@@ -218,6 +218,7 @@ QString ConnectionString::providerName(Provider provider)
     case Provider::SQLite: return QStringLiteral("SQLite");
     case Provider::PostgreSQL: return QStringLiteral("PostgreSQL");
     case Provider::ODBC: return QStringLiteral("ODBC");
+    case Provider::CSV: return QStringLiteral("CSV");
     }
     return {};
 }
@@ -228,6 +229,8 @@ QString ConnectionString::driverName(Provider provider)
     case Provider::SQLite: return QStringLiteral("QSQLITE");
     case Provider::PostgreSQL: return QStringLiteral("QPSQL");
     case Provider::ODBC: return QStringLiteral("QODBC");
+    // A CSV file is read into an SQLite database in memory.
+    case Provider::CSV: return QStringLiteral("QSQLITE");
     }
     return {};
 }
@@ -238,6 +241,7 @@ QString ConnectionString::driverPackage(Provider provider)
     case Provider::SQLite: return QStringLiteral("libqt6sql6-sqlite");
     case Provider::PostgreSQL: return QStringLiteral("libqt6sql6-psql");
     case Provider::ODBC: return QStringLiteral("libqt6sql6-odbc");
+    case Provider::CSV: return QStringLiteral("libqt6sql6-sqlite");
     }
     return {};
 }
@@ -245,11 +249,15 @@ QString ConnectionString::driverPackage(Provider provider)
 QString ConnectionFields::toText() const
 {
     using P = ConnectionString::Provider;
-    QList<std::pair<QString, QString>> pairs{{ConnectionKey::Provider, ConnectionString::providerName(provider)},
-                                             {ConnectionKey::DataSource, dataSource}};
+    QList<std::pair<QString, QString>> pairs{{ConnectionKey::Provider, ConnectionString::providerName(provider)}};
+    // The delimiter before the file, so that the caption (the text after
+    // "Data Source=") is the file's name alone.
+    if (provider == P::CSV)
+        pairs << std::pair{ConnectionKey::Delimiter, delimiter};
+    pairs << std::pair{ConnectionKey::DataSource, dataSource};
     if (provider == P::PostgreSQL)
         pairs << std::pair{ConnectionKey::Port, port} << std::pair{ConnectionKey::InitialCatalog, catalog};
-    if (provider != P::SQLite)
+    if (provider == P::PostgreSQL || provider == P::ODBC)
         pairs << std::pair{ConnectionKey::UserId, userId} << std::pair{ConnectionKey::Password, password};
     return ConnectionString::build(pairs).text();
 }

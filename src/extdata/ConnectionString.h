@@ -13,11 +13,12 @@ namespace tavrin {
 // (the quote doubled inside), which lets it hold ';' and outer blanks.
 // Unquoted values and keys are trimmed. A key given twice: the last one wins.
 //
-// Keys understood: Provider (SQLite, PostgreSQL, ODBC), Data Source, Port,
-// Initial Catalog, User ID, Password, Connect Timeout, Library List.
+// Keys understood: Provider (SQLite, PostgreSQL, ODBC, CSV), Data Source,
+// Port, Initial Catalog, User ID, Password, Connect Timeout, Library List,
+// Delimiter (of a CSV file).
 class ConnectionString {
 public:
-    enum class Provider { SQLite, PostgreSQL, ODBC };
+    enum class Provider { SQLite, PostgreSQL, ODBC, CSV };
 
     struct Pair {
         QString key;
@@ -66,7 +67,7 @@ public:
     static QString driverName(Provider provider);
     // The Debian package that installs the provider's Qt driver.
     static QString driverPackage(Provider provider);
-    static QList<Provider> providers() { return {Provider::SQLite, Provider::PostgreSQL, Provider::ODBC}; }
+    static QList<Provider> providers() { return {Provider::SQLite, Provider::PostgreSQL, Provider::ODBC, Provider::CSV}; }
 
     // A value written so that parse() gives it back unchanged.
     static QString quoteValue(const QString &value);
@@ -87,6 +88,7 @@ inline const QString UserId = QStringLiteral("User ID");
 inline const QString Password = QStringLiteral("Password");
 inline const QString ConnectTimeout = QStringLiteral("Connect Timeout");
 inline const QString LibraryList = QStringLiteral("Library List");
+inline const QString Delimiter = QStringLiteral("Delimiter");
 } // namespace ConnectionKey
 
 // What the connection dialog collects for one provider.
@@ -97,6 +99,7 @@ struct ConnectionFields {
     QString catalog;
     QString userId;
     QString password;
+    QString delimiter; // of a CSV file: "comma", "semicolon", "tab"; "" for the one its header suggests
 
     // The connection string of these fields; fields the provider does not use
     // and empty fields are left out.

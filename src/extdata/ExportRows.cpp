@@ -1,5 +1,7 @@
 #include "extdata/ExportRows.h"
 
+#include "extdata/CsvSource.h"
+
 #include <QSqlError>
 
 namespace tavrin {
@@ -13,6 +15,29 @@ QString databaseError(const QSqlError &error)
 }
 
 } // namespace
+
+QString RowRange::text() const
+{
+    const int from = std::max(1, first);
+    return last > 0 ? QStringLiteral("rows %1 to %2").arg(from).arg(last) : QStringLiteral("rows %1 to the last").arg(from);
+}
+
+Result<std::unique_ptr<ExportRows>> openSourceRows(const QString &connection, const QString &table)
+{
+    if (CsvSource::isCsv(connection)) {
+        const Result<CsvSource> source = CsvSource::fromConnection(connection);
+        if (!source)
+            return source.error();
+        Result<std::unique_ptr<CsvRows>> file = CsvRows::open(source->path(), source->delimiter());
+        if (!file)
+            return file.error();
+        return std::unique_ptr<ExportRows>(std::move(*file));
+    }
+    Result<std::unique_ptr<TableRows>> rows = TableRows::open(connection, table);
+    if (!rows)
+        return rows.error();
+    return std::unique_ptr<ExportRows>(std::move(*rows));
+}
 
 // --- CsvRows
 

@@ -12,6 +12,19 @@
 
 namespace tavrin {
 
+// The rows of a print: from `first` to `last`, counted from 1 (a CSV file's
+// first row after its header, a table's first record); a `last` of 0 takes
+// every row from `first` on.
+struct RowRange {
+    int first = 1;
+    int last = 0;
+
+    // Whether the rows after `row` are all outside the range.
+    bool endsAt(int row) const { return last > 0 && row >= last; }
+    // "rows 2 to 5", "rows 3 to the last".
+    QString text() const;
+};
+
 // The rows an export prints a label for, read one at a time.
 class ExportRows {
 public:
@@ -50,6 +63,11 @@ private:
     std::unique_ptr<CsvReader> m_reader;
     QHash<QString, int> m_columnOf;
 };
+
+// Every row of a label's data source: a CSV file's (named by a CSV
+// connection string, read while they are printed; its table is the file)
+// or a table's of an external database.
+Result<std::unique_ptr<ExportRows>> openSourceRows(const QString &connection, const QString &table);
 
 // The records of an external table as DueRecord reads them (the column of
 // the field's exact name, else one of the same name without regard to case).

@@ -1,6 +1,7 @@
 #include "extdata/ExternalConnection.h"
 
 #include "extdata/CodeLoadingGuard.h"
+#include "extdata/CsvSource.h"
 #include "extdata/TableCatalogue.h"
 
 #include <QAtomicInt>
@@ -125,6 +126,10 @@ Status ExternalConnection::configure(QSqlDatabase &db, const ConnectionString &c
         db.setPassword(cs.value(ConnectionKey::Password));
         return {};
     }
+    case P::CSV:
+        // Filled from the file once open (open()); nothing is written to disk.
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        return {};
     case P::ODBC:
         if (source.isEmpty())
             return makeError(QStringLiteral("The connection string names no Data Source."));
@@ -158,8 +163,22 @@ Status ExternalConnection::open()
                                                      : QSqlDatabase::addDatabase(driver, m_name);
     if (Status s = configure(db, *cs); !s)
         return s;
+    // A CSV file is checked before an empty database is opened for it.
+    std::optional<CsvSource> csv;
+    if (*provider == ConnectionString::Provider::CSV) {
+        Result<CsvSource> source = CsvSource::fromConnection(*cs);
+        if (!source)
+            return source.error();
+        csv = *source;
+    }
     if (!db.open())
         return makeError(sqlErrorText(db.lastError()));
+    if (csv) {
+        if (Status s = csv->loadInto(db); !s) {
+            db.close();
+            return s;
+        }
+    }
     return {};
 }
 

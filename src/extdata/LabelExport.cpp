@@ -20,10 +20,7 @@ Result<std::unique_ptr<ExportRows>> openRows(const ExportRequest &request)
             return file.error();
         return std::unique_ptr<ExportRows>(std::move(*file));
     }
-    Result<std::unique_ptr<TableRows>> table = TableRows::open(request.connection, request.table);
-    if (!table)
-        return table.error();
-    return std::unique_ptr<ExportRows>(std::move(*table));
+    return openSourceRows(request.connection, request.table);
 }
 
 } // namespace
@@ -69,11 +66,11 @@ Result<ExportReport> LabelExport::printEveryRow(const LabelRenderer &label, cons
     Result<std::unique_ptr<ExportRows>> rows = openRows(request);
     if (!rows)
         return rows.error();
-    return printRows(label, printSettings(label.document().label, request), **rows, progress);
+    return printRows(label, printSettings(label.document().label, request), **rows, RowRange{}, progress);
 }
 
 Result<ExportReport> LabelExport::printRows(const LabelRenderer &label, const PrintSettings &settings, ExportRows &rows,
-                                            ExportProgress &progress) const
+                                            const RowRange &range, ExportProgress &progress)
 {
     if (Status s = rows.bindFields(label.document().boundFields()); !s)
         return s.error();
@@ -82,12 +79,14 @@ Result<ExportReport> LabelExport::printRows(const LabelRenderer &label, const Pr
         return job.error();
     const LabelRenderer::FieldLookup lookup = [&rows](const QString &field) { return rows.value(field); };
     ExportReport report;
-    for (;;) {
+    for (int row = 0; !range.endsAt(row); ) {
         const Result<bool> more = rows.next();
         if (!more)
             return more.error();
         if (!*more)
             break;
+        if (++row < range.first)
+            continue;
         if (Status s = (*job)->addPage(label, LabelRenderer::Values::Bound, &lookup); !s)
             return makeError(rows.where() + QStringLiteral(": ") + s.errorMessage());
         ++report.rows;
@@ -110,7 +109,8 @@ Result<ExportReport> LabelExport::printDueRecords(const LabelRenderer &label, co
     ExportReport printed;
     const Result<BatchReport> done = batch.run(request.labelName, [&](const DueRecords &records) -> Status {
         DueRows rows(records, *batch.table());
-        Result<ExportReport> report = printRows(label, printSettings(label.document().label, request), rows, progress);
+        Result<ExportReport> report =
+            printRows(label, printSettings(label.document().label, request), rows, RowRange{}, progress);
         if (!report)
             return report.error();
         printed = *report;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "extdata/ExportRows.h"
 #include "printing/PrintJob.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 namespace tavrin {
 
 class ExportProgress;
-class ExportRows;
 class LabelDatabase;
 
 // What an export prints: a stored label, once per row of a CSV file or of a
@@ -61,10 +61,13 @@ public:
     // "Print as is", the request's printer (or PDF file) and copies.
     static PrintSettings printSettings(const LabelRecord &label, const ExportRequest &request);
 
+    // Prints the label once per row of `rows` within `range`, as one
+    // document; nothing is handed over unless every row printed.
+    static Result<ExportReport> printRows(const LabelRenderer &label, const PrintSettings &settings, ExportRows &rows,
+                                          const RowRange &range, ExportProgress &progress);
+
 private:
     Result<ExportReport> printEveryRow(const LabelRenderer &label, const ExportRequest &request, ExportProgress &progress) const;
-    Result<ExportReport> printRows(const LabelRenderer &label, const PrintSettings &settings, ExportRows &rows,
-                                   ExportProgress &progress) const;
     Result<ExportReport> printDueRecords(const LabelRenderer &label, const ExportRequest &request,
                                          ExportProgress &progress) const;
 

@@ -39,7 +39,7 @@ Result<Select> selectFor(const QSqlDatabase &db, const ExternalTable &table, con
 
 } // namespace
 
-Result<DueRecords> PreviewRecords::read(const LabelBinding &binding, const QString &labelName, int limit)
+Result<DueRecords> PreviewRecords::read(const LabelBinding &binding, const QString &labelName, int limit, int skip)
 {
     if (binding.connection.isEmpty() || binding.table.isEmpty())
         return makeError(QStringLiteral("The label is not bound to a table."));
@@ -62,6 +62,10 @@ Result<DueRecords> PreviewRecords::read(const LabelBinding &binding, const QStri
         query.addBindValue(value);
     if (!query.exec())
         return databaseError(query.lastError());
+    for (int skipped = 0; skipped < skip; ++skipped) {
+        if (!query.next())
+            break;
+    }
     while (records.size() < limit && query.next())
         records << DueRecord(query.record());
     if (query.lastError().isValid())

@@ -10,11 +10,11 @@ namespace tavrin {
 // filled with real values. They are only read: nothing is claimed, locked
 // or marked. With the flag and label-name columns set they are the records
 // a print of the label would take (the label's name, the execute value);
-// otherwise the first rows of the table. Values are bound parameters and
-// names are checked against the database's own lists.
+// otherwise the first rows of the table (after `skip` rows). Values are
+// bound parameters and names are checked against the database's own lists.
 class PreviewRecords {
 public:
-    static Result<DueRecords> read(const LabelBinding &binding, const QString &labelName, int limit);
+    static Result<DueRecords> read(const LabelBinding &binding, const QString &labelName, int limit, int skip = 0);
 };
 
 } // namespace tavrin

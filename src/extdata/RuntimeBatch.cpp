@@ -1,6 +1,7 @@
 #include "extdata/RuntimeBatch.h"
 
 #include "extdata/ColumnTypes.h"
+#include "extdata/CsvSource.h"
 
 #include "core/Log.h"
 
@@ -417,8 +418,20 @@ Status RuntimeBatch::markJournaled(const QString &scope)
     return m_journal->clear(scope);
 }
 
+Status RuntimeBatch::checkTableSource(const QString &connection)
+{
+    if (!CsvSource::isCsv(connection))
+        return {};
+    const QString file = ConnectionString::parse(connection)->value(ConnectionKey::DataSource);
+    return makeError(QStringLiteral("The data source is the CSV file \"%1\", not a database table: the runtime serves "
+                                    "database tables only, whose records it can mark as printed.")
+                         .arg(logSafe(file, 200)));
+}
+
 Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep &print)
 {
+    if (Status s = checkTableSource(m_binding.connection); !s)
+        return s.error();
     const QString scope = PrintedJournal::scope(m_binding.connection, m_binding.table, labelName);
     if (m_journal) {
         if (Status s = markJournaled(scope); !s)

@@ -75,7 +75,12 @@ public:
 
     // Marks what the journal holds, then reads and claims the due records,
     // prints them and marks them. A failing print step changes nothing.
+    // A binding to a CSV file is refused before anything is read.
     Result<BatchReport> run(const QString &labelName, const PrintStep &print);
+
+    // The runtime serves database tables only: a CSV file as the data source
+    // is refused (its rows cannot be claimed or marked), never transient.
+    static Status checkTableSource(const QString &connection);
 
     // Writes the completed value into the claimed records within the claim
     // (committed by run() once the print step succeeds, undone when it

@@ -18,6 +18,7 @@ RuntimeStation::RuntimeStation(QObject *parent)
     m_cycle = new RuntimeCycle(m_cycleTimer, [this] { return m_runtimeSettings.binding(); }, this);
     m_cycle->setJournalFile(QDir(ProgramFolder::systemDir()).filePath(QStringLiteral("printed-journal.json")));
     m_labelPrinter = new StoredLabelPrinter(m_database, m_settings, [this] { return m_printer; }, this);
+    m_labelPrinter->setTablesOnly(true);
     m_cycle->setBatchPrinter(&m_labelPrinter->batchPrinter());
     connect(m_cycle, &RuntimeCycle::ended, this, &RuntimeStation::ended);
     connect(m_labelPrinter, &StoredLabelPrinter::commandFailed, this, &RuntimeStation::commandFailed);

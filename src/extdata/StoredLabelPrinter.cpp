@@ -3,6 +3,9 @@
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
 #include "core/SettingsStore.h"
+#include "extdata/CsvSource.h"
+#include "extdata/ExportProgress.h"
+#include "extdata/LabelExport.h"
 #include "extdata/RuntimeBatch.h"
 #include "label/LabelDocument.h"
 #include "printing/PrinterCommand.h"
@@ -38,6 +41,16 @@ Result<bool> StoredLabelPrinter::print(const QString &labelName)
     if (!found->has_value())
         return false;
     LabelDocument &document = **found;
+    PrintSettings settings = PrintSettings::forLabel(document.label, m_currentPrinter());
+    settings.pdfResolution = m_pdfResolution;
+    if (document.isBound() && !m_tablesOnly && CsvSource::isCsv(document.label.Database)) {
+        const LabelBinding source = document.binding();
+        const Result<int> printed =
+            printRows(LabelRenderer(std::move(document), ProgramFolder::picturesDir()), settings, source, RowRange{});
+        if (!printed.ok())
+            return printed.error();
+        return true;
+    }
     if (document.isBound()) {
         RuntimeBatch batch(document.binding());
         const Result<BatchReport> done = batch.run(labelName, [this, &labelName](const DueRecords &records) {
@@ -47,8 +60,6 @@ Result<bool> StoredLabelPrinter::print(const QString &labelName)
             return done.error();
         return true;
     }
-    PrintSettings settings = PrintSettings::forLabel(document.label, m_currentPrinter());
-    settings.pdfResolution = m_pdfResolution;
     // Without a batch there is no external record: bound objects stay empty.
     const Status printed = printDocument(LabelRenderer(std::move(document), ProgramFolder::picturesDir()), settings,
                                          LabelRenderer::Values::Bound);
@@ -64,6 +75,23 @@ Status StoredLabelPrinter::printDocument(const LabelRenderer &label, const Print
         return printed.error();
     jobPrinted(settings, *printed, 1);
     return {};
+}
+
+Result<int> StoredLabelPrinter::printRows(const LabelRenderer &label, const PrintSettings &settings,
+                                          const LabelBinding &source, const RowRange &range)
+{
+    if (Status printable = label.document().checkPrintable(); !printable)
+        return printable.error();
+    Result<std::unique_ptr<ExportRows>> rows = openSourceRows(source.connection, source.table);
+    if (!rows)
+        return rows.error();
+    ExportProgress quiet(stderr, false);
+    const Result<ExportReport> report = LabelExport::printRows(label, settings, **rows, range, quiet);
+    if (!report)
+        return report.error();
+    if (report->rows > 0)
+        jobPrinted(settings, report->outputFile, report->rows);
+    return report->rows;
 }
 
 void StoredLabelPrinter::jobPrinted(const PrintSettings &settings, const QString &outputFile, int pages)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "extdata/ExportRows.h"
 #include "extdata/LabelBatchPrinter.h"
 #include "printing/PrintJob.h"
 
@@ -15,8 +16,8 @@ class SettingsStore;
 
 // Prints labels without any window. A stored label bound to an external
 // table prints once per due record of that table (the runtime's batch,
-// which marks the records); any other stored label prints once with its
-// stored values. Every job that has been handed over is logged, and the
+// which marks the records); one bound to a CSV file once per row of the
+// file; any other stored label prints once with its stored values. Every job that has been handed over is logged, and the
 // after-job command of the settings, when one is set, goes to its printer
 // once.
 class StoredLabelPrinter : public QObject {
@@ -34,6 +35,16 @@ public:
     Result<bool> print(const QString &labelName);
     // Prints a label document as it is, as one job with these settings.
     Status printDocument(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values);
+    // Prints a label document once per row of its data source (a CSV file
+    // or a table, read as it prints) within `range`, as one job with these
+    // settings; nothing is marked. The number of rows printed (0: no row lay
+    // in the range, and nothing was handed over).
+    Result<int> printRows(const LabelRenderer &label, const PrintSettings &settings, const LabelBinding &source,
+                          const RowRange &range);
+
+    // The runtime edition prints from database tables only: a stored label
+    // bound to a CSV file is then refused instead of printed.
+    void setTablesOnly(bool tablesOnly) { m_tablesOnly = tablesOnly; }
 
     // The layout resolution a print on the built-in PDF printer asks for
     // ("--dpi N" of a command-line print); 0 for the printer's own.
@@ -60,6 +71,7 @@ private:
     const SettingsStore &m_settings;
     CurrentPrinter m_currentPrinter;
     int m_pdfResolution = 0;
+    bool m_tablesOnly = false;
     std::unique_ptr<LabelBatchPrinter> m_batchPrinter;
 };
 

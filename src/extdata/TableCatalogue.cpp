@@ -129,15 +129,9 @@ TableDescription describeWithDriver(const QSqlDatabase &db, const QString &sqlNa
     return description;
 }
 
-bool isPlainCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char(' ') || c == QLatin1Char('$')
-        || c == QLatin1Char('#') || c == QLatin1Char('-');
-}
-
 bool isPlainPart(const QString &part)
 {
-    return !part.trimmed().isEmpty() && std::all_of(part.begin(), part.end(), isPlainCharacter);
+    return !part.trimmed().isEmpty() && std::all_of(part.begin(), part.end(), isPlainNameCharacter);
 }
 
 } // namespace
@@ -159,6 +153,12 @@ Result<TableDescription> TableCatalogue::describe(const QSqlDatabase &db, const 
         return makeError(reason.isEmpty() ? QStringLiteral("the database lists no columns for it.") : reason);
     }
     return description;
+}
+
+bool isPlainNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char(' ') || c == QLatin1Char('$')
+        || c == QLatin1Char('#') || c == QLatin1Char('-');
 }
 
 Status checkPlainName(const QString &name, NameKind kind)

@@ -39,5 +39,7 @@ enum class NameKind { Table, Column };
 // dot. Such names can never close a quoted string or identifier, whatever a
 // driver does with them.
 Status checkPlainName(const QString &name, NameKind kind);
+// Whether a plain name may hold this character.
+bool isPlainNameCharacter(QChar c);
 
 } // namespace tavrin

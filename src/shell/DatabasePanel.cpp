@@ -6,6 +6,7 @@
 #include "extdata/ConnectionString.h"
 #include "extdata/ExternalConnection.h"
 #include "extdata/FrmBrowser.h"
+#include "extdata/RuntimeBatch.h"
 #include "extdata/RuntimeCycle.h"
 #include "label/LabelRecord.h"
 #include "shell/FilePanel.h"
@@ -167,6 +168,7 @@ void DatabasePanel::setConnection(const QString &connection)
 {
     m_connection = connection;
     m_connectionButton->setToolTip(ConnectionString::masked(connection));
+    Q_EMIT connectionChanged(connection);
 }
 
 void DatabasePanel::chooseConnection() { setConnection(listServerTables()); }
@@ -314,6 +316,7 @@ void DatabasePanel::showRuntimeSettings(const RuntimeSettings &s)
 void DatabasePanel::useRuntimeBinding(const RuntimeSettings &s)
 {
     m_connection = s.connection;
+    Q_EMIT connectionChanged(m_connection);
     m_table = s.table;
     m_flagColumn = s.flag;
     showFlagColumns();
@@ -355,6 +358,10 @@ void DatabasePanel::saveToRuntime()
     }
     if (!prompter.question(QStringLiteral("Do you want to set current connection to RunTime?")))
         return;
+    if (const Status served = RuntimeBatch::checkTableSource(m_connection); !served) {
+        prompter.warning(served.errorMessage());
+        return;
+    }
     if (m_file.labelName().trimmed().isEmpty()) {
         prompter.warning(QStringLiteral("You must to enter the Label Name"));
         Q_EMIT labelNameMissing();

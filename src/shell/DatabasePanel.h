@@ -75,6 +75,8 @@ public:
     FrmBrowser *fieldBrowser() const { return m_fieldBrowser; }
 
 Q_SIGNALS:
+    // Another connection string is the binding's (also "" for none).
+    void connectionChanged(const QString &connection);
     // A column was confirmed as the selected object's value field.
     void valueFieldChosen(const QString &fieldName);
     // "Save To RT" was confirmed: the label is saved before the settings are written.

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
-#include "extdata/CsvReader.h"
+#include "extdata/CsvSource.h"
 #include "extdata/ExportProgress.h"
 #include "printing/PrintJob.h"
 #include "label/LabelDatabase.h"
@@ -56,11 +56,10 @@ constexpr qint64 kMaxConnectionFileSize = 64 * 1024;
 
 Result<char> delimiterFrom(const QString &text)
 {
-    if (text == QLatin1String("tab") || text == QLatin1String("\\t"))
-        return '\t';
-    if (text.size() != 1 || !CsvReader::isValidDelimiter(text.front()))
+    const Result<char> delimiter = CsvSource::delimiterFrom(text);
+    if (!delimiter)
         return makeError(QStringLiteral("--delimiter takes one ASCII character other than a quote (or \"tab\"), not \"%1\".").arg(text));
-    return char(text.front().unicode());
+    return delimiter;
 }
 
 // A whole number from 1 to `highest` given to --option.

@@ -8,6 +8,7 @@
 #include "designer/SurfaceZoom.h"
 #include "designer/ReadingOrder.h"
 #include "designer/WheelGuard.h"
+#include "extdata/CsvSource.h"
 #include "extdata/LabelBatchPrinter.h"
 #include "extdata/RuntimeCycle.h"
 #include "extdata/RuntimeSettings.h"
@@ -222,6 +223,8 @@ void FrmToolbox::connectPanels()
     connect(m_databasePanel, &DatabasePanel::labelNameMissing, m_filePanel, &FilePanel::askForName);
     connect(m_databasePanel, &DatabasePanel::publishClicked, this, &FrmToolbox::publish);
     connect(m_printerPanel, &PrinterPanel::printClicked, this, &FrmToolbox::printSurface);
+    connect(m_databasePanel, &DatabasePanel::connectionChanged, m_printerPanel,
+            [this](const QString &connection) { m_printerPanel->showRowRange(CsvSource::isCsv(connection)); });
     connect(m_printerPanel, &PrinterPanel::previewClicked, this, &FrmToolbox::showPrintPreview);
     connect(m_closeEntry, &QAction::triggered, this, [this] { close(); });
     connect(m_mergeEntry, &QAction::triggered, m_publishActions, &PublishActions::merge);

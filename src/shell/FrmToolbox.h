@@ -186,6 +186,7 @@ private:
     // Printing (FrmToolboxPrinting.cpp).
     LabelDocument surfaceDocument(const QString &labelName) const;
     void printSurface();
+    void printFileRows(const LabelRenderer &label, const LabelBinding &source);
     // Prints a stored label as it is stored; the label being edited stays
     // as it is.
     void printStoredLabel(const QString &labelName);

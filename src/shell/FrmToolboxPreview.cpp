@@ -2,12 +2,14 @@
 // the first records of its table when it is bound.
 
 #include "core/ProgramFolder.h"
+#include "extdata/CsvSource.h"
 #include "extdata/PreviewRecords.h"
 #include "extdata/StoredLabelPrinter.h"
 #include "shell/PrintPreviewWindow.h"
 #include "shell/DatabasePanel.h"
 #include "shell/FilePanel.h"
 #include "shell/FrmToolbox.h"
+#include "shell/PrinterPanel.h"
 
 namespace tavrin {
 
@@ -40,7 +42,11 @@ void FrmToolbox::showPrintPreview()
     QList<LabelRenderer::FieldLookup> records;
     QString note;
     if (!binding.connection.isEmpty() && !binding.table.isEmpty()) {
-        const Result<DueRecords> read = PreviewRecords::read(binding, name, previewRecordLimit(settings));
+        // A CSV file prints the Printer frame's rows: the preview starts at the first of them.
+        const RowRange rows = CsvSource::isCsv(binding.connection) ? m_printerPanel->rowRange() : RowRange{};
+        const int limit = rows.last > 0 ? std::min(previewRecordLimit(settings), rows.last - rows.first + 1)
+                                        : previewRecordLimit(settings);
+        const Result<DueRecords> read = PreviewRecords::read(binding, name, std::max(0, limit), rows.first - 1);
         if (!read)
             note = QStringLiteral("The records of \"%1\" cannot be read: %2").arg(binding.table, read.errorMessage());
         else if (read->isEmpty())

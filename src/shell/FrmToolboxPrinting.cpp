@@ -5,6 +5,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Prompter.h"
 #include "designer/DesignSurface.h"
+#include "extdata/CsvSource.h"
 #include "extdata/RuntimeCycle.h"
 #include "extdata/StoredLabelPrinter.h"
 #include "label/LabelSaving.h"
@@ -64,11 +65,32 @@ void FrmToolbox::reportFailure(const QString &error)
         endProgram(ExitError);
 }
 
-// The "Print" tool: prints what the surface shows, at once.
+// The "Print" tool: prints what the surface shows, at once. A label bound
+// to a CSV file prints once per row of the file in the frame's range.
 void FrmToolbox::printSurface()
 {
     const QString name = m_filePanel->labelName().trimmed();
-    printDocument(LabelRenderer(surfaceDocument(name), ProgramFolder::picturesDir()), LabelRenderer::Values::Stored);
+    const LabelRenderer label(surfaceDocument(name), ProgramFolder::picturesDir());
+    const LabelBinding binding = m_databasePanel->binding();
+    if (CsvSource::isCsv(binding.connection))
+        printFileRows(label, binding);
+    else
+        printDocument(label, LabelRenderer::Values::Stored);
+}
+
+// The rows of the "Rows from … to …" range as the pages of one job, filling
+// a sheet's labels in order from the "Print from label" position.
+void FrmToolbox::printFileRows(const LabelRenderer &label, const LabelBinding &source)
+{
+    const RowRange range = m_printerPanel->rowRange();
+    const Result<int> printed = m_labelPrinter->printRows(label, surfacePrintSettings(label.document().label), source, range);
+    if (printed && *printed == 0) {
+        const QString file = ConnectionString::parse(source.connection)->value(ConnectionKey::DataSource);
+        finishPrintJob(QStringLiteral("The CSV file \"%1\" has no %2: nothing was printed.")
+                           .arg(QDir::toNativeSeparators(file), range.text()));
+        return;
+    }
+    finishPrintJob(printed.errorMessage());
 }
 
 PrintSettings FrmToolbox::surfacePrintSettings(const LabelRecord &label) const

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 namespace tavrin {
@@ -37,7 +39,10 @@ PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
       m_copies(named<QLineEdit>(WidgetName::copies, this)),
       m_orientation(linkButton(WidgetName::orientation, QStringLiteral("Portrait"), this)),
       m_asIs(named<QCheckBox>(WidgetName::printAsIs, QStringLiteral("Print as is"), this)),
-      m_command(named<QPlainTextEdit>(WidgetName::printerCommand, this))
+      m_command(named<QPlainTextEdit>(WidgetName::printerCommand, this)),
+      m_rowRange(named<QWidget>(WidgetName::rowRange, this)),
+      m_firstRow(named<QSpinBox>(WidgetName::firstRow, m_rowRange)),
+      m_lastRow(named<QSpinBox>(WidgetName::lastRow, m_rowRange))
 {
     setObjectName(WidgetName::printerFrame);
     QToolButton *print = toolButton(WidgetName::printTool, QStringLiteral("Print"), QStringLiteral("Print"), this, "print");
@@ -56,6 +61,8 @@ PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
     grid->addWidget(m_asIs, 2, 0, 1, 2);
     grid->addWidget(print, 2, 2);
     grid->addWidget(command, 2, 3);
+    buildRowRange();
+    grid->addWidget(m_rowRange, 3, 0, 1, 4);
 
     // The printer-command editor lies over the upper part of the frame.
     m_command->setGeometry(twips(120), twips(240), twips(3255), twips(920));
@@ -70,6 +77,28 @@ PrinterPanel::PrinterPanel(SettingsStore &settings, QWidget *parent)
     connect(m_orientation, &QPushButton::clicked, this,
             [this] { m_orientation->setText(toggledOrientation(m_orientation->text())); });
 }
+
+void PrinterPanel::buildRowRange()
+{
+    constexpr int kMaxRow = 99'999'999;
+    m_firstRow->setRange(1, kMaxRow);
+    m_firstRow->setToolTip(QStringLiteral("The first row of the CSV file printed (the row after the header is 1)"));
+    // 0 shows as an empty box: every row to the end.
+    m_lastRow->setRange(0, kMaxRow);
+    m_lastRow->setSpecialValueText(QStringLiteral("last"));
+    m_lastRow->setToolTip(QStringLiteral("The last row of the CSV file printed"));
+    auto *row = new QHBoxLayout(m_rowRange);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("Rows from"), m_rowRange));
+    row->addWidget(m_firstRow, 1);
+    row->addWidget(new QLabel(QStringLiteral("to"), m_rowRange));
+    row->addWidget(m_lastRow, 1);
+    m_rowRange->hide();
+}
+
+RowRange PrinterPanel::rowRange() const { return {m_firstRow->value(), m_lastRow->value()}; }
+
+void PrinterPanel::showRowRange(bool shown) { m_rowRange->setVisible(shown); }
 
 Status PrinterPanel::selectStoredPrinter()
 {

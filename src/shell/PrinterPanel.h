@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "extdata/ExportRows.h"
 #include "printing/PrintJob.h"
 
 #include <QGroupBox>
@@ -10,6 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace tavrin {
 
@@ -18,6 +20,7 @@ struct LabelRecord;
 
 // The main window's "Printer" frame: the printer list, copies, orientation,
 // "Print as is", "Print", "Print Preview" and the command sent to the printer after a job.
+// For a label bound to a CSV file it also holds the rows a print takes.
 // It knows the printer that receives the output; the list always shows it.
 class PrinterPanel : public QGroupBox {
     Q_OBJECT
@@ -39,11 +42,17 @@ public:
     // number from 1 to the maximum are an error.
     Status writeRecord(LabelRecord &record) const;
 
+    // The rows a print of a label bound to a CSV file takes ("Rows from …
+    // to …", "last" when the box is at 0). Shown only for such a label.
+    RowRange rowRange() const;
+    void showRowRange(bool shown);
+
 Q_SIGNALS:
     void printClicked();
     void previewClicked();
 
 private:
+    void buildRowRange();
     void choosePrinter(int index);
     void toggleCommandEditor();
 
@@ -54,6 +63,9 @@ private:
     QPushButton *m_orientation;
     QCheckBox *m_asIs;
     QPlainTextEdit *m_command;
+    QWidget *m_rowRange;
+    QSpinBox *m_firstRow;
+    QSpinBox *m_lastRow;
 };
 
 } // namespace tavrin

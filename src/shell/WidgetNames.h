@@ -164,6 +164,10 @@ inline const QString copies = QStringLiteral("kopije");
 inline const QString orientation = indexed("Label2", 2);
 inline const QString printAsIs = QStringLiteral("CheckBox2");
 inline const QString printerCommand = QStringLiteral("sendAfterJob");
+// The rows of a CSV file a print takes (shown for a label bound to one).
+inline const QString rowRange = QStringLiteral("rowRange");
+inline const QString firstRow = QStringLiteral("firstRow");
+inline const QString lastRow = QStringLiteral("lastRow");
 
 // The tray menu.
 inline const QString trayMenu = QStringLiteral("mnuSys");

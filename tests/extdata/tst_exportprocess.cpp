@@ -5,6 +5,7 @@
 #include "ExternalTools.h"
 #include "LabelFixtures.h"
 #include "TestSupport.h"
+#include "core/ProgramFolder.h"
 #include "shell/Application.h"
 
 #include <QDir>
@@ -349,6 +350,38 @@ private Q_SLOTS:
         QCOMPARE(codes, (QStringList{"DB-1", "DB-2", "DB-3"}));
         // The password of a connection never reaches the log.
         QVERIFY(!run.log.contains(QStringLiteral("Password")));
+    }
+
+    // A label bound to a CSV file prints every row of the file, in file
+    // order: exported from the file's connection string, or printed from
+    // the designer's command line by its name.
+    void csvBoundLabelPrintsEveryRow_data()
+    {
+        QTest::addColumn<bool>("exported");
+        QTest::newRow("--export --db with the file") << true;
+        QTest::newRow("command-line print of the stored label") << false;
+    }
+    void csvBoundLabelPrintsEveryRow()
+    {
+        QFETCH(bool, exported);
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        folder.write(QStringLiteral("rows.csv"), "name;code\none;CSV-3\ntwo;CSV-1\nthree;CSV-2\n");
+        LabelRecord binding;
+        binding.Database = QStringLiteral("Provider=CSV;Data Source=") + folder.file(QStringLiteral("rows.csv"));
+        binding.Table = QStringLiteral("rows");
+        storeLabel(binding);
+        const QString pdf = folder.file(QStringLiteral("rows.pdf"));
+        const Exported run = runExport(folder, exported ? QStringList{QStringLiteral("--export"), kLabel, QStringLiteral("--db"),
+                                                                      binding.Database, QStringLiteral("--table"), binding.Table,
+                                                                      QStringLiteral("--out"), pdf}
+                                                        : QStringList{kLabel});
+        QCOMPARE(run.status, 0);
+        const QStringList written = exported ? QStringList{pdf}
+                                             : QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(decodedPages(exported ? pdf : QDir(ProgramFolder::outputDir()).filePath(written.first()), 300),
+                 (QStringList{"CSV-3", "CSV-1", "CSV-2"}));
     }
 
     // A bound value larger than any a label can show stops the export with

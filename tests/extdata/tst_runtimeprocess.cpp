@@ -126,6 +126,38 @@ private Q_SLOTS:
         printed.sort();
         QCOMPARE(printed, (QStringList{QStringLiteral("JOB-1"), QStringLiteral("JOB-2")}));
     }
+
+    // The runtime edition serves database tables only: with a label and
+    // runtime settings bound to a CSV file, polling or a label named on the
+    // command line logs why and ends with status 1, printing nothing and
+    // leaving the file as it was.
+    void refusesACsvFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("polling") << QStringList();
+        QTest::newRow("a label named on the command line") << QStringList{kLabel};
+    }
+    void refusesACsvFile()
+    {
+        QFETCH(QStringList, arguments);
+        test::ProgramFolderFixture folder;
+        const QByteArray jobs("id,labelname,flag,payload\n1,Box10,P,JOB-1\n2,Box10,P,JOB-2\n");
+        folder.write(QStringLiteral("jobs.csv"), jobs);
+        const QString file = folder.file(QStringLiteral("jobs.csv"));
+        test::prepareStationFolder(QStringLiteral("Provider=CSV;Data Source=") + file, QStringLiteral("jobs"));
+
+        test::Station station(folder.path(), QString());
+        station.process.start(test::programPath(true), arguments);
+        QVERIFY(station.process.waitForFinished(30000));
+        QCOMPARE(station.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(station.process.exitCode(), 1);
+        const QString log = station.log();
+        QVERIFY2(log.contains(QLatin1String("serves database tables only")) && log.contains(file), qPrintable(log));
+        QCOMPARE(test::printedPages(folder.path()), 0);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), jobs);
+    }
 };
 
 QTEST_GUILESS_MAIN(RuntimeProcessTest)

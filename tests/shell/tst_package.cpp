@@ -184,6 +184,33 @@ private Q_SLOTS:
         QVERIFY2(lintian.status == 0 && !complaint.match(lintian.out).hasMatch(), qPrintable(lintian.out + lintian.err));
     }
 
+    // The programs are built hardened: read-only relocations bound at start,
+    // position-independent, and the C library's buffer calls fortified.
+    // lintian reports a lack of the first ones only as information, so its
+    // tags are asked for by name. Its fortify tag cannot tell: it ignores
+    // memcpy, memmove and memset (too many false alarms) and counts a read
+    // whose size the compiler has already checked as unfortified; so the
+    // programs must call the checked variants (__memcpy_chk, ...) instead.
+    void programsAreHardened()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("nm")).isEmpty())
+            QSKIP("lintian or nm (binutils) is not installed");
+        const ProcessRun lintian =
+            runProcess(QStringLiteral("lintian"),
+                       {QStringLiteral("--display-level"), QStringLiteral(">=pedantic"), QStringLiteral("--tags"),
+                        QStringLiteral("hardening-no-relro,hardening-no-bindnow,hardening-no-pie"), m_deb},
+                       QProcessEnvironment::systemEnvironment(), 240000);
+        QVERIFY2(lintian.status == 0 && lintian.out.trimmed().isEmpty(), qPrintable(lintian.out + lintian.err));
+        static const QRegularExpression checkedCall(QStringLiteral("^\\s*U __\\w+_chk@"), QRegularExpression::MultilineOption);
+        for (const char *program : {"usr/bin/Tavrin", "usr/bin/Tavrin_rt"}) {
+            const ProcessRun symbols =
+                runProcess(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--undefined-only"), installed(QLatin1String(program))});
+            QCOMPARE(symbols.status, 0);
+            QVERIFY2(checkedCall.match(symbols.out).hasMatch(), program);
+        }
+    }
+
     void desktopEntriesAreValid_data() { packagedProgramsRun_data(); }
     void desktopEntriesAreValid()
     {
