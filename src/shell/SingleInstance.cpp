@@ -31,7 +31,7 @@ bool fitsSocketAddress(const QString &folder, const QString &fileName)
 
 // The short stand-in when the usual places make too long a path: in /tmp
 // itself (not $TMPDIR, which may be as deep as the rest), one per user.
-QString shortFolder() { return QStringLiteral("/tmp/tavrin-%1").arg(::geteuid()); }
+QString shortFolder() { return QStringLiteral("/tmp/tavrin-run-%1").arg(::geteuid()); }
 
 // A folder (not a link) of this user that nobody else may enter.
 bool isPrivateFolder(const QString &path)

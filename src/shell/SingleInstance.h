@@ -13,10 +13,11 @@ namespace tavrin {
 //
 // The socket lies in a folder only its user can enter: $XDG_RUNTIME_DIR when
 // that is set, ours and closed to others, else System/run in the program
-// folder (made with mode 0700). A socket's address holds at most 107 bytes:
-// when the socket's path in either would be longer, /tmp/tavrin-<uid> (made
-// with mode 0700) stands in. Both ends check who is at the other end of a
-// connection: a listener or a caller of another user is never obeyed.
+// folder (made with mode 0700), else /tmp/tavrin-run-<uid> (made with mode
+// 0700). A socket's address holds at most 107 bytes: a folder in which the
+// socket's path would be longer is passed over. Both ends check who is at
+// the other end of a connection: a listener or a caller of another user is
+// never obeyed.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

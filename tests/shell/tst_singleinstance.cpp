@@ -161,7 +161,7 @@ private Q_SLOTS:
         SingleInstance first(QStringLiteral("Tavrin_rt"), programFolder);
         const QString folder = QFileInfo(first.serverName()).absolutePath();
         const QString wanted = expected == QLatin1String("program") ? QDir(programFolder).filePath(QStringLiteral("System/run"))
-                                                                     : QStringLiteral("/tmp/tavrin-%1").arg(::geteuid());
+                                                                     : QStringLiteral("/tmp/tavrin-run-%1").arg(::geteuid());
         QCOMPARE(folder, wanted);
         QVERIFY(QFile::encodeName(first.serverName()).size() <= 107);
         QCOMPARE(modeOf(folder), 0700);
