@@ -16,12 +16,14 @@ RuntimeStation::RuntimeStation(QObject *parent)
     m_cycleTimer->setObjectName(QStringLiteral("cycleTimer"));
     m_cycleTimer->setInterval(1000);
     m_cycle = new RuntimeCycle(m_cycleTimer, [this] { return m_runtimeSettings.binding(); }, this);
+    m_cycle->useStoredBindingsOf(&m_database);
     m_cycle->setJournalFile(QDir(ProgramFolder::systemDir()).filePath(QStringLiteral("printed-journal.json")));
     m_labelPrinter = new StoredLabelPrinter(m_database, m_settings, [this] { return m_printer; }, this);
     m_labelPrinter->setTablesOnly(true);
     m_cycle->setBatchPrinter(&m_labelPrinter->batchPrinter());
     connect(m_cycle, &RuntimeCycle::ended, this, &RuntimeStation::ended);
     connect(m_labelPrinter, &StoredLabelPrinter::commandFailed, this, &RuntimeStation::commandFailed);
+    connect(m_labelPrinter, &StoredLabelPrinter::printed, this, &RuntimeStation::printed);
 }
 
 RuntimeStation::~RuntimeStation() = default;
@@ -35,6 +37,7 @@ Status RuntimeStation::start()
         return printer.error();
     m_printer = *printer;
     m_runtimeSettings = RuntimeSettings::load(m_settings);
+    m_cycle->useStationSettings(StationSettings::load(m_settings));
     m_cycle->start(m_runtimeSettings.labelName, RuntimeCycle::periodFromText(m_runtimeSettings.cycleOrDefault()));
     return {};
 }

@@ -15,9 +15,13 @@ class RuntimeCycle;
 class StoredLabelPrinter;
 
 // An unattended print station, without any window: it reads the runtime
-// settings and the printer from the settings store, and polls the external
-// table of the runtime settings for the runtime label, printing each batch
-// of due records from the label database (RuntimeCycle, StoredLabelPrinter).
+// settings, the station settings and the printer from the settings store,
+// and polls the external table of the runtime settings for the runtime
+// label, printing each batch of due records from the label database
+// (RuntimeCycle, StoredLabelPrinter). The runtime label's own stored binding
+// takes precedence over the runtime settings' part by part. The runtime
+// edition runs one on its own; the designer in runtime mode owns one and
+// only shows what it does.
 class RuntimeStation : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +51,9 @@ Q_SIGNALS:
     void ended(const QString &message);
     // The after-job command could not be sent to the printer.
     void commandFailed(const QString &message);
+    // A job of `pages` pages has been handed over; outputFile is the PDF
+    // written, if any.
+    void printed(const QString &printer, const QString &outputFile, int pages);
 
 private:
     SettingsStore m_settings;

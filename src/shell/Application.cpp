@@ -23,6 +23,7 @@
 #include "shell/SheetImportOption.h"
 #include "shell/SingleInstance.h"
 #include "shell/StationTray.h"
+#include "shell/WidgetCensus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -231,6 +232,7 @@ void endOnTermination(ServiceSignals &service, QObject *context, const std::func
 int runCommandLinePrint(int argc, char **argv, const CommandLine &commandLine)
 {
     QGuiApplication app(argc, argv);
+    WidgetCensus::reportOnQuitIfAsked(app);
     nameWindowedApplication(false);
     prepareProgramFolder();
     CommandLinePrint print(commandLine.labelName(), commandLine.pdfResolution());
@@ -259,6 +261,7 @@ int printOnStart(RuntimeStation &station, const QString &labelName)
 int runStation(int argc, char **argv, const CommandLine &commandLine)
 {
     QApplication app(argc, argv);
+    WidgetCensus::reportOnQuitIfAsked(app);
     nameWindowedApplication(true);
     QApplication::setWindowIcon(programIcon());
     static MessageBoxPrompter messageBoxes;
@@ -301,6 +304,7 @@ int runStation(int argc, char **argv, const CommandLine &commandLine)
 int runDesigner(int argc, char **argv, const CommandLine &commandLine)
 {
     QApplication app(argc, argv);
+    WidgetCensus::reportOnQuitIfAsked(app);
     nameWindowedApplication(false);
     QApplication::setWindowIcon(programIcon());
     static MessageBoxPrompter messageBoxes;
@@ -310,7 +314,7 @@ int runDesigner(int argc, char **argv, const CommandLine &commandLine)
     if (!main.load())
         return ExitOk; // another designer runs and has been raised
     ServiceSignals service;
-    endOnTermination(service, &main, [&main](int status) { main.endProgram(status); }, &main.runtimeCycle());
+    endOnTermination(service, &main, [&main](int status) { main.endProgram(status); }, &main.station().cycle());
     QObject::connect(&main, &FrmToolbox::ready, &service, &ServiceSignals::notifyReady);
     if (qEnvironmentVariableIsSet("TAVRIN_EXIT_WHEN_READY")) {
         // For benchmarks: end as soon as the delayed start-up is done.

@@ -12,6 +12,7 @@
 #include "extdata/LabelBatchPrinter.h"
 #include "extdata/RuntimeCycle.h"
 #include "extdata/RuntimeSettings.h"
+#include "extdata/RuntimeStation.h"
 #include "shell/DatabasePanel.h"
 #include "shell/EmptyLinesOption.h"
 #include "shell/ShapeOptions.h"
@@ -33,7 +34,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,17 +83,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     buildTrayMenu();
     buildUi();
     m_publishActions = new PublishActions(m_settings, m_database, this);
-    m_runtime = new RuntimeCycle(m_cycleTimer, [this] { return m_databasePanel->binding(); }, this);
-    m_runtime->useStoredBindingsOf(&m_database);
-    m_runtime->setJournalFile(QDir(ProgramFolder::systemDir()).filePath(QStringLiteral("printed-journal.json")));
-    connect(m_runtime, &RuntimeCycle::ticked, this, [this] {
-        if (m_surface)
-            m_surface->hide();
-    });
-    connect(m_runtime, &RuntimeCycle::ended, this, [this](const QString &message) {
-        Prompter::current().critical(message);
-        endProgram(ExitError);
-    });
+    buildStation();
     buildPrinting();
     connectPanels();
 }
@@ -113,7 +103,6 @@ FrmToolbox::~FrmToolbox()
 void FrmToolbox::buildTimers()
 {
     m_startupDelay = namedTimer(WidgetName::startupDelay, 1, true, this);
-    m_cycleTimer = namedTimer(WidgetName::cycleTimer, 1000, false, this);
     m_closingDelay = namedTimer(WidgetName::closingDelay, 3000, true, this);
     connect(m_startupDelay, &QTimer::timeout, this, &FrmToolbox::runDelayedStartup);
     connect(m_closingDelay, &QTimer::timeout, this, [this] {
@@ -198,6 +187,33 @@ void FrmToolbox::buildTrayMenu()
     connect(m_tray, &TrayMenu::balloonRequested, this, &FrmToolbox::balloonRequested);
 }
 
+// Runtime mode polls with the same window-free station as the runtime
+// edition: it reads the runtime label, its binding, the runtime settings and
+// the printer from the label database and the settings store, never from a
+// panel, so what the window shows or edits meanwhile cannot change what it
+// serves. The window only shows what the station does.
+void FrmToolbox::buildStation()
+{
+    m_station = new RuntimeStation(this);
+    connect(&m_station->cycle(), &RuntimeCycle::ticked, this, [this] {
+        if (m_surface)
+            m_surface->hide();
+    });
+    connect(m_station, &RuntimeStation::ended, this, [this](const QString &message) {
+        Prompter::current().critical(message);
+        endProgram(ExitError);
+    });
+    connect(m_station, &RuntimeStation::commandFailed, this,
+            [](const QString &message) { Prompter::current().warning(message); });
+    connect(m_station, &RuntimeStation::printed, this, &FrmToolbox::showPrinted);
+}
+
+void FrmToolbox::startStation()
+{
+    if (const Status started = m_station->start(); !started.ok())
+        reportFailure(started.errorMessage());
+}
+
 void FrmToolbox::connectPanels()
 {
     connect(m_labelFrame, &LabelFrame::unitSwitchClicked, this, &FrmToolbox::switchUnit);
@@ -272,8 +288,7 @@ void FrmToolbox::loadRuntimeSettings(RuntimeSettingsUse use)
     if (use != RuntimeSettingsUse::Run)
         return;
     m_databasePanel->useRuntimeBinding(s);
-    m_runtime->useStationSettings(StationSettings::load(m_settings));
-    m_runtime->start(s.labelName, RuntimeCycle::periodFromText(m_databasePanel->cycleText()));
+    startStation();
 }
 
 void FrmToolbox::applyUnitSetting()
@@ -362,8 +377,9 @@ void FrmToolbox::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    for (QTimer *t : {m_startupDelay, m_cycleTimer, m_closingDelay})
+    for (QTimer *t : {m_startupDelay, m_closingDelay})
         t->stop();
+    m_station->stop();
     m_databasePanel->cancelPendingBrowser();
     m_trayIcon->Hide();
     event->accept();

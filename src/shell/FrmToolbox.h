@@ -32,7 +32,7 @@ class EmptyLinesOption;
 class ShapeOptions;
 class PrinterPanel;
 class PublishActions;
-class RuntimeCycle;
+class RuntimeStation;
 class SingleInstance;
 class StoredLabelPrinter;
 class ToolRow;
@@ -68,8 +68,9 @@ public:
     bool isReady() const { return m_ready; }
     bool isRuntimeMode() const { return m_runtimeMode; }
 
-    // Shows the runtime settings; RuntimeSettingsUse::Run also makes them
-    // the binding and starts polling.
+    // Shows the runtime settings; RuntimeSettingsUse::Run also shows their
+    // binding and starts the window's print station, which reads them from
+    // the settings store itself.
     void loadRuntimeSettings(RuntimeSettingsUse use);
 
     // Opens a stored label for editing or prints it.
@@ -110,7 +111,8 @@ public:
     const LabelFrame &labelFrame() const { return *m_labelFrame; }
     ObjectPanel &objectPanel() const { return *m_objectPanel; }
     DatabasePanel &databasePanel() const { return *m_databasePanel; }
-    RuntimeCycle &runtimeCycle() const { return *m_runtime; }
+    // Runtime mode's polling: the print station the runtime edition runs too.
+    RuntimeStation &station() const { return *m_station; }
 
 Q_SIGNALS:
     // The delayed start-up has finished (successfully or not).
@@ -133,6 +135,8 @@ private:
     void buildTimers();
     void buildTrayMenu();
     void buildPrinting();
+    void buildStation();
+    void startStation();
     void connectPanels();
 
     void runDelayedStartup();
@@ -195,8 +199,8 @@ private:
     void printDocument(const LabelRenderer &label, LabelRenderer::Values values);
     // The print preview of what the surface shows (FrmToolboxPreview.cpp).
     void showPrintPreview();
-    // The end of a print document: reports a failed one, then re-arms
-    // polling in runtime mode or the closing delay after a command-line print.
+    // The end of a print document: reports a failed one, then arms the
+    // closing delay after a command-line print (not in runtime mode).
     void finishPrintJob(const QString &error = {});
     void reportFailure(const QString &error);
     // An unattended run: runtime mode or a command line.
@@ -223,7 +227,6 @@ private:
     double m_zoom = 1.0;
 
     QTimer *m_startupDelay = nullptr;
-    QTimer *m_cycleTimer = nullptr;
     QTimer *m_closingDelay = nullptr;
 
     QLabel *m_pointerReadout = nullptr;
@@ -241,7 +244,7 @@ private:
     DatabasePanel *m_databasePanel = nullptr;
     PrinterPanel *m_printerPanel = nullptr;
     PublishActions *m_publishActions = nullptr;
-    RuntimeCycle *m_runtime = nullptr;
+    RuntimeStation *m_station = nullptr;
 
     TrayMenu *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;

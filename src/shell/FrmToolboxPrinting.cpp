@@ -6,7 +6,6 @@
 #include "core/Prompter.h"
 #include "designer/DesignSurface.h"
 #include "extdata/CsvSource.h"
-#include "extdata/RuntimeCycle.h"
 #include "extdata/StoredLabelPrinter.h"
 #include "label/LabelSaving.h"
 #include "shell/DatabasePanel.h"
@@ -27,7 +26,6 @@ void FrmToolbox::buildPrinting()
     connect(m_labelPrinter, &StoredLabelPrinter::commandFailed, this,
             [](const QString &message) { Prompter::current().warning(message); });
     connect(m_labelPrinter, &StoredLabelPrinter::printed, this, &FrmToolbox::showPrinted);
-    m_runtime->setBatchPrinter(&m_labelPrinter->batchPrinter());
 }
 
 QString FrmToolbox::currentPrinter() const { return m_printerPanel->currentPrinter(); }
@@ -116,11 +114,9 @@ void FrmToolbox::finishPrintJob(const QString &error)
         if (m_closing)
             return;
     }
-    if (m_runtimeMode) {
-        m_cycleTimer->start();
-        return;
-    }
-    if (!m_commandLine.isEmpty())
+    // The station's polling re-arms itself after its own batches; a print
+    // from the window leaves it as it is.
+    if (!m_runtimeMode && !m_commandLine.isEmpty())
         m_closingDelay->start();
 }
 

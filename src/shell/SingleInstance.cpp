@@ -1,6 +1,7 @@
 #include "shell/SingleInstance.h"
 
 #include "core/Log.h"
+#include "core/OwnerOnly.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLocalSocket>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tavrin {
@@ -17,6 +19,19 @@ namespace tavrin {
 namespace {
 
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
+
+// The longest path a local socket's address holds: its path field less the
+// closing NUL (107 bytes on Linux). A longer one cannot be listened on.
+constexpr qsizetype kMaxSocketPath = qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
+
+bool fitsSocketAddress(const QString &folder, const QString &fileName)
+{
+    return QFile::encodeName(QDir(folder).filePath(fileName)).size() <= kMaxSocketPath;
+}
+
+// The short stand-in when the usual places make too long a path: in /tmp
+// itself (not $TMPDIR, which may be as deep as the rest), one per user.
+QString shortFolder() { return QStringLiteral("/tmp/tavrin-run-%1").arg(::geteuid()); }
 
 // A folder (not a link) of this user that nobody else may enter.
 bool isPrivateFolder(const QString &path)
@@ -40,30 +55,32 @@ bool isOwnUser(const QLocalSocket &socket)
 
 } // namespace
 
-QString SingleInstance::socketFolder(const QString &programFolder)
+QString SingleInstance::socketFolder(const QString &programFolder, const QString &fileName)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(runtime))
+    if (isPrivateFolder(runtime) && fitsSocketAddress(runtime, fileName))
         return runtime;
     const QString own = QDir(programFolder).filePath(QStringLiteral("System/run"));
-    QDir().mkpath(QFileInfo(own).absolutePath());
-    ::mkdir(QFile::encodeName(own).constData(), 0700);
-    // A folder of ours left open by hand is closed again.
-    struct stat st {};
-    if (::lstat(QFile::encodeName(own).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
-        ::chmod(QFile::encodeName(own).constData(), 0700);
-    return isPrivateFolder(own) ? own : QString();
+    for (const QString &folder : {own, shortFolder()}) {
+        if (!fitsSocketAddress(folder, fileName))
+            continue;
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        // Made owner-only, or closed again when left open by hand.
+        if (ensureOwnerOnlyFolder(folder).ok())
+            return folder;
+    }
+    return {};
 }
 
 SingleInstance::SingleInstance(const QString &edition, const QString &programFolder, QObject *parent)
     : QObject(parent)
 {
-    const QString folder = socketFolder(programFolder);
-    if (folder.isEmpty())
-        return;
     // Several program folders share the runtime folder: the name tells them apart.
     const QByteArray hash = QCryptographicHash::hash(programFolder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_name = QDir(folder).filePath(QStringLiteral("%1-%2").arg(edition, QString::fromLatin1(hash)));
+    const QString fileName = QStringLiteral("%1-%2").arg(edition, QString::fromLatin1(hash));
+    const QString folder = socketFolder(programFolder, fileName);
+    if (!folder.isEmpty())
+        m_name = QDir(folder).filePath(fileName);
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -13,8 +13,11 @@ namespace tavrin {
 //
 // The socket lies in a folder only its user can enter: $XDG_RUNTIME_DIR when
 // that is set, ours and closed to others, else System/run in the program
-// folder (made with mode 0700). Both ends check who is at the other end of a
-// connection: a listener or a caller of another user is never obeyed.
+// folder (made with mode 0700), else /tmp/tavrin-run-<uid> (made with mode
+// 0700). A socket's address holds at most 107 bytes: a folder in which the
+// socket's path would be longer is passed over. Both ends check who is at
+// the other end of a connection: a listener or a caller of another user is
+// never obeyed.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +32,10 @@ public:
     // The socket's full path; "" when no private folder is at hand.
     const QString &serverName() const { return m_name; }
 
-    // The private folder for the socket, made when it is the program
-    // folder's; "" when neither candidate is private.
-    static QString socketFolder(const QString &programFolder);
+    // The private folder for the socket file `fileName`, made when it is
+    // not the runtime folder; "" when no candidate is private and short
+    // enough for the socket's address.
+    static QString socketFolder(const QString &programFolder, const QString &fileName);
 
 Q_SIGNALS:
     void raiseRequested();

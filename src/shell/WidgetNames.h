@@ -68,7 +68,6 @@ inline QString insertEntry(const char *kind) { return QStringLiteral("insert%1En
 
 // Timers.
 inline const QString startupDelay = QStringLiteral("startupDelay");
-inline const QString cycleTimer = QStringLiteral("cycleTimer");
 inline const QString labelNameBrowserDelay = QStringLiteral("getField4LabelName");
 inline const QString closingDelay = QStringLiteral("ClosingDelay");
 

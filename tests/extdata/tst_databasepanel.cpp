@@ -1,10 +1,14 @@
 #include "ExternalDb.h"
+#include "LabelFixtures.h"
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
 #include "designer/DesignSurface.h"
 #include "shell/DatabasePanel.h"
 #include "extdata/RuntimeCycle.h"
+#include "extdata/RuntimeStation.h"
+#include "shell/Application.h"
 #include "shell/FrmToolbox.h"
+#include "core/ProgramFolder.h"
 
 #include <QTimer>
 #include <QAction>
@@ -111,6 +115,8 @@ private Q_SLOTS:
     void removeRuntimeSetting();
     void runtimeSettingsDriveTheCycle();
     void runtimeErrorEndsTheProgram();
+    void stationServesTheStoredBinding_data();
+    void stationServesTheStoredBinding();
 };
 
 void TestDatabasePanel::connectionAndTableChosen()
@@ -368,7 +374,7 @@ void TestDatabasePanel::runtimeSettingsDriveTheCycle()
     RuntimeSettings s{f.connection, "orders", "flag", "2.5", "P", "C", "labelname", "Box10"};
     s.save(f.toolbox.settings());
     f.toolbox.loadRuntimeSettings(RuntimeSettingsUse::Run);
-    RuntimeCycle &cycle = f.toolbox.runtimeCycle();
+    RuntimeCycle &cycle = f.toolbox.station().cycle();
     QCOMPARE(cycle.runTimeLabelName(), QStringLiteral("Box10"));
     QCOMPARE(cycle.cycleLength(), 2);
     QVERIFY(f.toolbox.findChild<QTimer *>(QStringLiteral("cycleTimer"))->isActive());
@@ -388,12 +394,67 @@ void TestDatabasePanel::runtimeErrorEndsTheProgram()
     RuntimeSettings s{f.connection, "nosuchtable", "flag", "1", "P", "C", "labelname", "Box10"};
     s.save(f.toolbox.settings());
     f.toolbox.loadRuntimeSettings(RuntimeSettingsUse::Run);
-    f.toolbox.runtimeCycle().tick();
+    f.toolbox.station().cycle().tick();
     QCOMPARE(f.prompter.messages().size(), 1);
     QCOMPARE(f.prompter.messages()[0].icon, Prompter::Icon::Critical);
     QCOMPARE(f.prompter.messages()[0].text, QStringLiteral("The table \"nosuchtable\" does not exist in the external database."));
     QCOMPARE(f.toolbox.exitStatus(), int(ExitError));
     QVERIFY(!f.toolbox.findChild<QTimer *>(QStringLiteral("cycleTimer"))->isActive());
+}
+
+// Runtime mode polls what the settings store and the label database hold:
+// whatever binding the Database frame shows after the start (an opened
+// label's, or none), the station prints and marks the records of the
+// stored one.
+void TestDatabasePanel::stationServesTheStoredBinding_data()
+{
+    QTest::addColumn<bool>("frameBound");
+    QTest::newRow("the frame shows another label's binding") << true;
+    QTest::newRow("the frame shows no binding") << false;
+}
+void TestDatabasePanel::stationServesTheStoredBinding()
+{
+    QFETCH(bool, frameBound);
+    PanelFixture f;
+    prepareProgramFolder();
+    QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Box10"), ScaleMode::Millimetres, 50, 30),
+                             {test::objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("x"), 5, 5, 30, 6)})
+            > 0);
+    f.db.exec(QStringLiteral("INSERT INTO orders (id, labelname, flag, qty) VALUES "
+                             "(1, 'Box10', 'P', 1), (2, 'Box10', 'X', 2), (3, 'Other', 'P', 3), (4, 'Box10', 'P', 4)"));
+    RuntimeSettings s{f.connection, "orders", "flag", "1", "P", "C", "labelname", "Box10"};
+    s.save(f.toolbox.settings());
+    f.toolbox.loadRuntimeSettings(RuntimeSettingsUse::Run);
+
+    LabelRecord opened;
+    ExternalDb other{ExternalDb::SQLite};
+    if (frameBound) {
+        other.exec(QStringLiteral("CREATE TABLE items (code TEXT, state TEXT)"));
+        other.exec(QStringLiteral("INSERT INTO items VALUES ('Box10', 'P')"));
+        opened.Database = other.connectionString();
+        opened.Table = QStringLiteral("items");
+        opened.hasFlagFields = true;
+        opened.prnFlag = QStringLiteral("state");
+        opened.prnLabelName = QStringLiteral("code");
+        opened.prnExecute = QStringLiteral("P");
+        opened.prnCompleted = QStringLiteral("Z");
+    }
+    f.panel.showRecord(opened);
+    QCOMPARE(f.panel.binding().table, frameBound ? QStringLiteral("items") : QString());
+
+    RuntimeCycle &cycle = f.toolbox.station().cycle();
+    cycle.checkFlags();
+    QTRY_COMPARE(f.db.flags(QStringLiteral("orders")),
+                 (QMap<int, QString>{{1, "C"}, {2, "X"}, {3, "P"}, {4, "C"}}));
+    QCOMPARE(cycle.state(), RuntimeCycle::State::Counting);
+    QVERIFY2(f.prompter.messages().isEmpty(), qPrintable(f.prompter.texts().join(QLatin1Char('\n'))));
+    const QStringList pdfs = QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("Box10-*.pdf")}, QDir::Files);
+    QCOMPARE(pdfs.size(), 1);
+    // The window shows where the station's batch went.
+    const QString status = f.label(QStringLiteral("printStatus"))->text();
+    QVERIFY2(status.startsWith(QLatin1String("Printed 2 label(s) on ")) && status.endsWith(pdfs.first()), qPrintable(status));
+    if (frameBound)
+        QCOMPARE(other.scalar(QStringLiteral("SELECT state FROM items")).toString(), QStringLiteral("P"));
 }
 
 QTEST_MAIN(TestDatabasePanel)

@@ -128,6 +128,60 @@ private Q_SLOTS:
         QVERIFY(answers(instance.serverName()));
     }
 
+    // A socket's address holds at most 107 bytes: where the usual folder
+    // would make the path longer, the next candidate takes the socket, down
+    // to an owner-only folder of its own in /tmp; the guard still works.
+    void longFoldersFallBackToAShortPrivateFolder_data()
+    {
+        QTest::addColumn<bool>("longRuntime");
+        QTest::addColumn<bool>("longProgramFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("long runtime folder") << true << false << "program";
+        QTest::newRow("long program folder, no runtime folder") << false << true << "tmp";
+        QTest::newRow("both long") << true << true << "tmp";
+    }
+    void longFoldersFallBackToAShortPrivateFolder()
+    {
+        QFETCH(bool, longRuntime);
+        QFETCH(bool, longProgramFolder);
+        QFETCH(QString, expected);
+        const QString deep(90, QLatin1Char('d'));
+        if (longRuntime) {
+            const QString runtime = m_runtime->filePath(deep);
+            QVERIFY(QDir().mkpath(runtime));
+            QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        } else {
+            qunsetenv("XDG_RUNTIME_DIR");
+        }
+        test::ProgramFolderFixture fixture;
+        const QString programFolder = longProgramFolder ? fixture.file(deep) : fixture.path();
+        QVERIFY(QDir().mkpath(programFolder));
+
+        SingleInstance first(QStringLiteral("Tavrin_rt"), programFolder);
+        const QString folder = QFileInfo(first.serverName()).absolutePath();
+        const QString wanted = expected == QLatin1String("program") ? QDir(programFolder).filePath(QStringLiteral("System/run"))
+                                                                     : QStringLiteral("/tmp/tavrin-run-%1").arg(::geteuid());
+        QCOMPARE(folder, wanted);
+        QVERIFY(QFile::encodeName(first.serverName()).size() <= 107);
+        QCOMPARE(modeOf(folder), 0700);
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QVERIFY(first.claim());
+        QVERIFY(answers(first.serverName()));
+        SingleInstance second(QStringLiteral("Tavrin_rt"), programFolder);
+        QCOMPARE(second.serverName(), first.serverName());
+        QVERIFY(!second.claim());
+        QTRY_COMPARE(raised.count(), 1);
+        // Another program folder in the shared short folder has a socket of its own.
+        if (expected == QLatin1String("tmp")) {
+            const QString sibling = programFolder + QStringLiteral("x");
+            QVERIFY(QDir().mkpath(sibling));
+            SingleInstance other(QStringLiteral("Tavrin_rt"), sibling);
+            QCOMPARE(QFileInfo(other.serverName()).absolutePath(), wanted);
+            QVERIFY(other.claim());
+        }
+    }
+
     void secondClaimRaisesTheFirst()
     {
         test::ProgramFolderFixture folder;

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
 #include "extdata/RuntimeCycle.h"
+#include "extdata/RuntimeStation.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
 #include "shell/CommandLinePrint.h"
@@ -144,8 +145,8 @@ private Q_SLOTS:
         start(w);
         QCOMPARE(text(w, "TextBox1(0)"), QStringLiteral("0.01"));
         QCOMPARE(text(w, "TextBox1(1)"), QStringLiteral("0.01"));
-        QCOMPARE(w.runtimeCycle().runTimeLabelName(), QStringLiteral("Box10"));
-        QCOMPARE(w.runtimeCycle().cycleLength(), 2);
+        QCOMPARE(w.station().cycle().runTimeLabelName(), QStringLiteral("Box10"));
+        QCOMPARE(w.station().cycle().cycleLength(), 2);
         QCOMPARE(text(w, "TextBox3(0)"), QStringLiteral("P"));
     }
 

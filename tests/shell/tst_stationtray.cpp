@@ -1,6 +1,8 @@
 // The print station without a window: what it reads from the settings
 // store when it starts, and its tray menu, a view over it.
 
+#include "../extdata/ExternalDb.h"
+#include "LabelFixtures.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "core/SettingsStore.h"
@@ -94,6 +96,61 @@ private Q_SLOTS:
         QVERIFY(!started.ok());
         QVERIFY2(started.errorMessage().contains(QLatin1String("out of range")), qPrintable(started.errorMessage()));
         QCOMPARE(station.cycle().state(), RuntimeCycle::State::Off);
+    }
+
+    // What the station serves comes from the stores alone: the runtime
+    // label's own stored binding goes before the runtime settings' (another
+    // table, another completed value), and the chunk setting sizes what one
+    // check claims; the rest follows at once.
+    void servesWhatTheStoresHold_data()
+    {
+        QTest::addColumn<bool>("labelBound");
+        QTest::addColumn<QString>("chunk");
+        QTest::addColumn<int>("markedAtFirstCheck");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("runtime settings' binding") << false << "" << 5 << "C";
+        QTest::newRow("runtime settings' binding, chunk 2") << false << "2" << 2 << "C";
+        QTest::newRow("the label's own binding") << true << "" << 5 << "L";
+        QTest::newRow("the label's own binding, chunk 3") << true << "3" << 3 << "L";
+    }
+    void servesWhatTheStoresHold()
+    {
+        QFETCH(bool, labelBound);
+        QFETCH(QString, chunk);
+        QFETCH(int, markedAtFirstCheck);
+        QFETCH(QString, completed);
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        test::ExternalDb db(test::ExternalDb::SQLite);
+        const QString orders = db.jobTable();
+        const QString decoy = db.jobTable();
+        for (int id = 1; id <= 5; ++id) {
+            db.insertJob(orders, id, "Box10", "P");
+            db.insertJob(decoy, id, "Box10", "P");
+        }
+        LabelRecord label = test::labelRecord(QStringLiteral("Box10"), ScaleMode::Millimetres, 50, 30);
+        if (labelBound) {
+            label.Database = db.connectionString();
+            label.Table = orders;
+            label.hasFlagFields = true;
+            label.prnFlag = QStringLiteral("flag");
+            label.prnLabelName = QStringLiteral("labelname");
+            label.prnExecute = QStringLiteral("P");
+            label.prnCompleted = QStringLiteral("L");
+        }
+        QVERIFY(test::storeLabel(label, {test::objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("x"), 5, 5, 30, 6)}) > 0);
+        RuntimeSettings settings{db.connectionString(), labelBound ? decoy : orders, "flag", "1", "P", "C", "labelname", "Box10"};
+        settings.save(SettingsStore());
+        if (!chunk.isEmpty())
+            SettingsStore().SaveSettingString(Setting::RunTimeChunk, chunk);
+
+        RuntimeStation station;
+        QVERIFY(station.start().ok());
+        station.cycle().checkFlags();
+        QCOMPARE(db.flags(orders).values().count(completed), markedAtFirstCheck);
+        QTRY_COMPARE(db.flags(orders).values().count(completed), 5);
+        QCOMPARE(db.flags(decoy).values(), QList<QString>(5, QStringLiteral("P")));
+        QVERIFY2(m_prompter.messages().isEmpty(), qPrintable(m_prompter.texts().join(QLatin1Char('\n'))));
     }
 
     // The tray menu is the designer's, its only window; its entries work on
