@@ -13,7 +13,7 @@
 #include "shell/ObjectPanel.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "core/ProgramFolder.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-void placeObjects(FrmToolbox &main)
+void placeObjects(MainWindow &main)
 {
     const std::pair<ObjectTool, int> mix[] = {{ObjectTool::Text, 60},
                                               {ObjectTool::MultiLineText, 40},
@@ -96,9 +96,9 @@ int main(int argc, char **argv)
     YesPrompter prompter;
     Prompter::install(&prompter);
 
-    FrmToolbox main(false, CommandLine());
+    MainWindow main(false, CommandLine());
     QEventLoop ready;
-    QObject::connect(&main, &FrmToolbox::ready, &ready, &QEventLoop::quit);
+    QObject::connect(&main, &MainWindow::ready, &ready, &QEventLoop::quit);
     if (!main.load()) {
         say(QStringLiteral("bench_designer: the designer did not start"));
         return 1;

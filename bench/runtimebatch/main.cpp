@@ -294,7 +294,7 @@ struct StationHome {
         const SettingsStore store;
         s.save(store);
         if (!channel.isEmpty())
-            store.SaveSettingString(Setting::RunTimeNotifyChannel, channel);
+            store.saveSetting(Setting::RunTimeNotifyChannel, channel);
         qputenv("TAVRIN_HOME", before);
     }
 };

@@ -36,7 +36,7 @@ bool prepareFile(const QString &path)
 SettingsStore::SettingsStore() : m_filePath(ProgramFolder::settingsFile()) {}
 SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
 
-QString SettingsStore::GetSettingString(const QString &name) const
+QString SettingsStore::setting(const QString &name) const
 {
     if (!isReadable(m_filePath))
         return {};
@@ -55,12 +55,12 @@ QString SettingsStore::GetSettingString(const QString &name) const
     return nul < 0 ? text : text.left(nul);
 }
 
-void SettingsStore::SaveSettingString(const QString &name, const QString &text) const
+void SettingsStore::saveSetting(const QString &name, const QString &text) const
 {
-    SaveSettingStrings({{name, text}});
+    saveSettings({{name, text}});
 }
 
-void SettingsStore::SaveSettingStrings(const QList<std::pair<QString, QString>> &values) const
+void SettingsStore::saveSettings(const QList<std::pair<QString, QString>> &values) const
 {
     if (!prepareFile(m_filePath))
         return;
@@ -78,6 +78,6 @@ void SettingsStore::SaveSettingStrings(const QList<std::pair<QString, QString>> 
     QFile::setPermissions(m_filePath, kOwnerOnly);
 }
 
-int SettingsStore::readNumber(const QString &name) const { return leadingWholeNumber(GetSettingString(name)); }
+int SettingsStore::readNumber(const QString &name) const { return leadingWholeNumber(setting(name)); }
 
 } // namespace tavrin

@@ -42,14 +42,14 @@ public:
 
     // The text of a value, up to its first NUL; empty when the file or the
     // value is missing, unreadable or not a text.
-    QString GetSettingString(const QString &name) const;
+    QString setting(const QString &name) const;
     // Stores a value. The file is created readable by its owner only; a file
     // that exists but cannot be read is never overwritten.
-    void SaveSettingString(const QString &name, const QString &text) const;
+    void saveSetting(const QString &name, const QString &text) const;
     // Stores several values in one replace of the file: whoever reads it,
     // even after the program was killed while writing, finds all of them
     // changed or none.
-    void SaveSettingStrings(const QList<std::pair<QString, QString>> &values) const;
+    void saveSettings(const QList<std::pair<QString, QString>> &values) const;
 
     // A value read as a number: leading blanks skipped, the leading decimal
     // number taken (0 when there is none), rounded half to even.

@@ -144,7 +144,7 @@ public:
     ScaleMode unit() const { return m_geometry.unit(); }
 
     // The corner square where the rulers meet; its colour marks the selection.
-    QWidget *ZeroPoint() const { return m_zeroPoint; }
+    QWidget *zeroPoint() const { return m_zeroPoint; }
     // The red pointer markers on the rulers, in pixels: hIdentify is the
     // vertical one on the top ruler, vIdentify the horizontal one on the left.
     double hIdentifyX() const { return m_hIdentifyX; }

@@ -79,7 +79,7 @@ double placingStep(ScaleMode unit) { return unit == ScaleMode::Inches ? 0.05 : 1
 Result<ElementRef> takeNewElement(ElementPools &pools, ObjectTool tool, ScaleMode unit)
 {
     const ToolInfo &t = info(tool);
-    const std::optional<int> index = pools.pool(t.kind).FindFreeIndex(t.range);
+    const std::optional<int> index = pools.pool(t.kind).findFreeIndex(t.range);
     if (!index)
         return Error{QStringLiteral("No more %1 can be placed: all %2 are in use. Delete one before placing another.")
                          .arg(QLatin1String(t.name))

@@ -158,7 +158,7 @@ void ConnectionDialog::testConnection()
         Prompter::current().information(QStringLiteral("Test connection succeeded."));
 }
 
-QString ConnectionDialog::PromptEdit(QWidget *parent)
+QString ConnectionDialog::promptEdit(QWidget *parent)
 {
     ConnectionDialog dialog(parent);
     return dialog.exec() == QDialog::Accepted ? dialog.connectionString() : QString();

@@ -27,7 +27,7 @@ public:
     void testConnection();
 
     // Shows the dialog; the connection string, or "" when it was cancelled.
-    static QString PromptEdit(QWidget *parent);
+    static QString promptEdit(QWidget *parent);
 
 private:
     void providerChanged();

@@ -7,20 +7,20 @@ namespace tavrin {
 RuntimeSettings RuntimeSettings::load(const SettingsStore &store)
 {
     RuntimeSettings s;
-    s.connection = store.GetSettingString(Setting::RunTimeConnection);
-    s.table = store.GetSettingString(Setting::RunTimeTable);
-    s.flag = store.GetSettingString(Setting::RunTimeFlag);
-    s.cycle = store.GetSettingString(Setting::RunTimeCycle);
-    s.execute = store.GetSettingString(Setting::RunTimeExecute);
-    s.completed = store.GetSettingString(Setting::RunTimeCompleted);
-    s.labelNameField = store.GetSettingString(Setting::RunTimeLabelNameField);
-    s.labelName = store.GetSettingString(Setting::RunTimeLabelName);
+    s.connection = store.setting(Setting::RunTimeConnection);
+    s.table = store.setting(Setting::RunTimeTable);
+    s.flag = store.setting(Setting::RunTimeFlag);
+    s.cycle = store.setting(Setting::RunTimeCycle);
+    s.execute = store.setting(Setting::RunTimeExecute);
+    s.completed = store.setting(Setting::RunTimeCompleted);
+    s.labelNameField = store.setting(Setting::RunTimeLabelNameField);
+    s.labelName = store.setting(Setting::RunTimeLabelName);
     return s;
 }
 
 void RuntimeSettings::save(const SettingsStore &store) const
 {
-    store.SaveSettingStrings({{Setting::RunTimeConnection, connection},
+    store.saveSettings({{Setting::RunTimeConnection, connection},
                               {Setting::RunTimeTable, table},
                               {Setting::RunTimeFlag, flag},
                               {Setting::RunTimeCycle, cycle},
@@ -42,7 +42,7 @@ StationSettings StationSettings::load(const SettingsStore &store)
     StationSettings s;
     if (const int chunk = store.readNumber(Setting::RunTimeChunk); chunk > 0)
         s.chunk = chunk;
-    s.notifyChannel = store.GetSettingString(Setting::RunTimeNotifyChannel).trimmed();
+    s.notifyChannel = store.setting(Setting::RunTimeNotifyChannel).trimmed();
     return s;
 }
 

@@ -106,7 +106,7 @@ void StoredLabelPrinter::jobPrinted(const PrintSettings &settings, const QString
 
 void StoredLabelPrinter::sendPrinterCommand(const QString &printer)
 {
-    const QString command = m_settings.GetSettingString(Setting::PrinterCommandAfterJob);
+    const QString command = m_settings.setting(Setting::PrinterCommandAfterJob);
     if (!PrinterCommand::isSet(command) || printer == kBuiltinPdfPrinter)
         return;
     PrinterCommand::send(printer, command, [this](const Status &sent) {

@@ -74,7 +74,7 @@ void ElementPool::reset()
     m_touched = 0;
 }
 
-std::optional<int> ElementPool::FindFreeIndex(int first, int last) const
+std::optional<int> ElementPool::findFreeIndex(int first, int last) const
 {
     first = std::max(first, 0);
     last = std::min(last, size() - 1);

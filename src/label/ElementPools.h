@@ -91,8 +91,8 @@ public:
 
     // The lowest index in [first, last] whose element is hidden; nothing when
     // the whole range is in use (a full pool never hands out a used element).
-    std::optional<int> FindFreeIndex(int first, int last) const;
-    std::optional<int> FindFreeIndex(PoolRange range) const { return FindFreeIndex(range.first, range.last); }
+    std::optional<int> findFreeIndex(int first, int last) const;
+    std::optional<int> findFreeIndex(PoolRange range) const { return findFreeIndex(range.first, range.last); }
 
     // Every element back to its initial state (hidden).
     void reset();

@@ -26,7 +26,7 @@ Result<QImage> drawnImage(const LabelElement &element, const PixelScale &scale)
     return shown;
 }
 
-Status RotatePicture(const LabelElement &source, LabelElement &target, Turn turn, const PixelScale &scale)
+Status rotatePicture(const LabelElement &source, LabelElement &target, Turn turn, const PixelScale &scale)
 {
     const Result<QImage> shown = drawnImage(source, scale);
     if (!shown)
@@ -85,7 +85,7 @@ Result<ElementRef> rotateSelectedObject(ElementPools &pools, ElementRef selected
     }
 
     const PoolRange range = selected.kind == PoolKind::BarCode ? Pools::BarCodes : Pools::Pictures;
-    const std::optional<int> free = pool.FindFreeIndex(range);
+    const std::optional<int> free = pool.findFreeIndex(range);
     if (!free)
         return Error{QStringLiteral("All %1 elements of %2 are in use: the object cannot be turned.")
                          .arg(range.last - range.first + 1)
@@ -94,7 +94,7 @@ Result<ElementRef> rotateSelectedObject(ElementPools &pools, ElementRef selected
     const ElementRef next{selected.kind, *free};
     const LabelElement &old = pool.at(selected.index);
     LabelElement turned = pool.at(next.index);
-    if (Status ok = RotatePicture(old, turned, turn, scale); !ok)
+    if (Status ok = rotatePicture(old, turned, turn, scale); !ok)
         return ok.error();
 
     turned.visible = true;

@@ -18,14 +18,14 @@ Result<QImage> drawnImage(const LabelElement &element, const PixelScale &scale);
 // image as its picture and the turned size (the source's height becomes its
 // width). A drawn barcode keeps its description, with the turn counted. On an
 // error the target is unchanged.
-Status RotatePicture(const LabelElement &source, LabelElement &target, Turn turn, const PixelScale &scale);
+Status rotatePicture(const LabelElement &source, LabelElement &target, Turn turn, const PixelScale &scale);
 inline Status RotatePictureCW(const LabelElement &source, LabelElement &target, const PixelScale &scale)
 {
-    return RotatePicture(source, target, Turn::Clockwise, scale);
+    return rotatePicture(source, target, Turn::Clockwise, scale);
 }
 inline Status RotatePictureCCW(const LabelElement &source, LabelElement &target, const PixelScale &scale)
 {
-    return RotatePicture(source, target, Turn::CounterClockwise, scale);
+    return rotatePicture(source, target, Turn::CounterClockwise, scale);
 }
 
 // Draws a turned element anew where it is: `drawUpright` draws it unturned

@@ -97,7 +97,7 @@ std::optional<ElementRef> LabelLoader::take(PoolKind kind, PoolRange range, cons
         reportUnplaced(QStringLiteral("the %1 object with key %2: %3").arg(Pools::name(kind)).arg(row.zOrder).arg(problem));
         return std::nullopt;
     }
-    const std::optional<int> index = m_pools.pool(kind).FindFreeIndex(range);
+    const std::optional<int> index = m_pools.pool(kind).findFreeIndex(range);
     if (!index) {
         reportUnplaced(QStringLiteral("no free %1 element for the object with key %2").arg(Pools::name(kind)).arg(row.zOrder));
         return std::nullopt;
@@ -272,7 +272,7 @@ void LabelLoader::turn(ElementRef &object, PoolRange range, int turns, bool pict
 {
     const int rotation = m_pools.element(object).record.oRotation;
     for (int i = 0; i < turns; ++i) {
-        const std::optional<int> free = m_pools.pool(object.kind).FindFreeIndex(range);
+        const std::optional<int> free = m_pools.pool(object.kind).findFreeIndex(range);
         if (!free) {
             reportUnplaced(QStringLiteral("no free %1 element to turn into").arg(Pools::name(object.kind)));
             return;

@@ -418,7 +418,7 @@ Status PrintJob::unconfirmedJobCancelled(const CupsQueue &queue) const
 
 JobMilestone PrintJob::confirmation()
 {
-    return SettingsStore().GetSettingString(Setting::PrintConfirmation).trimmed().compare(QLatin1String("completed"), Qt::CaseInsensitive) == 0
+    return SettingsStore().setting(Setting::PrintConfirmation).trimmed().compare(QLatin1String("completed"), Qt::CaseInsensitive) == 0
         ? JobMilestone::Completed
         : JobMilestone::Accepted;
 }

@@ -64,7 +64,7 @@ QString barWidthAdjustmentKey(const QString &printer) { return Setting::BarWidth
 
 int barWidthAdjustment(const QString &printer)
 {
-    const QString text = SettingsStore().GetSettingString(barWidthAdjustmentKey(printer)).trimmed();
+    const QString text = SettingsStore().setting(barWidthAdjustmentKey(printer)).trimmed();
     bool ok = false;
     const int dots = text.toInt(&ok);
     return ok && std::abs(dots) <= kMaxBarWidthAdjustment ? dots : 0;
@@ -76,7 +76,7 @@ Status saveBarWidthAdjustment(const QString &printer, int dots)
         return Error{QStringLiteral("The bar width adjustment must be from -%1 to +%1 dots, not %2.")
                          .arg(kMaxBarWidthAdjustment)
                          .arg(dots)};
-    SettingsStore().SaveSettingString(barWidthAdjustmentKey(printer), QString::number(dots));
+    SettingsStore().saveSetting(barWidthAdjustmentKey(printer), QString::number(dots));
     return {};
 }
 

@@ -9,7 +9,7 @@
 #include "shell/CommandLine.h"
 #include "shell/CommandLinePrint.h"
 #include "shell/ExportCommand.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/MessageBoxPrompter.h"
 #include "shell/ServiceSignals.h"
 #include "core/OwnerOnly.h"
@@ -310,15 +310,15 @@ int runDesigner(int argc, char **argv, const CommandLine &commandLine)
     static MessageBoxPrompter messageBoxes;
     Prompter::setInteractive(&messageBoxes);
     prepareProgramFolder();
-    FrmToolbox main(false, commandLine);
+    MainWindow main(false, commandLine);
     if (!main.load())
         return ExitOk; // another designer runs and has been raised
     ServiceSignals service;
     endOnTermination(service, &main, [&main](int status) { main.endProgram(status); }, &main.station().cycle());
-    QObject::connect(&main, &FrmToolbox::ready, &service, &ServiceSignals::notifyReady);
+    QObject::connect(&main, &MainWindow::ready, &service, &ServiceSignals::notifyReady);
     if (qEnvironmentVariableIsSet("TAVRIN_EXIT_WHEN_READY")) {
         // For benchmarks: end as soon as the delayed start-up is done.
-        QObject::connect(&main, &FrmToolbox::ready, &main, [&main] { main.endProgram(main.exitStatus()); },
+        QObject::connect(&main, &MainWindow::ready, &main, [&main] { main.endProgram(main.exitStatus()); },
                          Qt::QueuedConnection);
     }
     return app.exec();

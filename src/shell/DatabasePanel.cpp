@@ -5,7 +5,7 @@
 #include "extdata/ConnectionDialog.h"
 #include "extdata/ConnectionString.h"
 #include "extdata/ExternalConnection.h"
-#include "extdata/FrmBrowser.h"
+#include "extdata/TableBrowser.h"
 #include "extdata/RuntimeBatch.h"
 #include "extdata/RuntimeCycle.h"
 #include "label/LabelRecord.h"
@@ -32,12 +32,12 @@ const QString kFieldBrowserLabelName = QStringLiteral("Select the field 'Label N
 const QString kValueFieldTooltip = QStringLiteral("Set value field for selected object");
 
 // Shows a fresh browser in place of an open one.
-FrmBrowser *showBrowser(QPointer<FrmBrowser> &slot, FrmBrowser::Kind kind, const QStringList &names,
+TableBrowser *showBrowser(QPointer<TableBrowser> &slot, TableBrowser::Kind kind, const QStringList &names,
                         const QString &caption, QWidget *owner)
 {
     if (slot)
         slot->close();
-    slot = new FrmBrowser(kind, names, owner);
+    slot = new TableBrowser(kind, names, owner);
     if (!caption.isEmpty())
         slot->setWindowTitle(caption);
     slot->show();
@@ -69,7 +69,7 @@ DatabasePanel::DatabasePanel(const SettingsStore &settings, const FilePanel &fil
     : QGroupBox(QStringLiteral("Database"), parent),
       m_settings(settings),
       m_file(file),
-      m_promptConnection(&ConnectionDialog::PromptEdit),
+      m_promptConnection(&ConnectionDialog::promptEdit),
       m_labelNameBrowserDelay(named<QTimer>(WidgetName::labelNameBrowserDelay, this)),
       m_connectionLabel(captionField(WidgetName::connectionCaption, kWhiteField, this)),
       m_connectionButton(browseButton(WidgetName::chooseConnection, this)),
@@ -187,8 +187,8 @@ QString DatabasePanel::listServerTables()
         Prompter::current().warning(tables.errorMessage());
         return text;
     }
-    FrmBrowser *browser = showBrowser(m_tableBrowser, FrmBrowser::Kind::Table, *tables, QString(), window());
-    connect(browser, &FrmBrowser::confirmed, this, &DatabasePanel::setTable);
+    TableBrowser *browser = showBrowser(m_tableBrowser, TableBrowser::Kind::Table, *tables, QString(), window());
+    connect(browser, &TableBrowser::confirmed, this, &DatabasePanel::setTable);
     return text;
 }
 
@@ -204,8 +204,8 @@ void DatabasePanel::openFieldBrowser(const QString &browserCaption)
         Prompter::current().warning(columns.errorMessage());
         return;
     }
-    FrmBrowser *browser = showBrowser(m_fieldBrowser, FrmBrowser::Kind::Field, *columns, browserCaption, window());
-    connect(browser, &FrmBrowser::confirmed, this, &DatabasePanel::setField);
+    TableBrowser *browser = showBrowser(m_fieldBrowser, TableBrowser::Kind::Field, *columns, browserCaption, window());
+    connect(browser, &TableBrowser::confirmed, this, &DatabasePanel::setField);
 }
 
 void DatabasePanel::setTable(const QString &tableName)

@@ -2,7 +2,7 @@
 
 #include "extdata/DueRecord.h"
 #include "extdata/FieldPickRouter.h"
-#include "extdata/FrmBrowser.h"
+#include "extdata/TableBrowser.h"
 #include "extdata/RuntimeSettings.h"
 
 #include <QGroupBox>
@@ -71,8 +71,8 @@ public:
     void setConnectionPrompt(std::function<QString(QWidget *parent)> prompt) { m_promptConnection = std::move(prompt); }
 
     FieldPickRouter &pickRouter() { return m_router; }
-    FrmBrowser *tableBrowser() const { return m_tableBrowser; }
-    FrmBrowser *fieldBrowser() const { return m_fieldBrowser; }
+    TableBrowser *tableBrowser() const { return m_tableBrowser; }
+    TableBrowser *fieldBrowser() const { return m_fieldBrowser; }
 
 Q_SIGNALS:
     // Another connection string is the binding's (also "" for none).
@@ -104,8 +104,8 @@ private:
     const FilePanel &m_file;
     std::function<QString(QWidget *parent)> m_promptConnection;
     FieldPickRouter m_router;
-    QPointer<FrmBrowser> m_tableBrowser;
-    QPointer<FrmBrowser> m_fieldBrowser;
+    QPointer<TableBrowser> m_tableBrowser;
+    QPointer<TableBrowser> m_fieldBrowser;
     QTimer *m_labelNameBrowserDelay;
 
     QString m_connection;

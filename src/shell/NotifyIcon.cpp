@@ -41,7 +41,7 @@ NotifyIcon::NotifyIcon(bool useSystemTray, QObject *parent) : QObject(parent)
 {
     m_balloonTimer.setSingleShot(true);
     m_balloonTimer.setInterval(BalloonTimeoutMs);
-    connect(&m_balloonTimer, &QTimer::timeout, this, &NotifyIcon::BalloonDismissed);
+    connect(&m_balloonTimer, &QTimer::timeout, this, &NotifyIcon::balloonDismissed);
     if (!useSystemTray)
         return;
     m_tray = new QSystemTrayIcon(this);
@@ -86,7 +86,7 @@ void NotifyIcon::Hide()
     m_shown = false;
 }
 
-void NotifyIcon::BalloonShow(const QString &title, const QString &text, BalloonIcon icon)
+void NotifyIcon::showBalloon(const QString &title, const QString &text, BalloonIcon icon)
 {
     if (!m_shown)
         return;
@@ -101,7 +101,7 @@ void NotifyIcon::BalloonShow(const QString &title, const QString &text, BalloonI
     m_balloonTimer.start();
 }
 
-void NotifyIcon::BalloonHide() { removeBalloon(); }
+void NotifyIcon::hideBalloon() { removeBalloon(); }
 
 std::optional<NotifyIcon::Balloon> NotifyIcon::balloon() const
 {
@@ -123,7 +123,7 @@ void NotifyIcon::removeBalloon()
         m_tray->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
 }
 
-void NotifyIcon::MinimizeToTray(QWidget *form)
+void NotifyIcon::minimizeToTray(QWidget *form)
 {
     m_minimized = form;
     Show();
@@ -140,11 +140,11 @@ void NotifyIcon::Restore(bool hideIcon)
         Hide();
     form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
     form->show();
-    SetForeground(form);
+    bringToForeground(form);
     m_minimized = nullptr;
 }
 
-void NotifyIcon::SetForeground(QWidget *form)
+void NotifyIcon::bringToForeground(QWidget *form)
 {
     if (!form)
         return;
@@ -166,7 +166,7 @@ void NotifyIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 void NotifyIcon::onBalloonClicked()
 {
     m_balloonTimer.stop();
-    Q_EMIT BalloonClick();
+    Q_EMIT balloonClicked();
 }
 
 } // namespace tavrin

@@ -68,11 +68,11 @@ public:
 
     void Show();
     void Hide();
-    void BalloonShow(const QString &title, const QString &text, BalloonIcon icon = BalloonIcon::None);
-    void BalloonHide();
-    void MinimizeToTray(QWidget *form);
+    void showBalloon(const QString &title, const QString &text, BalloonIcon icon = BalloonIcon::None);
+    void hideBalloon();
+    void minimizeToTray(QWidget *form);
     void Restore(bool hideIcon = false);
-    static void SetForeground(QWidget *form);
+    static void bringToForeground(QWidget *form);
 
     // The balloon on show now (shown and neither timed out, clicked nor replaced).
     std::optional<Balloon> balloon() const;
@@ -80,8 +80,8 @@ public:
 
 Q_SIGNALS:
     void Activate();
-    void BalloonClick();
-    void BalloonDismissed();
+    void balloonClicked();
+    void balloonDismissed();
     void Click();
     void ContextMenu();
 

@@ -671,7 +671,7 @@ void ObjectPanel::clearSelection()
     describeSelection();
     m_backColour->setColour(Qt::white);
     if (DesignSurface *s = surface()) {
-        s->ZeroPoint()->setFocus(Qt::OtherFocusReason);
+        s->zeroPoint()->setFocus(Qt::OtherFocusReason);
         s->endTyping();
         s->shownObject.reset();
         s->setAlsoSelected({});

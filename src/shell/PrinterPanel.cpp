@@ -120,16 +120,16 @@ void PrinterPanel::choosePrinter(int index)
     if (!window()->isVisible() || index < 0)
         return;
     m_currentPrinter = m_printers->itemText(index);
-    m_settings.SaveSettingString(Setting::Printer, QString::number(index));
+    m_settings.saveSetting(Setting::Printer, QString::number(index));
 }
 
 void PrinterPanel::toggleCommandEditor()
 {
     if (m_command->isVisible()) {
-        m_settings.SaveSettingString(Setting::PrinterCommandAfterJob, m_command->toPlainText());
+        m_settings.saveSetting(Setting::PrinterCommandAfterJob, m_command->toPlainText());
         m_command->hide();
     } else {
-        m_command->setPlainText(m_settings.GetSettingString(Setting::PrinterCommandAfterJob));
+        m_command->setPlainText(m_settings.setting(Setting::PrinterCommandAfterJob));
         m_command->show();
         m_command->raise();
         m_command->setFocus();

@@ -4,7 +4,7 @@
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
 #include "label/LabelDatabase.h"
-#include "printing/FrmPrinterSets.h"
+#include "printing/PrinterSetsDialog.h"
 #include "publish/PublishedSetCommands.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@ PublishActions::PublishActions(SettingsStore &settings, LabelDatabase &database,
 PublishCommand::Outcome PublishActions::publish(const PublishRequest &request)
 {
     PublishCommand command(m_settings, m_owner);
-    return command.PublishLabels(request);
+    return command.publishLabels(request);
 }
 
 void PublishActions::merge()
@@ -57,7 +57,7 @@ void PublishActions::showPrinterSets()
         m_printerSets->activateWindow();
         return;
     }
-    m_printerSets = new FrmPrinterSets(ProgramFolder::labelDatabase(), m_owner);
+    m_printerSets = new PrinterSetsDialog(ProgramFolder::labelDatabase(), m_owner);
     m_printerSets->show();
 }
 

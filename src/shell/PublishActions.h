@@ -10,7 +10,7 @@ class QWidget;
 
 namespace tavrin {
 
-class FrmPrinterSets;
+class PrinterSetsDialog;
 class LabelDatabase;
 class SettingsStore;
 
@@ -39,7 +39,7 @@ private:
     SettingsStore &m_settings;
     LabelDatabase &m_database;
     QWidget *m_owner;
-    QPointer<FrmPrinterSets> m_printerSets;
+    QPointer<PrinterSetsDialog> m_printerSets;
 };
 
 } // namespace tavrin

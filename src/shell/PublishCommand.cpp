@@ -6,7 +6,7 @@
 #include "publish/PublishIni.h"
 #include "publish/PublishedSetFiles.h"
 #include "publish/Publisher.h"
-#include "shell/cBrowseFolder.h"
+#include "shell/FolderChooser.h"
 
 namespace tavrin {
 
@@ -16,7 +16,7 @@ const QString kRemoteFolderName = QStringLiteral("Publish");
 
 PublishCommand::PublishCommand(const SettingsStore &settings, QWidget *owner) : m_settings(settings), m_owner(owner) {}
 
-PublishCommand::Outcome PublishCommand::PublishLabels(const PublishRequest &request)
+PublishCommand::Outcome PublishCommand::publishLabels(const PublishRequest &request)
 {
     Prompter &prompter = Prompter::current();
     const QString publish = ProgramFolder::publishDir();
@@ -54,14 +54,14 @@ PublishCommand::Outcome PublishCommand::PublishLabels(const PublishRequest &requ
 void PublishCommand::copyToRemote()
 {
     Prompter &prompter = Prompter::current();
-    QString start = m_settings.GetSettingString(Setting::PublishPath).trimmed();
+    QString start = m_settings.setting(Setting::PublishPath).trimmed();
     if (start.isEmpty())
         start = ProgramFolder::path();
-    cBrowseFolder picker;
-    picker.lFlags = cBrowseFolder::FoldersOnly;
+    FolderChooser picker;
+    picker.options = FolderChooser::FoldersOnly;
     for (;;) {
-        const QString chosen = picker.ShowBrowse(m_owner, QStringLiteral("Select publish folder on your remote location"), start);
-        if (picker.bCancelled) {
+        const QString chosen = picker.choose(m_owner, QStringLiteral("Select publish folder on your remote location"), start);
+        if (picker.cancelled) {
             prompter.information(QStringLiteral("Successfully published on local folder 'Publish'.\r\n"
                                                 "You must to replace manually this folder on your remote computer "
                                                 "because you have canceled browsing."));
@@ -74,7 +74,7 @@ void PublishCommand::copyToRemote()
                 prompter.warning(s.errorMessage());
                 return;
             }
-            m_settings.SaveSettingString(Setting::PublishPath, path);
+            m_settings.saveSetting(Setting::PublishPath, path);
             prompter.information(QStringLiteral("Successfully published"));
             return;
         }

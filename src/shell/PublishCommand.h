@@ -38,7 +38,7 @@ public:
     // Works in the current program folder; the folder picker is owned by `owner`.
     PublishCommand(const SettingsStore &settings, QWidget *owner = nullptr);
 
-    Outcome PublishLabels(const PublishRequest &request);
+    Outcome publishLabels(const PublishRequest &request);
 
 private:
     void copyToRemote();

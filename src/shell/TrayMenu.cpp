@@ -37,7 +37,7 @@ TrayMenu::TrayMenu(QWidget *menuParent, QObject *parent)
     m_icon->setIcon(programIcon());
     connect(m_icon, &NotifyIcon::ContextMenu, m_menu, [this] { m_menu->popup(QCursor::pos()); });
     connect(this, &TrayMenu::balloonRequested, m_icon, [this](const QString &title, const QString &text, bool warning) {
-        m_icon->BalloonShow(title, text, warning ? NotifyIcon::BalloonIcon::Warning : NotifyIcon::BalloonIcon::Information);
+        m_icon->showBalloon(title, text, warning ? NotifyIcon::BalloonIcon::Warning : NotifyIcon::BalloonIcon::Information);
     });
 }
 
@@ -55,7 +55,7 @@ void TrayMenu::showStartupState(const QString &caption, bool runtimeMode, const 
     m_icon->Show();
     const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     Q_EMIT balloonRequested(title, QStringLiteral("Running!"), false);
-    if (!settings.GetSettingString(Setting::RunTimeConnection).isEmpty())
+    if (!settings.setting(Setting::RunTimeConnection).isEmpty())
         m_removeRuntimeEntry->setEnabled(true);
     else if (runtimeMode)
         Q_EMIT balloonRequested(title, QStringLiteral("There have not sets database conectivity!"), true);

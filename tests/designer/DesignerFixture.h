@@ -12,7 +12,7 @@
 #include "shell/ObjectPanel.h"
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "core/ProgramFolder.h"
 
 #include <QCheckBox>
@@ -57,7 +57,7 @@ struct Designer {
             folder.write(QStringLiteral("System/settings.ini"), "[General]\nScaleMode=5\n");
         prepareProgramFolder();
         Prompter::install(&prompter);
-        main = std::make_unique<FrmToolbox>(false, CommandLine());
+        main = std::make_unique<MainWindow>(false, CommandLine());
         // The dialogs answer from the test.
         main->objectPanel().setColourChooser([this](const QColor &, QWidget *) { return nextColour; });
         main->objectPanel().setPictureChooser([this](QWidget *) { return nextPicture; });
@@ -73,7 +73,7 @@ struct Designer {
     {
         if (!main->load())
             return false;
-        QSignalSpy ready(main.get(), &FrmToolbox::ready);
+        QSignalSpy ready(main.get(), &MainWindow::ready);
         if (!main->isReady() && !ready.wait(5000))
             return false;
         return QTest::qWaitForWindowExposed(surface());
@@ -230,7 +230,7 @@ struct Designer {
 
     ProgramFolderFixture folder;
     ScriptedPrompter prompter;
-    std::unique_ptr<FrmToolbox> main;
+    std::unique_ptr<MainWindow> main;
     std::optional<QColor> nextColour;
     QString nextPicture;
 };

@@ -10,7 +10,7 @@
 #include "ExternalTools.h"
 #include "core/SettingsStore.h"
 #include "extdata/ConnectionString.h"
-#include "extdata/FrmBrowser.h"
+#include "extdata/TableBrowser.h"
 #include "printing/PrinterList.h"
 #include "shell/PrintPreviewWindow.h"
 
@@ -45,7 +45,7 @@ QStringList pageTexts(const QString &pdf)
 }
 
 // Picks a name in an open browser and confirms it with "OK".
-void choose(FrmBrowser *browser, const QString &name)
+void choose(TableBrowser *browser, const QString &name)
 {
     QVERIFY(browser && browser->isVisible());
     QListWidget *list = browser->list();
@@ -75,7 +75,7 @@ bool printFromList(const test::Designer &d, const QString &name)
     return true;
 }
 
-QStringList listed(FrmBrowser *browser)
+QStringList listed(TableBrowser *browser)
 {
     QStringList out;
     for (int i = 0; i < browser->list()->count(); ++i)
@@ -240,7 +240,7 @@ private Q_SLOTS:
         f.d.link(QStringLiteral("Label2(6)")); // Save To RT
         const QString said = f.d.prompter.texts().join(QLatin1Char('\n'));
         QVERIFY2(said.contains(QLatin1String("serves database tables only")) && said.contains(f.file), qPrintable(said));
-        QCOMPARE(SettingsStore().GetSettingString(QStringLiteral("RunTime connection")), QString());
+        QCOMPARE(SettingsStore().setting(QStringLiteral("RunTime connection")), QString());
     }
 };
 

@@ -127,7 +127,7 @@ private Q_SLOTS:
         const ElementRef barcode = d.placeAndDrop(4, {140, 30});
         d.clickObject(image); // leaving the Value box with the barcode selected would redraw it
         Designer::type(d.find<QLineEdit>(QStringLiteral("bcText")), QStringLiteral("TYPED LATER"));
-        QWidget *zero = d.surface()->ZeroPoint();
+        QWidget *zero = d.surface()->zeroPoint();
         d.element(text).record.oDataField = QStringLiteral("NAME");
         d.element(text).record.oHeight = 7.25;
 

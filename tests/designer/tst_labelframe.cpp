@@ -2,7 +2,7 @@
 #include "ScriptedPrompter.h"
 #include "designer/DesignSurface.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/LabelFrame.h"
 #include "shell/DatabasePanel.h"
 #include "shell/ObjectPanel.h"
@@ -28,7 +28,7 @@ struct Designer {
             folder.write(QStringLiteral("System/settings.ini"), settings);
         prepareProgramFolder();
         Prompter::install(&prompter);
-        main = std::make_unique<FrmToolbox>(false, CommandLine::fromArguments(arguments));
+        main = std::make_unique<MainWindow>(false, CommandLine::fromArguments(arguments));
     }
     ~Designer()
     {
@@ -41,7 +41,7 @@ struct Designer {
     {
         if (!main->load())
             return false;
-        QSignalSpy ready(main.get(), &FrmToolbox::ready);
+        QSignalSpy ready(main.get(), &MainWindow::ready);
         return main->isReady() || ready.wait(5000);
     }
 
@@ -66,7 +66,7 @@ struct Designer {
 
     test::ProgramFolderFixture folder;
     ScriptedPrompter prompter;
-    std::unique_ptr<FrmToolbox> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 // The design surfaces that exist now (a rebuild leaves exactly one).
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(d.button(1)->text(), QStringLiteral("inch"));
         QCOMPARE(d.find<QGroupBox>(QStringLiteral("Frame1(0)"))->title(), QStringLiteral("LABEL [Imperial]"));
         QCOMPARE(d.main->labelFrame().unit(), ScaleMode::Inches);
-        QCOMPARE(d.main->settings().GetSettingString(Setting::ScaleMode), QStringLiteral("5"));
+        QCOMPARE(d.main->settings().setting(Setting::ScaleMode), QStringLiteral("5"));
         QCOMPARE(surface()->unit(), ScaleMode::Inches);
         QCOMPARE(surface()->surfaceGeometry().rightEdge()->position, 6.1);
         QCOMPARE(surface()->surfaceGeometry().bottomEdge()->position, 4.1);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(d.box(1)->text(), QStringLiteral("101.6"));
         QCOMPARE(d.button(1)->text(), QStringLiteral("mm"));
         QCOMPARE(d.find<QGroupBox>(QStringLiteral("Frame1(0)"))->title(), QStringLiteral("LABEL [Metric]"));
-        QCOMPARE(d.main->settings().GetSettingString(Setting::ScaleMode), QStringLiteral("6"));
+        QCOMPARE(d.main->settings().setting(Setting::ScaleMode), QStringLiteral("6"));
         QCOMPARE(surface()->surfaceGeometry().rightEdge()->position, 157.0);
         // Only the first switch discarded an object, after offering to save it.
         QCOMPARE(d.prompter.texts(), QStringList{QStringLiteral("Save changes to the new label?")});
@@ -266,11 +266,11 @@ private Q_SLOTS:
         QCOMPARE(d.button(1)->text(), QStringLiteral("mm"));
         QVERIFY(d.prompter.messages().isEmpty());
         QVERIFY(!d.main->surface());
-        QSignalSpy ready(d.main.get(), &FrmToolbox::ready);
+        QSignalSpy ready(d.main.get(), &MainWindow::ready);
         QVERIFY(d.main->isReady() || ready.wait(5000));
         QCOMPARE(d.box(0)->text(), QStringLiteral("152.4"));
         QCOMPARE(d.main->labelFrame().unit(), ScaleMode::Millimetres);
-        QVERIFY(d.main->settings().GetSettingString(Setting::ScaleMode).isEmpty());
+        QVERIFY(d.main->settings().setting(Setting::ScaleMode).isEmpty());
     }
 
     void unitSwitchIgnoredWhileThePanelIsFilled()
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(d.button(1)->text(), QStringLiteral("mm"));
         QCOMPARE(d.box(0)->text(), QStringLiteral("152.4"));
         QCOMPARE(d.main->labelFrame().unit(), ScaleMode::Millimetres);
-        QVERIFY(d.main->settings().GetSettingString(Setting::ScaleMode).isEmpty());
+        QVERIFY(d.main->settings().setting(Setting::ScaleMode).isEmpty());
         QCOMPARE(surface(), before.data());
     }
 

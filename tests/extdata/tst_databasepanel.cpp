@@ -7,7 +7,7 @@
 #include "extdata/RuntimeCycle.h"
 #include "extdata/RuntimeStation.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "core/ProgramFolder.h"
 
 #include <QTimer>
@@ -36,7 +36,7 @@ struct PanelFixture {
     QString connection = db.connectionString() + QStringLiteral(";Password=s3cret");
     QString dialogAnswer = connection;
     int savedLabels = 0;
-    FrmToolbox toolbox{false, CommandLine()};
+    MainWindow toolbox{false, CommandLine()};
     DatabasePanel &panel = toolbox.databasePanel();
 
     PanelFixture()
@@ -69,14 +69,14 @@ struct PanelFixture {
         toolbox.databasePanel().setTable(table);
     }
     // A bound frame after a click on Command1: the flag browser.
-    FrmBrowser *openFlagBrowser()
+    TableBrowser *openFlagBrowser()
     {
         bind();
         QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
         return panel.fieldBrowser();
     }
     // Picks a name in an open browser and confirms it with "OK".
-    static void choose(FrmBrowser *browser, const QString &name)
+    static void choose(TableBrowser *browser, const QString &name)
     {
         QVERIFY(browser && browser->isVisible());
         const QList<QListWidgetItem *> items = browser->list()->findItems(name, Qt::MatchExactly);
@@ -86,7 +86,7 @@ struct PanelFixture {
         QCOMPARE(browser->textBox()->text(), name);
         QTest::mouseClick(browser->findChild<QPushButton *>(QStringLiteral("Label2(1)")), Qt::LeftButton);
     }
-    static QStringList names(FrmBrowser *browser)
+    static QStringList names(TableBrowser *browser)
     {
         QStringList out;
         for (int i = 0; i < browser->list()->count(); ++i)
@@ -128,7 +128,7 @@ void TestDatabasePanel::connectionAndTableChosen()
     QVERIFY(tip.contains(QLatin1String("Password=***")) && !tip.contains(QLatin1String("s3cret")));
     // The caption changes only when a table is confirmed.
     QCOMPARE(f.label(QStringLiteral("Label4"))->text(), QString());
-    FrmBrowser *browser = f.panel.tableBrowser();
+    TableBrowser *browser = f.panel.tableBrowser();
     QVERIFY(browser && browser->isVisible());
     QCOMPARE(browser->windowTitle(), QStringLiteral(" Table Browser"));
     QVERIFY(PanelFixture::names(browser).contains(QStringLiteral("orders")));
@@ -176,7 +176,7 @@ void TestDatabasePanel::connectionErrorWarnsAndKeepsTheString()
 void TestDatabasePanel::flagThenLabelNameColumns()
 {
     PanelFixture f;
-    FrmBrowser *flagBrowser = f.openFlagBrowser();
+    TableBrowser *flagBrowser = f.openFlagBrowser();
     QVERIFY(flagBrowser);
     QCOMPARE(flagBrowser->windowTitle(), QStringLiteral("Select the field 'Flag'"));
     QCOMPARE(PanelFixture::names(flagBrowser), (QStringList{"id", "labelname", "flag", "qty"}));
@@ -186,7 +186,7 @@ void TestDatabasePanel::flagThenLabelNameColumns()
 
     // The label-name browser opens on its own once the flag browser has gone.
     QTRY_VERIFY(f.panel.fieldBrowser() && f.panel.fieldBrowser() != flagBrowser);
-    FrmBrowser *nameBrowser = f.panel.fieldBrowser();
+    TableBrowser *nameBrowser = f.panel.fieldBrowser();
     QCOMPARE(nameBrowser->windowTitle(), QStringLiteral("Select the field 'Label Name'"));
     QVERIFY(!f.toolbox.findChild<QTimer *>(QStringLiteral("getField4LabelName"))->isActive());
     PanelFixture::choose(nameBrowser, QStringLiteral("labelname"));
@@ -208,7 +208,7 @@ void TestDatabasePanel::flagPickStaysPendingWithoutCaption()
     f.bind();
     f.label(QStringLiteral("Label5"))->setText(QStringLiteral("Text1.0"));
     f.click(QStringLiteral("Command3"));
-    FrmBrowser *browser = f.panel.fieldBrowser();
+    TableBrowser *browser = f.panel.fieldBrowser();
     QVERIFY(browser);
     QCOMPARE(browser->windowTitle(), QStringLiteral(" Field Browser"));
     PanelFixture::choose(browser, QStringLiteral("flag"));
@@ -242,7 +242,7 @@ void TestDatabasePanel::valueFieldOfSelectedObject()
 void TestDatabasePanel::okWithBlanksKeepsTheBrowserOpen()
 {
     PanelFixture f;
-    FrmBrowser *browser = f.openFlagBrowser();
+    TableBrowser *browser = f.openFlagBrowser();
     QVERIFY(browser);
     browser->activateWindow();
     browser->textBox()->setText(QStringLiteral("   "));

@@ -488,7 +488,7 @@ void TestRuntimeCycle::stationSettings()
     QTemporaryDir dir;
     const SettingsStore store(dir.filePath(QStringLiteral("settings.ini")));
     if (!chunk.isNull())
-        store.SaveSettingStrings({{Setting::RunTimeChunk, chunk}, {Setting::RunTimeNotifyChannel, channel}});
+        store.saveSettings({{Setting::RunTimeChunk, chunk}, {Setting::RunTimeNotifyChannel, channel}});
     const StationSettings read = StationSettings::load(store);
     QCOMPARE(read.chunk, chunkRead);
     QCOMPARE(read.notifyChannel, channelRead);

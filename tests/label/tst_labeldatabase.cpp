@@ -474,7 +474,7 @@ private Q_SLOTS:
         ElementPool &pool = pools.pool(PoolKind(kind));
         for (int i : used)
             pool.at(i).visible = true;
-        const std::optional<int> free = pool.FindFreeIndex(first, last);
+        const std::optional<int> free = pool.findFreeIndex(first, last);
         QCOMPARE(free.value_or(-1), expected);
     }
 
@@ -498,10 +498,10 @@ private Q_SLOTS:
         ElementPool &pool = pools.pool(PoolKind(kind));
         for (int i = first; i <= last; ++i)
             pool.at(i).visible = true;
-        QVERIFY(!pool.FindFreeIndex(first, last).has_value());
+        QVERIFY(!pool.findFreeIndex(first, last).has_value());
         // Freeing one element makes exactly that one available again.
         pool.at(last).visible = false;
-        QCOMPARE(pool.FindFreeIndex(first, last).value_or(-1), last);
+        QCOMPARE(pool.findFreeIndex(first, last).value_or(-1), last);
     }
 
     void stackingCounters()

@@ -242,7 +242,7 @@ private Q_SLOTS:
         prepareProgramFolder();
         QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Lost"), ScaleMode::Millimetres, 60, 30)) > 0);
         // The stored position names a printer that is no longer installed.
-        SettingsStore().SaveSettingString(Setting::Printer, QStringLiteral("500"));
+        SettingsStore().saveSetting(Setting::Printer, QStringLiteral("500"));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TAVRIN_HOME"), folder.path());

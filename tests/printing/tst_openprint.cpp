@@ -6,8 +6,8 @@
 #include "printing/PrinterCommand.h"
 #include "printing/PrinterList.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
-#include "shell/FrmOpen.h"
+#include "shell/MainWindow.h"
+#include "shell/OpenLabelList.h"
 #include "shell/LabelFrame.h"
 #include "core/ProgramFolder.h"
 
@@ -69,7 +69,7 @@ private Q_SLOTS:
         m_prompter.clear();
         m_folder = std::make_unique<test::ProgramFolderFixture>();
         prepareProgramFolder();
-        m_window = std::make_unique<FrmToolbox>(false, CommandLine());
+        m_window = std::make_unique<MainWindow>(false, CommandLine());
         QVERIFY(m_window->load());
         QTRY_VERIFY(m_window->isReady());
     }
@@ -105,12 +105,12 @@ private Q_SLOTS:
         QVERIFY(test::storeLabel(r, rows) > 0);
 
         m_window->openLabel(QStringLiteral("Round trip"), OpenMode::Edit);
-        FrmToolbox &w = *m_window;
+        MainWindow &w = *m_window;
         // Label settings reach the main window; the LABEL frame and the unit setting stay.
         QCOMPARE(w.labelFrame().unit(), ScaleMode::Inches);
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("btnAction(1)"))->text(), QStringLiteral("Inch"));
         QCOMPARE(w.findChild<QGroupBox *>(QStringLiteral("Frame1(0)"))->title(), QStringLiteral("LABEL [Metric]"));
-        QCOMPARE(SettingsStore().GetSettingString(Setting::ScaleMode), QString());
+        QCOMPARE(SettingsStore().setting(Setting::ScaleMode), QString());
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("TextBox1(0)"))->text().toDouble(), 4.0);
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("TextBox1(1)"))->text().toDouble(), 3.0);
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Label2(2)"))->text(), QStringLiteral("Landscape"));
@@ -389,7 +389,7 @@ private Q_SLOTS:
     {
         const QStringList names{QStringLiteral("Mike"), QStringLiteral("alpha2"), QStringLiteral("Zulu"), QStringLiteral("Alpha"),
                                 QStringLiteral("bravo")};
-        QCOMPARE(FrmOpen::sortedForReading(names),
+        QCOMPARE(OpenLabelList::sortedForReading(names),
                  (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("bravo"), QStringLiteral("Mike"),
                               QStringLiteral("Zulu")}));
     }
@@ -400,10 +400,10 @@ private Q_SLOTS:
         const int last = printers->count() - 1;
         m_window->hide();
         Q_EMIT printers->activated(last);
-        QCOMPARE(SettingsStore().GetSettingString(Setting::Printer), QString());
+        QCOMPARE(SettingsStore().setting(Setting::Printer), QString());
         m_window->show();
         Q_EMIT printers->activated(last);
-        QCOMPARE(SettingsStore().GetSettingString(Setting::Printer), QString::number(last));
+        QCOMPARE(SettingsStore().setting(Setting::Printer), QString::number(last));
         QCOMPARE(m_window->currentPrinter(), printers->itemText(last));
     }
 
@@ -418,12 +418,12 @@ private Q_SLOTS:
         editor->setPlainText(QStringLiteral("~JA\n^XA^XZ"));
         tool->click();
         QVERIFY(editor->isHidden());
-        QCOMPARE(SettingsStore().GetSettingString(Setting::PrinterCommandAfterJob), QStringLiteral("~JA\n^XA^XZ"));
+        QCOMPARE(SettingsStore().setting(Setting::PrinterCommandAfterJob), QStringLiteral("~JA\n^XA^XZ"));
         tool->click();
         QCOMPARE(editor->toPlainText(), QStringLiteral("~JA\n^XA^XZ"));
         editor->clear();
         tool->click();
-        QCOMPARE(SettingsStore().GetSettingString(Setting::PrinterCommandAfterJob), QString());
+        QCOMPARE(SettingsStore().setting(Setting::PrinterCommandAfterJob), QString());
     }
 
     void commandAfterJobGoesRawToTheQueue()
@@ -439,7 +439,7 @@ private Q_SLOTS:
             QTcpSocket *s = listener.nextPendingConnection();
             connect(s, &QTcpSocket::readyRead, this, [&received, s] { received += s->readAll(); });
         });
-        SettingsStore().SaveSettingString(Setting::PrinterCommandAfterJob, QStringLiteral("~JSN^XA^PH^XZ"));
+        SettingsStore().saveSetting(Setting::PrinterCommandAfterJob, QStringLiteral("~JSN^XA^PH^XZ"));
         LabelRecord r = test::labelRecord(QStringLiteral("Raw"), ScaleMode::Millimetres, 60, 30);
         r.lPrinter = queue;
         QVERIFY(test::storeLabel(r, {test::objectRow("Text1", 0, 0, "x", 5, 5, 20, 8)}) > 0);
@@ -467,7 +467,7 @@ private Q_SLOTS:
 private:
     ScriptedPrompter m_prompter;
     std::unique_ptr<test::ProgramFolderFixture> m_folder;
-    std::unique_ptr<FrmToolbox> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 QTEST_MAIN(OpenPrintTest)

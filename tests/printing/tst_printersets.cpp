@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
 #include "label/LabelDatabase.h"
-#include "printing/FrmPrinterSets.h"
+#include "printing/PrinterSetsDialog.h"
 #include "printing/PrinterList.h"
 #include "printing/PrinterSets.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "core/ProgramFolder.h"
 #include "core/SettingsStore.h"
 
@@ -68,7 +68,7 @@ struct Folder {
 };
 
 struct Window {
-    QPointer<FrmPrinterSets> w{new FrmPrinterSets(ProgramFolder::labelDatabase())};
+    QPointer<PrinterSetsDialog> w{new PrinterSetsDialog(ProgramFolder::labelDatabase())};
     ~Window() { delete w.data(); }
     QListWidget *list(int i) const { return w->list(i); }
     QComboBox *printers() const { return w->findChild<QComboBox *>(QStringLiteral("Printeri")); }
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY2(refused.errorMessage().contains(QLatin1String("-2 to +2")), qPrintable(refused.errorMessage()));
         QCOMPARE(barWidthAdjustment(QStringLiteral("zebra")), -2);
         for (const QString &stored : {QStringLiteral("5"), QStringLiteral("thin"), QStringLiteral("-3")}) {
-            SettingsStore().SaveSettingString(Setting::BarWidthAdjustment + QStringLiteral("/zebra"), stored);
+            SettingsStore().saveSetting(Setting::BarWidthAdjustment + QStringLiteral("/zebra"), stored);
             QCOMPARE(barWidthAdjustment(QStringLiteral("zebra")), 0);
         }
     }
@@ -298,17 +298,17 @@ private Q_SLOTS:
     void openedFromTheTrayMenu()
     {
         Folder f;
-        FrmToolbox main(false, CommandLine());
+        MainWindow main(false, CommandLine());
         QVERIFY(main.load());
         QTRY_VERIFY(main.isReady());
         main.findChild<QAction *>(QStringLiteral("mnuChangePrinter"))->trigger();
-        auto *window = main.findChild<FrmPrinterSets *>();
+        auto *window = main.findChild<PrinterSetsDialog *>();
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QVERIFY(!window->isModal());
         QCOMPARE(texts(window->list(0)).size(), 3);
         main.findChild<QAction *>(QStringLiteral("mnuChangePrinter"))->trigger();
-        QCOMPARE(main.findChildren<FrmPrinterSets *>().size(), 1);
+        QCOMPARE(main.findChildren<PrinterSetsDialog *>().size(), 1);
     }
 
 private:

@@ -199,7 +199,7 @@ private Q_SLOTS:
         QFETCH(int, dpi);
         test::ProgramFolderFixture folder;
         if (!setting.isEmpty())
-            SettingsStore().SaveSettingString(Setting::PdfResolution, setting);
+            SettingsStore().saveSetting(Setting::PdfResolution, setting);
         PrintSettings settings = pdfSettings();
         settings.printerName = printer;
         settings.pdfResolution = requested;

@@ -8,7 +8,7 @@
 #include "ScriptedPrompter.h"
 #include "printing/PrinterList.h"
 #include "shell/FolderDialog.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/DatabasePanel.h"
 #include "core/SettingsStore.h"
 
@@ -37,7 +37,7 @@ struct Home {
         qputenv("TAVRIN_HOME", dir.path().toLocal8Bit());
         prepareProgramFolder();
         // Every station prints on the built-in PDF printer.
-        SettingsStore().SaveSettingString(Setting::Printer, QString::number(FillPrinterList().indexOf(pdfPrinterEntry(203))));
+        SettingsStore().saveSetting(Setting::Printer, QString::number(FillPrinterList().indexOf(pdfPrinterEntry(203))));
     }
 };
 
@@ -105,7 +105,7 @@ QStringList describe(const QList<LabelObjectRecord> &rows)
     return out;
 }
 
-void startWindow(FrmToolbox &w)
+void startWindow(MainWindow &w)
 {
     QVERIFY(w.load());
     QTRY_VERIFY(w.isReady());
@@ -150,17 +150,17 @@ private Q_SLOTS:
             QVERIFY(db.saveLabel(label, designedObjects()).ok());
         }
         writePicture(designer.file(QStringLiteral("Labels/Pictures/logo.png")), Qt::darkBlue);
-        SettingsStore().SaveSettingString(Setting::RunTimeCycle, QStringLiteral("1"));
+        SettingsStore().saveSetting(Setting::RunTimeCycle, QStringLiteral("1"));
         QDir().mkpath(station.file(QStringLiteral("Publish/Pictures")));
         {
-            FrmToolbox w(false, CommandLine());
+            MainWindow w(false, CommandLine());
             startWindow(w);
             w.openLabel(kLabel, OpenMode::Edit);
             m_prompter->answerNext(true);
             m_dialog->chooseNext(station.file(QStringLiteral("Publish")));
             QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Label2(5)")), Qt::LeftButton);
             QCOMPARE(m_prompter->texts(), (QStringList{"Do you want to publish current label?", "Successfully published"}));
-            QCOMPARE(SettingsStore().GetSettingString(Setting::PublishPath), station.file(QStringLiteral("Publish")));
+            QCOMPARE(SettingsStore().setting(Setting::PublishPath), station.file(QStringLiteral("Publish")));
         }
         const RuntimeSettings expected{jobs.connection(), QStringLiteral("jobs"), QStringLiteral("flag"), QStringLiteral("1"),
                                        QStringLiteral("P"), QStringLiteral("C"), QStringLiteral("labelname"), kLabel};
@@ -241,7 +241,7 @@ private Q_SLOTS:
             LabelDatabase db(designer.file(QStringLiteral("Labels/data.mdb")));
             QVERIFY(db.saveLabel(label, {}).ok());
         }
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         startWindow(w);
         w.openLabel(kLabel, OpenMode::Edit);
         const QString caption = w.findChild<QLabel *>(QStringLiteral("Label4"))->text();
@@ -259,7 +259,7 @@ private:
     void trayCommand(const QString &entry, const QString &question)
     {
         m_prompter->clear();
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         startWindow(w);
         m_prompter->answerNext(true);
         w.findChild<QAction *>(entry)->trigger();

@@ -105,7 +105,7 @@ private Q_SLOTS:
         r.connectionCaption = connection;
         m_prompter().answerNext(yes);
         SettingsStore settings;
-        const PublishCommand::Outcome outcome = PublishCommand(settings).PublishLabels(r);
+        const PublishCommand::Outcome outcome = PublishCommand(settings).publishLabels(r);
         QCOMPARE(outcome == PublishCommand::Outcome::LabelNameMissing, nameMissing);
         QCOMPARE(m_prompter().texts(), messages);
         QCOMPARE(dumpDatabase(s.publish(QStringLiteral("PublishData.mdb"))), QStringList());
@@ -131,7 +131,7 @@ private Q_SLOTS:
         const QString path = s.file(removed);
         QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
         SettingsStore settings;
-        PublishCommand(settings).PublishLabels(request());
+        PublishCommand(settings).publishLabels(request());
         QCOMPARE(m_prompter().messages().size(), 1);
         QCOMPARE(m_prompter().messages()[0].icon, Prompter::Icon::Warning);
         QVERIFY2(m_prompter().texts()[0].startsWith(message), qPrintable(m_prompter().texts()[0]));
@@ -144,7 +144,7 @@ private Q_SLOTS:
         m_dialog->cancelNext();
         SettingsStore settings;
         const PublishRequest r = request();
-        PublishCommand(settings).PublishLabels(r);
+        PublishCommand(settings).publishLabels(r);
         QCOMPARE(m_prompter().texts(), (QStringList{kQuestion, kCancelled}));
         QCOMPARE(m_prompter().messages()[1].icon, Prompter::Icon::Information);
 
@@ -188,12 +188,12 @@ private Q_SLOTS:
         writeFile(good + QStringLiteral("/Pictures/old.png"), "old");
         writeFile(good + QStringLiteral("/Pictures/sub/kept.png"), "kept");
         SettingsStore settings;
-        settings.SaveSettingString(Setting::PublishPath, QStringLiteral("  ") + remoteRoot.path() + QStringLiteral(" "));
+        settings.saveSetting(Setting::PublishPath, QStringLiteral("  ") + remoteRoot.path() + QStringLiteral(" "));
 
         m_prompter().answerNext(true);
         m_dialog->chooseNext(wrong);
         m_dialog->chooseNext(QStringLiteral(" ") + good + QStringLiteral("\n"));
-        PublishCommand(settings).PublishLabels(request());
+        PublishCommand(settings).publishLabels(request());
         const QString refused = QStringLiteral("The location ") + wrong
             + QStringLiteral(" have not Publish folder! Please chose the good location...");
         QCOMPARE(m_prompter().texts(), (QStringList{kQuestion, refused, "Successfully published"}));
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->calls().size(), 2);
         QCOMPARE(m_dialog->calls()[0].startFolder, remoteRoot.path());
         QCOMPARE(m_dialog->calls()[1].startFolder, wrong);
-        QCOMPARE(settings.GetSettingString(Setting::PublishPath), good);
+        QCOMPARE(settings.setting(Setting::PublishPath), good);
         QCOMPARE(folderState(good + QStringLiteral("/Pictures")).keys(), (QStringList{"photo.jpg", "picture.png", "sub/kept.png"}));
         QCOMPARE(QDir(good).entryList(QDir::Files, QDir::Name), (QStringList{"PublishData.mdb", "publish.ini"}));
         QCOMPARE(readFile(good + QStringLiteral("/publish.ini")), readFile(s.publish(QStringLiteral("publish.ini"))));
@@ -210,7 +210,7 @@ private Q_SLOTS:
         // The next publish starts where this one copied to.
         m_prompter().answerNext(true);
         m_dialog->cancelNext();
-        PublishCommand(settings).PublishLabels(request());
+        PublishCommand(settings).publishLabels(request());
         QCOMPARE(m_dialog->calls().last().startFolder, good);
     }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
         m_dialog->cancelNext();
         SettingsStore settings;
         test::StderrCapture log;
-        PublishCommand(settings).PublishLabels(r);
+        PublishCommand(settings).publishLabels(r);
         const QStringList lines = log.finish().split(QLatin1Char('\n')).filter(QStringLiteral("The picture"));
         QCOMPARE(m_prompter().texts(), (QStringList{kQuestion, kCancelled}));
         QCOMPARE(lines.size(), 1);
@@ -264,7 +264,7 @@ private Q_SLOTS:
         r.objects << objectRow(QStringLiteral("Image1"), 7, 9, QStringLiteral("../photo.jpg"));
         m_prompter().answerNext(true);
         SettingsStore settings;
-        PublishCommand(settings).PublishLabels(r);
+        PublishCommand(settings).publishLabels(r);
         QCOMPARE(m_prompter().messages().size(), 2);
         QCOMPARE(m_prompter().messages()[1].icon, Prompter::Icon::Warning);
         QCOMPARE(m_prompter().texts()[1], QStringLiteral("The label names the picture \"../photo.jpg\", which is not a plain file name. "
@@ -300,11 +300,11 @@ private Q_SLOTS:
         SettingsStore settings;
         m_prompter().answerNext(true);
         m_dialog->chooseNext(chosen);
-        PublishCommand(settings).PublishLabels(request());
+        PublishCommand(settings).publishLabels(request());
         QCOMPARE(m_prompter().messages().size(), 2);
         QCOMPARE(m_prompter().messages()[1].icon, Prompter::Icon::Warning);
         QVERIFY2(m_prompter().texts()[1].contains(message), qPrintable(m_prompter().texts()[1]));
-        QVERIFY(settings.GetSettingString(Setting::PublishPath).isEmpty());
+        QVERIFY(settings.setting(Setting::PublishPath).isEmpty());
         if (kind != QLatin1String("missing"))
             QCOMPARE(readFile(chosen + QStringLiteral("/remote.txt")), QByteArray("untouched"));
         // The local set is intact either way.

@@ -111,7 +111,7 @@ void startProgram(const QString &home)
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(log));
 }
 
-QString runtimeLabelName() { return SettingsStore().GetSettingString(Setting::RunTimeLabelName); }
+QString runtimeLabelName() { return SettingsStore().setting(Setting::RunTimeLabelName); }
 
 // Everything under Labels except the default picture a start installs when missing.
 QMap<QString, QByteArray> labelsState(const Station &s)

@@ -4,7 +4,7 @@
 
 #include "PublishFixtures.h"
 #include "ScriptedPrompter.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "core/SettingsStore.h"
 
 #include <QTimer>
@@ -24,7 +24,7 @@ using TrayStation = TakeOverStation;
 
 enum class Command { Merge, Replace };
 
-void run(FrmToolbox &w, Command command)
+void run(MainWindow &w, Command command)
 {
     QVERIFY(w.load());
     QTRY_VERIFY(w.isReady());
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QFETCH(int, preselected);
         TrayStation s;
         const QMap<QString, QByteArray> before = folderState(s.folder.path());
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         run(w, Command(command));
         QCOMPARE(m_prompter->messages().size(), 1);
         const ScriptedPrompter::Message &m = m_prompter->messages()[0];
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(int, command);
         QFETCH(QStringList, labels);
         TrayStation s;
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         m_prompter->answerNext(true);
         run(w, Command(command));
         QCOMPARE(m_prompter->texts().mid(1), QStringList{kRestart});
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(ini, readFile(ini).left(readFile(ini).lastIndexOf("RunTime LabelName:"))));
         const QStringList before = dumpDatabase(s.database());
         const QStringList templateBefore = dumpDatabase(s.file(QStringLiteral("System/template.tdb")));
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         m_prompter->answerNext(true);
         run(w, Command(command));
         QCOMPARE(m_prompter->messages().size(), 2);

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
-#include "shell/FrmSysInfo.h"
+#include "shell/SystemInfoDialog.h"
 #include "core/ProgramFolder.h"
 #include "shell/SystemInfo.h"
-#include "shell/frmAbout.h"
+#include "shell/AboutDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,11 +33,11 @@ QString projectVersion()
 
 QString labelText(const QWidget &w, const char *name) { return w.findChild<QLabel *>(QLatin1String(name))->text(); }
 
-QList<FrmSysInfo *> sysInfoWindows()
+QList<SystemInfoDialog *> sysInfoWindows()
 {
-    QList<FrmSysInfo *> out;
+    QList<SystemInfoDialog *> out;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *info = qobject_cast<FrmSysInfo *>(w); info && info->isVisible())
+        if (auto *info = qobject_cast<SystemInfoDialog *>(w); info && info->isVisible())
             out << info;
     }
     return out;
@@ -60,7 +60,7 @@ private Q_SLOTS:
     {
         const QString version = projectVersion();
         QVERIFY(!version.isEmpty());
-        frmAbout about;
+        AboutDialog about;
         QCOMPARE(about.windowTitle(), QStringLiteral("About Tavrin"));
         QCOMPARE(labelText(about, "lblTitle"), QStringLiteral("Tavrin"));
         QCOMPARE(labelText(about, "lblVersion"), QStringLiteral("Version ") + version);
@@ -76,7 +76,7 @@ private Q_SLOTS:
     {
         QWidget owner;
         owner.show();
-        frmAbout *about = frmAbout::showFor(&owner);
+        AboutDialog *about = AboutDialog::showFor(&owner);
         QVERIFY(about->isVisible());
         QVERIFY(!about->isModal());
         QCOMPARE(about->windowType(), Qt::Dialog);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QWidget owner;
         owner.show();
-        QPointer<frmAbout> about = frmAbout::showFor(&owner);
+        QPointer<AboutDialog> about = AboutDialog::showFor(&owner);
         QVERIFY(QTest::qWaitForWindowActive(about));
         if (how == QLatin1String("OK"))
             QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
@@ -109,10 +109,10 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         QWidget owner;
-        frmAbout *about = frmAbout::showFor(&owner);
+        AboutDialog *about = AboutDialog::showFor(&owner);
         QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
         QTRY_COMPARE(sysInfoWindows().size(), 1);
-        FrmSysInfo *window = sysInfoWindows().first();
+        SystemInfoDialog *window = sysInfoWindows().first();
         QVERIFY(m_prompter.messages().isEmpty());
         auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lstInfo"));
         QStringList sections;
@@ -120,7 +120,7 @@ private Q_SLOTS:
             sections << list->topLevelItem(i)->text(0);
         QCOMPARE(sections, (QStringList{"System", "Program", "Screens", "Printers", "Files"}));
         // It stays open when the About window closes.
-        QPointer<FrmSysInfo> kept = window;
+        QPointer<SystemInfoDialog> kept = window;
         about->close();
         QTest::qWait(10);
         QVERIFY(kept && kept->isVisible());
@@ -132,7 +132,7 @@ private Q_SLOTS:
         info.add(QStringLiteral("System"), QStringLiteral("Kernel"), QStringLiteral("linux 6.1"));
         info.add(QStringLiteral("Files"), QStringLiteral("Settings file"), QStringLiteral("/x/System/settings.ini (12 bytes)"));
         info.add(QStringLiteral("System"), QStringLiteral("Processors"), QStringLiteral("2"));
-        FrmSysInfo window(info);
+        SystemInfoDialog window(info);
         window.show();
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdCopy")), Qt::LeftButton);
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void unavailableOnlyWhenNothingWasGathered()
     {
-        frmAbout about;
+        AboutDialog about;
         about.showSystemInfo(SystemInfo());
         QCOMPARE(m_prompter.texts(), QStringList{"System Information Is Unavailable At This Time"});
         QVERIFY(sysInfoWindows().isEmpty());

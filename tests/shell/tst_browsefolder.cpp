@@ -1,5 +1,5 @@
 #include "shell/FolderDialog.h"
-#include "shell/cBrowseFolder.h"
+#include "shell/FolderChooser.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -21,12 +21,12 @@ private Q_SLOTS:
 
     void defaults()
     {
-        const cBrowseFolder b;
-        QCOMPARE(b.lFlags, 1);
-        QVERIFY(!b.bCancelled);
-        QVERIFY(!b.lhWnd);
-        QVERIFY(b.sTitle.isEmpty());
-        QVERIFY(b.sFolder.isEmpty());
+        const FolderChooser b;
+        QCOMPARE(b.options, 1);
+        QVERIFY(!b.cancelled);
+        QVERIFY(!b.ownerWindow);
+        QVERIFY(b.title.isEmpty());
+        QVERIFY(b.folder.isEmpty());
     }
 
     // Which folder the dialog opens with, and what comes back.
@@ -68,12 +68,12 @@ private Q_SLOTS:
         else
             m_dialog->chooseNext(chosen);
 
-        cBrowseFolder b;
-        b.sTitle = QStringLiteral("Select the remote publish folder");
-        b.sFolder = startFolder;
-        QCOMPARE(b.ShowBrowse(), result);
-        QCOMPARE(b.sFolder, result);
-        QCOMPARE(b.bCancelled, cancelled);
+        FolderChooser b;
+        b.title = QStringLiteral("Select the remote publish folder");
+        b.folder = startFolder;
+        QCOMPARE(b.choose(), result);
+        QCOMPARE(b.folder, result);
+        QCOMPARE(b.cancelled, cancelled);
         QCOMPARE(m_dialog->calls().size(), 1);
         const ScriptedFolderDialog::Call call = m_dialog->calls().first();
         QCOMPARE(call.startFolder, preselected);
@@ -83,40 +83,40 @@ private Q_SLOTS:
 
     void cancelledStaysSetUntilTheCallerClearsIt()
     {
-        cBrowseFolder b;
+        FolderChooser b;
         m_dialog->cancelNext();
-        QCOMPARE(b.ShowBrowse(), QString());
-        QVERIFY(b.bCancelled);
+        QCOMPARE(b.choose(), QString());
+        QVERIFY(b.cancelled);
 
         m_dialog->chooseNext(QStringLiteral("/srv/publish"));
-        QCOMPARE(b.ShowBrowse(), QStringLiteral("/srv/publish"));
-        QVERIFY(b.bCancelled);
+        QCOMPARE(b.choose(), QStringLiteral("/srv/publish"));
+        QVERIFY(b.cancelled);
 
-        b.bCancelled = false;
+        b.cancelled = false;
         m_dialog->chooseNext(QStringLiteral("/srv/other"));
-        QCOMPARE(b.ShowBrowse(), QStringLiteral("/srv/other"));
-        QVERIFY(!b.bCancelled);
+        QCOMPARE(b.choose(), QStringLiteral("/srv/other"));
+        QVERIFY(!b.cancelled);
     }
 
     void argumentsReplaceProperties()
     {
         QTemporaryDir tmp;
         QWidget owner;
-        cBrowseFolder b;
-        b.sTitle = QStringLiteral("old title");
-        b.sFolder = QStringLiteral("/no/such/old");
+        FolderChooser b;
+        b.title = QStringLiteral("old title");
+        b.folder = QStringLiteral("/no/such/old");
         m_dialog->chooseNext(tmp.path());
-        b.ShowBrowse(&owner, QStringLiteral("new title"), tmp.path());
-        QCOMPARE(b.lhWnd.data(), &owner);
-        QCOMPARE(b.sTitle, QStringLiteral("new title"));
+        b.choose(&owner, QStringLiteral("new title"), tmp.path());
+        QCOMPARE(b.ownerWindow.data(), &owner);
+        QCOMPARE(b.title, QStringLiteral("new title"));
         const ScriptedFolderDialog::Call call = m_dialog->calls().first();
         QCOMPARE(call.owner, &owner);
         QCOMPARE(call.title, QStringLiteral("new title"));
         QCOMPARE(call.startFolder, tmp.path());
 
         // Arguments left out keep the properties; the chosen folder is the next start.
-        b.lFlags = 0;
-        b.ShowBrowse();
+        b.options = 0;
+        b.choose();
         QCOMPARE(m_dialog->calls().at(1).title, QStringLiteral("new title"));
         QCOMPARE(m_dialog->calls().at(1).startFolder, tmp.path());
         QVERIFY(!m_dialog->calls().at(1).foldersOnly);
@@ -151,12 +151,12 @@ private Q_SLOTS:
                 dialog->reject();
             }
         });
-        cBrowseFolder b;
-        const QString result = b.ShowBrowse(nullptr, QStringLiteral("Publish to"), tmp.path());
+        FolderChooser b;
+        const QString result = b.choose(nullptr, QStringLiteral("Publish to"), tmp.path());
         QCOMPARE(openedOn, QDir(tmp.path()).absolutePath());
         QVERIFY(dirsOnly);
         QCOMPARE(result, accept ? target : QString());
-        QCOMPARE(b.bCancelled, !accept);
+        QCOMPARE(b.cancelled, !accept);
     }
 
 private:

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "designer/DesignSurface.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -36,10 +36,10 @@ int runProbe(int argc, char **argv)
     ScriptedPrompter prompter;
     Prompter::install(&prompter);
     prepareProgramFolder();
-    FrmToolbox window(false, CommandLine());
+    MainWindow window(false, CommandLine());
     if (!window.load())
         return 3;
-    QSignalSpy ready(&window, &FrmToolbox::ready);
+    QSignalSpy ready(&window, &MainWindow::ready);
     if ((!window.isReady() && !ready.wait(10000)) || !QTest::qWaitForWindowExposed(&window))
         return 4;
     // The window manager frames and places the window after it is mapped.

@@ -24,7 +24,7 @@ QString cut(NotifyIcon &icon, Field field, const QString &input)
         icon.setToolTip(input);
         return icon.ToolTip();
     }
-    icon.BalloonShow(field == Field::Title ? input : QString(), field == Field::Text ? input : QString());
+    icon.showBalloon(field == Field::Title ? input : QString(), field == Field::Text ? input : QString());
     const auto shown = icon.balloon();
     return !shown ? QStringLiteral("<no balloon>") : field == Field::Title ? shown->title : shown->text;
 }
@@ -124,9 +124,9 @@ private Q_SLOTS:
                 else if (call == QLatin1String("Hide"))
                     icon.Hide();
                 else if (call == QLatin1String("Balloon"))
-                    icon.BalloonShow(QStringLiteral("Tavrin"), QStringLiteral("Running!"), NotifyIcon::BalloonIcon::Information);
+                    icon.showBalloon(QStringLiteral("Tavrin"), QStringLiteral("Running!"), NotifyIcon::BalloonIcon::Information);
                 else if (call == QLatin1String("BalloonHide"))
-                    icon.BalloonHide();
+                    icon.hideBalloon();
                 else if (call == QLatin1String("ToolTip"))
                     icon.setToolTip(QStringLiteral("Pelagon 2.0.0"));
                 else if (call == QLatin1String("Icon"))
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         NotifyIcon icon(true, nullptr);
         icon.Show();
-        icon.BalloonShow(QStringLiteral("T"), QStringLiteral("text"), NotifyIcon::BalloonIcon(kind));
+        icon.showBalloon(QStringLiteral("T"), QStringLiteral("text"), NotifyIcon::BalloonIcon(kind));
         QVERIFY(icon.balloon());
         QCOMPARE(int(icon.balloon()->icon), kind);
     }
@@ -183,7 +183,7 @@ private Q_SLOTS:
         form.showMinimized();
         QVERIFY(form.isVisible());
 
-        icon.MinimizeToTray(&form);
+        icon.minimizeToTray(&form);
         QVERIFY(icon.Shown());
         QVERIFY(!form.isVisible());
 
@@ -205,7 +205,7 @@ private Q_SLOTS:
         NotifyIcon icon(false, nullptr);
         auto *form = new QWidget;
         form->show();
-        icon.MinimizeToTray(form);
+        icon.minimizeToTray(form);
         delete form;
         icon.Restore(true);
         QVERIFY(icon.Shown());
@@ -243,9 +243,9 @@ private Q_SLOTS:
     {
         NotifyIcon icon(true, nullptr);
         icon.Show();
-        icon.BalloonShow(QStringLiteral("Tavrin"), QStringLiteral("Running!"));
-        QSignalSpy clicked(&icon, &NotifyIcon::BalloonClick);
-        QSignalSpy dismissed(&icon, &NotifyIcon::BalloonDismissed);
+        icon.showBalloon(QStringLiteral("Tavrin"), QStringLiteral("Running!"));
+        QSignalSpy clicked(&icon, &NotifyIcon::balloonClicked);
+        QSignalSpy dismissed(&icon, &NotifyIcon::balloonDismissed);
         Q_EMIT icon.findChild<QSystemTrayIcon *>()->messageClicked();
         QCOMPARE(clicked.count(), 1);
         QVERIFY(!icon.balloon());
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(!icon.findChild<QSystemTrayIcon *>());
         icon.setToolTip(QStringLiteral("Pelagon 0.1.0"));
         icon.Show();
-        icon.BalloonShow(QStringLiteral("Tavrin"), QStringLiteral("Running!"), NotifyIcon::BalloonIcon::Warning);
+        icon.showBalloon(QStringLiteral("Tavrin"), QStringLiteral("Running!"), NotifyIcon::BalloonIcon::Warning);
         QVERIFY(icon.Shown());
         QCOMPARE(icon.balloon()->text, QStringLiteral("Running!"));
         icon.Hide();

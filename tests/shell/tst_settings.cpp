@@ -42,8 +42,8 @@ private Q_SLOTS:
         QFETCH(int, value);
         test::ProgramFolderFixture folder;
         SettingsStore store;
-        store.SaveSettingString(Setting::RunTimeCycle, raw);
-        QCOMPARE(store.GetSettingString(Setting::RunTimeCycle), raw);
+        store.saveSetting(Setting::RunTimeCycle, raw);
+        QCOMPARE(store.setting(Setting::RunTimeCycle), raw);
         QCOMPARE(store.readNumber(Setting::RunTimeCycle), value);
     }
 
@@ -64,9 +64,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, text);
         test::ProgramFolderFixture folder;
-        SettingsStore().SaveSettingString(name, text);
+        SettingsStore().saveSetting(name, text);
         // A fresh store reads the file anew (nothing is cached).
-        QCOMPARE(SettingsStore().GetSettingString(name), text);
+        QCOMPARE(SettingsStore().setting(name), text);
     }
 
     void missingFileOrValueReadsEmpty()
@@ -74,18 +74,18 @@ private Q_SLOTS:
         test::ProgramFolderFixture folder;
         SettingsStore store;
         QVERIFY(!QFileInfo::exists(store.filePath()));
-        QCOMPARE(store.GetSettingString(Setting::ScaleMode), QString());
+        QCOMPARE(store.setting(Setting::ScaleMode), QString());
         QCOMPARE(store.readNumber(Setting::ScaleMode), 0);
-        store.SaveSettingString(Setting::Printer, QStringLiteral("1"));
-        QCOMPARE(store.GetSettingString(Setting::ScaleMode), QString());
+        store.saveSetting(Setting::Printer, QStringLiteral("1"));
+        QCOMPARE(store.setting(Setting::ScaleMode), QString());
     }
 
     void embeddedNulEndsTheValue()
     {
         test::ProgramFolderFixture folder;
         SettingsStore store;
-        store.SaveSettingString(Setting::RunTimeTable, QStringLiteral("Jobs") + QChar(0) + QStringLiteral("tail"));
-        QCOMPARE(store.GetSettingString(Setting::RunTimeTable), QStringLiteral("Jobs"));
+        store.saveSetting(Setting::RunTimeTable, QStringLiteral("Jobs") + QChar(0) + QStringLiteral("tail"));
+        QCOMPARE(store.setting(Setting::RunTimeTable), QStringLiteral("Jobs"));
     }
 
     void valueOfAnotherTypeReadsEmpty()
@@ -94,8 +94,8 @@ private Q_SLOTS:
         folder.write(QStringLiteral("System/settings.ini"),
                      "[General]\nScaleMode=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nPrinter=@ByteArray(1)\n");
         SettingsStore store;
-        QCOMPARE(store.GetSettingString(Setting::ScaleMode), QString());
-        QCOMPARE(store.GetSettingString(Setting::Printer), QString());
+        QCOMPARE(store.setting(Setting::ScaleMode), QString());
+        QCOMPARE(store.setting(Setting::Printer), QString());
     }
 
     // The eight runtime settings change together: the file is replaced once,
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         SettingsStore store;
-        store.SaveSettingString(Setting::ScaleMode, QStringLiteral("5"));
+        store.saveSetting(Setting::ScaleMode, QStringLiteral("5"));
         const int watch = inotify_init1(IN_NONBLOCK);
         QVERIFY(watch >= 0);
         QVERIFY(inotify_add_watch(watch, QFile::encodeName(QFileInfo(store.filePath()).absolutePath()).constData(),
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(read.connection, values.connection);
         QCOMPARE(read.labelName, values.labelName);
         QCOMPARE(read.cycle, values.cycle);
-        QCOMPARE(store.GetSettingString(Setting::ScaleMode), QStringLiteral("5"));
+        QCOMPARE(store.setting(Setting::ScaleMode), QStringLiteral("5"));
         QCOMPARE(QFile::permissions(store.filePath()) & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
@@ -142,13 +142,13 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         SettingsStore store;
-        store.SaveSettingString(Setting::RunTimeConnection, QStringLiteral("Password=secret"));
+        store.saveSetting(Setting::RunTimeConnection, QStringLiteral("Password=secret"));
         const QFile::Permissions p = QFileInfo(store.filePath()).permissions();
         QCOMPARE(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
         QVERIFY(p & QFile::ReadOwner);
         QVERIFY(p & QFile::WriteOwner);
         // A second write keeps the permissions.
-        store.SaveSettingString(Setting::ScaleMode, QStringLiteral("5"));
+        store.saveSetting(Setting::ScaleMode, QStringLiteral("5"));
         QCOMPARE(QFileInfo(store.filePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
@@ -158,19 +158,19 @@ private Q_SLOTS:
         SettingsStore store;
         // A folder where the file should be: unreadable as a file even for root.
         QVERIFY(QDir().mkpath(store.filePath()));
-        QCOMPARE(store.GetSettingString(Setting::ScaleMode), QString());
-        store.SaveSettingString(Setting::ScaleMode, QStringLiteral("5"));
+        QCOMPARE(store.setting(Setting::ScaleMode), QString());
+        store.saveSetting(Setting::ScaleMode, QStringLiteral("5"));
         QVERIFY(QFileInfo(store.filePath()).isDir());
-        QCOMPARE(store.GetSettingString(Setting::ScaleMode), QString());
+        QCOMPARE(store.setting(Setting::ScaleMode), QString());
     }
 
     void bothEditionsShareTheFileLastWriteWins()
     {
         test::ProgramFolderFixture folder;
         SettingsStore designer, runtime;
-        designer.SaveSettingString(Setting::RunTimeCycle, QStringLiteral("30"));
-        runtime.SaveSettingString(Setting::RunTimeCycle, QStringLiteral("60"));
-        QCOMPARE(designer.GetSettingString(Setting::RunTimeCycle), QStringLiteral("60"));
+        designer.saveSetting(Setting::RunTimeCycle, QStringLiteral("30"));
+        runtime.saveSetting(Setting::RunTimeCycle, QStringLiteral("60"));
+        QCOMPARE(designer.setting(Setting::RunTimeCycle), QStringLiteral("60"));
     }
 };
 

@@ -6,7 +6,7 @@
 #include "label/LabelDatabase.h"
 #include "shell/Application.h"
 #include "shell/CommandLinePrint.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/DatabasePanel.h"
 #include "core/ProgramFolder.h"
 
@@ -26,9 +26,9 @@ using namespace tavrin;
 
 namespace {
 
-QString text(FrmToolbox &w, const char *name) { return w.findChild<QLineEdit *>(QLatin1String(name))->text(); }
+QString text(MainWindow &w, const char *name) { return w.findChild<QLineEdit *>(QLatin1String(name))->text(); }
 
-QStringList comboItems(FrmToolbox &w, const char *name)
+QStringList comboItems(MainWindow &w, const char *name)
 {
     auto *box = w.findChild<QComboBox *>(QLatin1String(name));
     QStringList out;
@@ -38,7 +38,7 @@ QStringList comboItems(FrmToolbox &w, const char *name)
 }
 
 // Starts the main window as the entry routine does and waits for the delayed stage.
-void start(FrmToolbox &w)
+void start(MainWindow &w)
 {
     QVERIFY(w.load());
     QTRY_VERIFY(w.isReady());
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(bool, runtime);
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        FrmToolbox w(runtimeEdition, CommandLine(commandLine));
+        MainWindow w(runtimeEdition, CommandLine(commandLine));
         start(w);
         QCOMPARE(w.windowTitle(), QStringLiteral("Pelagon %1.%2.%3").arg(TAVRIN_VERSION_MAJOR).arg(TAVRIN_VERSION_MINOR).arg(TAVRIN_VERSION_PATCH));
         QCOMPARE(w.isVisible(), visible);
@@ -122,15 +122,15 @@ private Q_SLOTS:
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
         if (!scaleMode.isNull())
-            SettingsStore().SaveSettingString(Setting::ScaleMode, scaleMode);
-        FrmToolbox w(false, CommandLine());
+            SettingsStore().saveSetting(Setting::ScaleMode, scaleMode);
+        MainWindow w(false, CommandLine());
         start(w);
         QCOMPARE(w.findChild<QGroupBox *>(QStringLiteral("Frame1(0)"))->title(), frame);
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("btnAction(1)"))->text(), unit);
         QCOMPARE(text(w, "TextBox1(0)"), width);
         QCOMPARE(text(w, "TextBox1(1)"), height);
         // The unit setting is read, never written, by start-up.
-        QCOMPARE(SettingsStore().GetSettingString(Setting::ScaleMode), scaleMode);
+        QCOMPARE(SettingsStore().setting(Setting::ScaleMode), scaleMode);
     }
 
     void runtimeModeShrinksTheLabelAndLoadsSettings()
@@ -138,10 +138,10 @@ private Q_SLOTS:
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
         SettingsStore s;
-        s.SaveSettingString(Setting::RunTimeCycle, QStringLiteral("2.5"));
-        s.SaveSettingString(Setting::RunTimeLabelName, QStringLiteral("Box10"));
-        s.SaveSettingString(Setting::RunTimeExecute, QStringLiteral("P"));
-        FrmToolbox w(true, CommandLine());
+        s.saveSetting(Setting::RunTimeCycle, QStringLiteral("2.5"));
+        s.saveSetting(Setting::RunTimeLabelName, QStringLiteral("Box10"));
+        s.saveSetting(Setting::RunTimeExecute, QStringLiteral("P"));
+        MainWindow w(true, CommandLine());
         start(w);
         QCOMPARE(text(w, "TextBox1(0)"), QStringLiteral("0.01"));
         QCOMPARE(text(w, "TextBox1(1)"), QStringLiteral("0.01"));
@@ -155,10 +155,10 @@ private Q_SLOTS:
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
         SettingsStore s;
-        s.SaveSettingString(Setting::RunTimeTable, QStringLiteral("Jobs"));
-        s.SaveSettingString(Setting::RunTimeConnection, QStringLiteral("Provider=SQLite;Data Source=x.db"));
-        s.SaveSettingString(Setting::RunTimeCompleted, QStringLiteral("D"));
-        FrmToolbox w(false, CommandLine());
+        s.saveSetting(Setting::RunTimeTable, QStringLiteral("Jobs"));
+        s.saveSetting(Setting::RunTimeConnection, QStringLiteral("Provider=SQLite;Data Source=x.db"));
+        s.saveSetting(Setting::RunTimeCompleted, QStringLiteral("D"));
+        MainWindow w(false, CommandLine());
         start(w);
         QCOMPARE(text(w, "TextBox3(1)"), QStringLiteral("D"));
         QVERIFY(w.databasePanel().binding().connection.isEmpty());
@@ -189,8 +189,8 @@ private Q_SLOTS:
         if (mdb)
             folder.write(QStringLiteral("Publish/PublishData.mdb"), "x");
         if (connection)
-            SettingsStore().SaveSettingString(Setting::RunTimeConnection, QStringLiteral("Provider=SQLite;Data Source=a"));
-        FrmToolbox w(false, CommandLine());
+            SettingsStore().saveSetting(Setting::RunTimeConnection, QStringLiteral("Provider=SQLite;Data Source=a"));
+        MainWindow w(false, CommandLine());
         start(w);
         QStringList entries;
         for (QAction *a : w.trayMenu()->actions())
@@ -206,8 +206,8 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        FrmToolbox w(true, CommandLine());
-        QSignalSpy balloons(&w, &FrmToolbox::balloonRequested);
+        MainWindow w(true, CommandLine());
+        QSignalSpy balloons(&w, &MainWindow::balloonRequested);
         start(w);
         QStringList texts;
         for (const QList<QVariant> &b : balloons)
@@ -219,7 +219,7 @@ private Q_SLOTS:
     void timersHaveTheirNamesAndIntervals()
     {
         test::ProgramFolderFixture folder;
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         const QList<std::tuple<QString, int, bool>> expected = {
             {"startupDelay", 1, true},
             {"cycleTimer", 1000, false}, {"getField4LabelName", 100, true}, {"ClosingDelay", 3000, true}};
@@ -236,8 +236,8 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        SettingsStore().SaveSettingString(Setting::Printer, QStringLiteral("99"));
-        FrmToolbox w(false, CommandLine());
+        SettingsStore().saveSetting(Setting::Printer, QStringLiteral("99"));
+        MainWindow w(false, CommandLine());
         start(w);
         QCOMPARE(m_prompter.messages().size(), 1);
         QCOMPARE(m_prompter.messages().first().icon, Prompter::Icon::Critical);
@@ -291,7 +291,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("Labels/data.mdb"), content);
         prepareProgramFolder();
         {
-            FrmToolbox w(false, CommandLine());
+            MainWindow w(false, CommandLine());
             start(w);
             QVERIFY(w.isStarted());
         }
@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         start(w);
         QVERIFY(w.surface());
         QTRY_VERIFY(w.surface()->isVisible());
@@ -326,7 +326,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         start(w);
         QPointer<QWidget> old = w.surface();
         w.rebuildSurface();

@@ -68,7 +68,7 @@ private Q_SLOTS:
         prepareProgramFolder();
         storeRuntimeSettings(QStringLiteral("30"));
         const QStringList printers = FillPrinterList();
-        SettingsStore().SaveSettingString(Setting::Printer, QString::number(printers.size() - 1));
+        SettingsStore().saveSetting(Setting::Printer, QString::number(printers.size() - 1));
         RuntimeStation station;
         QVERIFY(station.start().ok());
         QCOMPARE(station.printer(), printers.last());
@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        SettingsStore().SaveSettingString(Setting::Printer, QStringLiteral("500"));
+        SettingsStore().saveSetting(Setting::Printer, QStringLiteral("500"));
         RuntimeStation station;
         const Status started = station.start();
         QVERIFY(!started.ok());
@@ -142,7 +142,7 @@ private Q_SLOTS:
         RuntimeSettings settings{db.connectionString(), labelBound ? decoy : orders, "flag", "1", "P", "C", "labelname", "Box10"};
         settings.save(SettingsStore());
         if (!chunk.isEmpty())
-            SettingsStore().SaveSettingString(Setting::RunTimeChunk, chunk);
+            SettingsStore().saveSetting(Setting::RunTimeChunk, chunk);
 
         RuntimeStation station;
         QVERIFY(station.start().ok());

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 
 #include <QIcon>
 #include <QImage>
@@ -36,7 +36,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         QVERIFY(w.load());
         QTRY_VERIFY(w.isReady());
 

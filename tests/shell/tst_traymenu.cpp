@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 #include "ScriptedPrompter.h"
 #include "shell/Application.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/NotifyIcon.h"
 #include "shell/ProgramVersion.h"
 #include "core/SettingsStore.h"
-#include "shell/frmAbout.h"
+#include "shell/AboutDialog.h"
 
 #include <QTimer>
 #include <QAction>
@@ -20,7 +20,7 @@ using namespace tavrin;
 
 namespace {
 
-void start(FrmToolbox &w)
+void start(MainWindow &w)
 {
     QVERIFY(w.load());
     QTRY_VERIFY(w.isReady());
@@ -38,7 +38,7 @@ QStringList menuTexts(const QMenu *menu)
 struct DesignerWindow {
     test::ProgramFolderFixture folder;
     bool prepared = (prepareProgramFolder(), true);
-    FrmToolbox w{false, CommandLine()};
+    MainWindow w{false, CommandLine()};
 };
 
 // Clicks a menu entry as a user does, so the menu closes as it would.
@@ -76,7 +76,7 @@ private Q_SLOTS:
     {
         test::ProgramFolderFixture folder;
         prepareProgramFolder();
-        FrmToolbox w(false, CommandLine());
+        MainWindow w(false, CommandLine());
         start(w);
         auto *bar = w.findChild<QMenuBar *>(QStringLiteral("menuBar"));
         QVERIFY(bar && bar->isVisible());
@@ -107,10 +107,10 @@ private Q_SLOTS:
         if (mdb)
             folder.write(QStringLiteral("Publish/PublishData.mdb"), "x");
         if (connection)
-            SettingsStore().SaveSettingString(Setting::RunTimeConnection, QStringLiteral("Provider=SQLite;Data Source=x.db"));
+            SettingsStore().saveSetting(Setting::RunTimeConnection, QStringLiteral("Provider=SQLite;Data Source=x.db"));
 
-        FrmToolbox w(runtimeEdition, CommandLine());
-        QSignalSpy balloons(&w, &FrmToolbox::balloonRequested);
+        MainWindow w(runtimeEdition, CommandLine());
+        QSignalSpy balloons(&w, &MainWindow::balloonRequested);
         start(w);
 
         QCOMPARE(menuTexts(w.trayMenu()), (QStringList{"Close", "-", "Merge Label Database", "Replace Label Database",
@@ -173,18 +173,18 @@ private Q_SLOTS:
     void versionInfoOpensOneAboutWindow()
     {
         DesignerWindow d;
-        FrmToolbox &w = d.w;
+        MainWindow &w = d.w;
         start(w);
         auto *versionInfo = w.findChild<QPushButton *>(QStringLiteral("Label2(4)"));
         QVERIFY(versionInfo);
         QCOMPARE(versionInfo->text(), QStringLiteral("Version Info"));
         QTest::mouseClick(versionInfo, Qt::LeftButton);
-        QTRY_COMPARE(w.findChildren<frmAbout *>().size(), 1);
-        auto *about = w.findChild<frmAbout *>();
+        QTRY_COMPARE(w.findChildren<AboutDialog *>().size(), 1);
+        auto *about = w.findChild<AboutDialog *>();
         QVERIFY(about->isVisible());
         QVERIFY(!about->isModal());
         QTest::mouseClick(versionInfo, Qt::LeftButton);
-        QCOMPARE(w.findChildren<frmAbout *>().size(), 1);
+        QCOMPARE(w.findChildren<AboutDialog *>().size(), 1);
     }
 
     // Where the desktop has no tray (here: the offscreen platform) the program

@@ -84,7 +84,7 @@ private Q_SLOTS:
         const test::ProcessRun run = test::runProcess(test::programPath(false), {QStringLiteral("-r")}, env, 30000);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QStringList made = widgetsMade(run.err);
-        for (const char *expected : {"tavrin::FrmToolbox frmToolbox", "tavrin::DatabasePanel"}) {
+        for (const char *expected : {"tavrin::MainWindow frmToolbox", "tavrin::DatabasePanel"}) {
             const bool found = std::any_of(made.begin(), made.end(), [&](const QString &name) { return name.startsWith(QLatin1String(expected)); });
             QVERIFY2(found, qPrintable(QStringLiteral("%1 not among %2").arg(QLatin1String(expected), made.mid(0, 20).join(", "))));
         }

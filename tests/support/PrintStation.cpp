@@ -88,7 +88,7 @@ StationFolder::StationFolder(const QString &connection, const QString &table, co
     const QByteArray before = qgetenv("TAVRIN_HOME");
     qputenv("TAVRIN_HOME", m_dir.path().toLocal8Bit());
     prepareStationFolder(connection, table, printer);
-    SettingsStore().SaveSettingStrings(settings);
+    SettingsStore().saveSettings(settings);
     qputenv("TAVRIN_HOME", before);
 }
 

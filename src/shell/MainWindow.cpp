@@ -1,4 +1,4 @@
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 
 #include "core/Log.h"
 #include "core/Named.h"
@@ -29,7 +29,7 @@
 #include "shell/ToolRow.h"
 #include "shell/TrayMenu.h"
 #include "shell/WidgetNames.h"
-#include "shell/frmAbout.h"
+#include "shell/AboutDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -67,7 +67,7 @@ QTimer *namedTimer(const QString &objectName, int interval, bool singleShot, QOb
 
 } // namespace
 
-FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *parent)
+MainWindow::MainWindow(bool runtimeEdition, CommandLine commandLine, QWidget *parent)
     : QWidget(parent),
       m_runtimeEdition(runtimeEdition),
       m_runtimeMode(runtimeEdition),
@@ -88,7 +88,7 @@ FrmToolbox::FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *pa
     connectPanels();
 }
 
-FrmToolbox::~FrmToolbox()
+MainWindow::~MainWindow()
 {
     // The panels and the surface outlive this window's members while the
     // widgets are taken down, and a text object that loses the focus then
@@ -100,18 +100,18 @@ FrmToolbox::~FrmToolbox()
 
 // ---------------------------------------------------------------- UI
 
-void FrmToolbox::buildTimers()
+void MainWindow::buildTimers()
 {
     m_startupDelay = namedTimer(WidgetName::startupDelay, 1, true, this);
     m_closingDelay = namedTimer(WidgetName::closingDelay, 3000, true, this);
-    connect(m_startupDelay, &QTimer::timeout, this, &FrmToolbox::runDelayedStartup);
+    connect(m_startupDelay, &QTimer::timeout, this, &MainWindow::runDelayedStartup);
     connect(m_closingDelay, &QTimer::timeout, this, [this] {
         m_closingDelay->stop();
         endProgram(m_exitStatus);
     });
 }
 
-void FrmToolbox::buildUi()
+void MainWindow::buildUi()
 {
     setWindowFlag(Qt::Tool, false);
     m_toolRow = new ToolRow(this);
@@ -124,7 +124,7 @@ void FrmToolbox::buildUi()
     m_databasePanel = new DatabasePanel(m_settings, *m_filePanel, this);
     m_printerPanel = new PrinterPanel(m_settings, this);
     auto *version = linkButton(WidgetName::versionInfo, QStringLiteral("Version Info"), this);
-    connect(version, &QPushButton::clicked, this, [this] { frmAbout::showFor(this); });
+    connect(version, &QPushButton::clicked, this, [this] { AboutDialog::showFor(this); });
 
     auto *panels = new QWidget(this);
     auto *column = new QVBoxLayout(panels);
@@ -164,7 +164,7 @@ void FrmToolbox::buildUi()
 // The window's size and place on its screen before it is first shown: as
 // large as the screen's free area allows up to a comfortable size, centred,
 // with room for the frame the window manager adds.
-void FrmToolbox::placeOnScreen()
+void MainWindow::placeOnScreen()
 {
     const QRect free = screen()->availableGeometry();
     const QSize frame(kFrameAllowance, kTitleAllowance);
@@ -174,7 +174,7 @@ void FrmToolbox::placeOnScreen()
     move(free.x() + (free.width() - width() - frame.width()) / 2, free.y() + (free.height() - height() - frame.height()) / 2);
 }
 
-void FrmToolbox::buildTrayMenu()
+void MainWindow::buildTrayMenu()
 {
     m_tray = new TrayMenu(this, this);
     m_trayMenu = m_tray->menu();
@@ -184,7 +184,7 @@ void FrmToolbox::buildTrayMenu()
     m_replaceEntry = m_tray->replaceEntry();
     m_removeRuntimeEntry = m_tray->removeRuntimeEntry();
     m_printerSetsEntry = m_tray->printerSetsEntry();
-    connect(m_tray, &TrayMenu::balloonRequested, this, &FrmToolbox::balloonRequested);
+    connect(m_tray, &TrayMenu::balloonRequested, this, &MainWindow::balloonRequested);
 }
 
 // Runtime mode polls with the same window-free station as the runtime
@@ -192,7 +192,7 @@ void FrmToolbox::buildTrayMenu()
 // the printer from the label database and the settings store, never from a
 // panel, so what the window shows or edits meanwhile cannot change what it
 // serves. The window only shows what the station does.
-void FrmToolbox::buildStation()
+void MainWindow::buildStation()
 {
     m_station = new RuntimeStation(this);
     connect(&m_station->cycle(), &RuntimeCycle::ticked, this, [this] {
@@ -205,29 +205,29 @@ void FrmToolbox::buildStation()
     });
     connect(m_station, &RuntimeStation::commandFailed, this,
             [](const QString &message) { Prompter::current().warning(message); });
-    connect(m_station, &RuntimeStation::printed, this, &FrmToolbox::showPrinted);
+    connect(m_station, &RuntimeStation::printed, this, &MainWindow::showPrinted);
 }
 
-void FrmToolbox::startStation()
+void MainWindow::startStation()
 {
     if (const Status started = m_station->start(); !started.ok())
         reportFailure(started.errorMessage());
 }
 
-void FrmToolbox::connectPanels()
+void MainWindow::connectPanels()
 {
-    connect(m_labelFrame, &LabelFrame::unitSwitchClicked, this, &FrmToolbox::switchUnit);
-    connect(m_labelFrame, &LabelFrame::newLabelClicked, this, &FrmToolbox::newLabelTool);
+    connect(m_labelFrame, &LabelFrame::unitSwitchClicked, this, &MainWindow::switchUnit);
+    connect(m_labelFrame, &LabelFrame::newLabelClicked, this, &MainWindow::newLabelTool);
     connect(m_labelFrame->sheetChoice(), &SheetChoice::sheetChosen, this, [this] { recordEdit(QString()); });
     connect(m_toolRow, &ToolRow::placeClicked, m_objectPanel, &ObjectPanel::place);
     connect(m_toolRow, &ToolRow::deleteObjectClicked, m_objectPanel, &ObjectPanel::deleteObject);
     connect(m_filePanel, &FilePanel::saveClicked, this, [this] { saveTool(); });
-    connect(m_filePanel, &FilePanel::openClicked, this, &FrmToolbox::showOpenLabelList);
-    connect(m_filePanel, &FilePanel::deleteClicked, this, &FrmToolbox::deleteLabelTool);
+    connect(m_filePanel, &FilePanel::openClicked, this, &MainWindow::showOpenLabelList);
+    connect(m_filePanel, &FilePanel::deleteClicked, this, &MainWindow::deleteLabelTool);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_databasePanel, &DatabasePanel::showSelectedObject);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_emptyLines, &EmptyLinesOption::showSelection);
     connect(m_objectPanel, &ObjectPanel::selectedObjectNamed, m_shapeOptions, &ShapeOptions::showSelection);
-    connect(m_objectPanel, &ObjectPanel::edited, this, &FrmToolbox::recordEdit);
+    connect(m_objectPanel, &ObjectPanel::edited, this, &MainWindow::recordEdit);
     // The box has written the selected text's setting when this runs.
     connect(m_emptyLines, &QCheckBox::toggled, this, [this] { recordEdit(QString()); });
     // The frame has changed the selected shape when this runs.
@@ -237,29 +237,29 @@ void FrmToolbox::connectPanels()
     connect(m_databasePanel, &DatabasePanel::valueFieldChosen, m_objectPanel, &ObjectPanel::bindSelected);
     connect(m_databasePanel, &DatabasePanel::saveLabelRequested, this, [this] { saveLabel(); });
     connect(m_databasePanel, &DatabasePanel::labelNameMissing, m_filePanel, &FilePanel::askForName);
-    connect(m_databasePanel, &DatabasePanel::publishClicked, this, &FrmToolbox::publish);
-    connect(m_printerPanel, &PrinterPanel::printClicked, this, &FrmToolbox::printSurface);
+    connect(m_databasePanel, &DatabasePanel::publishClicked, this, &MainWindow::publish);
+    connect(m_printerPanel, &PrinterPanel::printClicked, this, &MainWindow::printSurface);
     connect(m_databasePanel, &DatabasePanel::connectionChanged, m_printerPanel,
             [this](const QString &connection) { m_printerPanel->showRowRange(CsvSource::isCsv(connection)); });
-    connect(m_printerPanel, &PrinterPanel::previewClicked, this, &FrmToolbox::showPrintPreview);
+    connect(m_printerPanel, &PrinterPanel::previewClicked, this, &MainWindow::showPrintPreview);
     connect(m_closeEntry, &QAction::triggered, this, [this] { close(); });
     connect(m_mergeEntry, &QAction::triggered, m_publishActions, &PublishActions::merge);
     connect(m_replaceEntry, &QAction::triggered, m_publishActions, &PublishActions::replace);
     connect(m_printerSetsEntry, &QAction::triggered, m_publishActions, &PublishActions::showPrinterSets);
-    connect(m_removeRuntimeEntry, &QAction::triggered, this, &FrmToolbox::removeRuntimeSettings);
+    connect(m_removeRuntimeEntry, &QAction::triggered, this, &MainWindow::removeRuntimeSettings);
     connect(m_publishActions, &PublishActions::restartNeeded, this, [this] { endProgram(ExitOk); });
 }
 
 // ---------------------------------------------------------------- start-up
 
-bool FrmToolbox::load()
+bool MainWindow::load()
 {
     // One instance per edition and program folder.
     m_instance = std::make_unique<SingleInstance>(m_runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"),
                                                   ProgramFolder::path());
     if (!m_instance->claim())
         return false;
-    connect(m_instance.get(), &SingleInstance::raiseRequested, this, &FrmToolbox::raiseFromSecondStart);
+    connect(m_instance.get(), &SingleInstance::raiseRequested, this, &MainWindow::raiseFromSecondStart);
 
     setWindowTitle(programCaption());
     showStartupState();
@@ -279,9 +279,9 @@ bool FrmToolbox::load()
     return true;
 }
 
-void FrmToolbox::showStartupState() { m_tray->showStartupState(windowTitle(), m_runtimeMode, m_settings); }
+void MainWindow::showStartupState() { m_tray->showStartupState(windowTitle(), m_runtimeMode, m_settings); }
 
-void FrmToolbox::loadRuntimeSettings(RuntimeSettingsUse use)
+void MainWindow::loadRuntimeSettings(RuntimeSettingsUse use)
 {
     const RuntimeSettings s = RuntimeSettings::load(m_settings);
     m_databasePanel->showRuntimeSettings(s);
@@ -291,7 +291,7 @@ void FrmToolbox::loadRuntimeSettings(RuntimeSettingsUse use)
     startStation();
 }
 
-void FrmToolbox::applyUnitSetting()
+void MainWindow::applyUnitSetting()
 {
     const ScaleMode unit = scaleModeFromCode(m_settings.readNumber(Setting::ScaleMode));
     m_labelFrame->showUnit(unit);
@@ -301,7 +301,7 @@ void FrmToolbox::applyUnitSetting()
         m_labelFrame->showSize(QStringLiteral("152.4"), QStringLiteral("101.6"));
 }
 
-void FrmToolbox::runDelayedStartup()
+void MainWindow::runDelayedStartup()
 {
     m_startupDelay->stop();
     // The label database; errors surface in the operations that use it.
@@ -333,7 +333,7 @@ void FrmToolbox::runDelayedStartup()
     Q_EMIT ready();
 }
 
-void FrmToolbox::actOnCommandLine()
+void MainWindow::actOnCommandLine()
 {
     switch (m_commandLine.form()) {
     case CommandLine::Form::Empty:
@@ -350,7 +350,7 @@ void FrmToolbox::actOnCommandLine()
     }
 }
 
-void FrmToolbox::raiseFromSecondStart()
+void MainWindow::raiseFromSecondStart()
 {
     if (m_runtimeMode && isHidden())
         return;
@@ -359,14 +359,14 @@ void FrmToolbox::raiseFromSecondStart()
     activateWindow();
 }
 
-void FrmToolbox::endProgram(int status)
+void MainWindow::endProgram(int status)
 {
     m_exitStatus = status;
     m_endingProgram = true;
     close();
 }
 
-void FrmToolbox::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
         event->accept();

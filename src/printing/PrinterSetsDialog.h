@@ -17,10 +17,10 @@ namespace tavrin {
 // changes one label's values, and the bar width adjustment of the printer
 // chosen there (a setting of the printer, saved with SAVE). Modeless; it has
 // its own connection to the label database.
-class FrmPrinterSets : public QWidget {
+class PrinterSetsDialog : public QWidget {
     Q_OBJECT
 public:
-    FrmPrinterSets(const QString &labelDatabase, QWidget *parent = nullptr);
+    PrinterSetsDialog(const QString &labelDatabase, QWidget *parent = nullptr);
 
     QListWidget *list(int index) const { return m_lists[index]; }
 

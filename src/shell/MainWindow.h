@@ -54,11 +54,11 @@ enum class RuntimeSettingsUse {
 // Printer frames, the tray menu and the timers. It composes the panels into
 // one label document, carries the start-up stages, opens, saves and prints
 // labels, and ends the program when it closes.
-class FrmToolbox : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    FrmToolbox(bool runtimeEdition, CommandLine commandLine, QWidget *parent = nullptr);
-    ~FrmToolbox() override;
+    MainWindow(bool runtimeEdition, CommandLine commandLine, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The load handler. Returns false when the program must end at once
     // (another instance runs, or a step failed).
@@ -128,7 +128,7 @@ private:
     QWidget *buildPanelColumn();
     void buildMenuBar();
     // The status bar: pointer position, zoom, and where the last print went
-    // (FrmToolboxMenus.cpp).
+    // (MainWindowMenus.cpp).
     QWidget *buildStatusBar();
     void showPrinted(const QString &printer, const QString &outputFile, int pages);
     void placeOnScreen();
@@ -145,7 +145,7 @@ private:
     void actOnCommandLine();
     void raiseFromSecondStart();
 
-    // The design surface (FrmToolboxSurface.cpp).
+    // The design surface (MainWindowSurface.cpp).
     bool tryRebuildSurface();
     void recreateSurface();
     bool refuseSize(const QString &message);
@@ -154,7 +154,7 @@ private:
     void newLabel();
     void zoomToFit();
 
-    // Edits and their history (FrmToolboxHistory.cpp).
+    // Edits and their history (MainWindowHistory.cpp).
     DesignState designState() const;
     void startHistory();
     void recordEdit(const QString &gesture);
@@ -167,7 +167,7 @@ private:
     // happen.
     bool mayDiscardChanges();
 
-    // Labels in the database (FrmToolboxFile.cpp).
+    // Labels in the database (MainWindowFile.cpp).
     bool saveTool();
     bool saveLabel();
     // "Save changes?" answered Yes: the label being edited is stored under
@@ -187,7 +187,7 @@ private:
     void removeRuntimeSettings();
     void publish();
 
-    // Printing (FrmToolboxPrinting.cpp).
+    // Printing (MainWindowPrinting.cpp).
     LabelDocument surfaceDocument(const QString &labelName) const;
     void printSurface();
     void printFileRows(const LabelRenderer &label, const LabelBinding &source);
@@ -197,7 +197,7 @@ private:
     // Printer, orientation, copies, sheet and first label of what the window holds.
     PrintSettings surfacePrintSettings(const LabelRecord &label) const;
     void printDocument(const LabelRenderer &label, LabelRenderer::Values values);
-    // The print preview of what the surface shows (FrmToolboxPreview.cpp).
+    // The print preview of what the surface shows (MainWindowPreview.cpp).
     void showPrintPreview();
     // The end of a print document: reports a failed one, then arms the
     // closing delay after a command-line print (not in runtime mode).

@@ -1,8 +1,8 @@
-#include "shell/frmAbout.h"
+#include "shell/AboutDialog.h"
 
 #include "core/Named.h"
 #include "core/Prompter.h"
-#include "shell/FrmSysInfo.h"
+#include "shell/SystemInfoDialog.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ProgramVersion.h"
 
@@ -77,7 +77,7 @@ QLayout *etchedSeparator(QWidget *parent)
 
 } // namespace
 
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About ") + QCoreApplication::applicationName());
@@ -98,18 +98,18 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 
     // Escape rejects the dialog, which closes it as "OK" does.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::openSystemInfo);
 }
 
-frmAbout *frmAbout::showFor(QWidget *owner)
+AboutDialog *AboutDialog::showFor(QWidget *owner)
 {
-    frmAbout *about = nullptr;
-    for (frmAbout *open : owner->findChildren<frmAbout *>(Qt::FindDirectChildrenOnly)) {
+    AboutDialog *about = nullptr;
+    for (AboutDialog *open : owner->findChildren<AboutDialog *>(Qt::FindDirectChildrenOnly)) {
         if (open->isVisible())
             about = open;
     }
     if (!about) {
-        about = new frmAbout(owner);
+        about = new AboutDialog(owner);
         about->setAttribute(Qt::WA_DeleteOnClose);
     }
     about->show();
@@ -118,16 +118,16 @@ frmAbout *frmAbout::showFor(QWidget *owner)
     return about;
 }
 
-void frmAbout::StartSysInfo() { showSystemInfo(SystemInfo::gather()); }
+void AboutDialog::openSystemInfo() { showSystemInfo(SystemInfo::gather()); }
 
-void frmAbout::showSystemInfo(const SystemInfo &info)
+void AboutDialog::showSystemInfo(const SystemInfo &info)
 {
     if (info.isEmpty()) {
         Prompter::current().information(QStringLiteral("System Information Is Unavailable At This Time"));
         return;
     }
     // The information window outlives the About window that opened it.
-    auto *window = new FrmSysInfo(info, parentWidget() ? parentWidget() : this);
+    auto *window = new SystemInfoDialog(info, parentWidget() ? parentWidget() : this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     window->raise();

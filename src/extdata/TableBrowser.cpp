@@ -1,4 +1,4 @@
-#include "extdata/FrmBrowser.h"
+#include "extdata/TableBrowser.h"
 
 #include "core/Named.h"
 
@@ -27,7 +27,7 @@ QPushButton *linkLabel(const QString &objectName, const QString &text, QWidget *
 
 } // namespace
 
-FrmBrowser::FrmBrowser(Kind kind, const QStringList &names, QWidget *owner)
+TableBrowser::TableBrowser(Kind kind, const QStringList &names, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_list(new QListWidget(this)),
       m_text(new QLineEdit(this))
@@ -62,10 +62,10 @@ FrmBrowser::FrmBrowser(Kind kind, const QStringList &names, QWidget *owner)
 
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { m_text->setText(item->text()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(ok, &QPushButton::clicked, this, &FrmBrowser::confirm);
+    connect(ok, &QPushButton::clicked, this, &TableBrowser::confirm);
 }
 
-void FrmBrowser::confirm()
+void TableBrowser::confirm()
 {
     if (m_text->text().trimmed().isEmpty()) {
         m_text->setFocus();

@@ -8,7 +8,7 @@
 #include "shell/PrintPreviewWindow.h"
 #include "shell/DatabasePanel.h"
 #include "shell/FilePanel.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/PrinterPanel.h"
 
 namespace tavrin {
@@ -32,7 +32,7 @@ QList<LabelRenderer::FieldLookup> lookupsOf(const DueRecords &records)
 
 } // namespace
 
-void FrmToolbox::showPrintPreview()
+void MainWindow::showPrintPreview()
 {
     const QString name = m_filePanel->labelName().trimmed();
     LabelRenderer label(surfaceDocument(name), ProgramFolder::picturesDir());

@@ -12,12 +12,12 @@ namespace tavrin {
 // and "OK". Fixed size, centred on its owner, shown modeless, gone when
 // closed. A click on a name copies it into the box; the user may also type
 // a name that is not listed.
-class FrmBrowser : public QDialog {
+class TableBrowser : public QDialog {
     Q_OBJECT
 public:
     enum class Kind { Table, Field };
 
-    FrmBrowser(Kind kind, const QStringList &names, QWidget *owner);
+    TableBrowser(Kind kind, const QStringList &names, QWidget *owner);
 
     QListWidget *list() const { return m_list; }
     QLineEdit *textBox() const { return m_text; }

@@ -1,4 +1,4 @@
-#include "shell/FrmSysInfo.h"
+#include "shell/SystemInfoDialog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,7 +40,7 @@ QTreeWidget *buildList(const SystemInfo &info, QWidget *parent)
 
 } // namespace
 
-FrmSysInfo::FrmSysInfo(SystemInfo info, QWidget *parent) : QWidget(parent, Qt::Window), m_info(std::move(info))
+SystemInfoDialog::SystemInfoDialog(SystemInfo info, QWidget *parent) : QWidget(parent, Qt::Window), m_info(std::move(info))
 {
     setObjectName(QStringLiteral("frmSysInfo"));
     setWindowTitle(QStringLiteral("System Information"));
@@ -58,12 +58,12 @@ FrmSysInfo::FrmSysInfo(SystemInfo info, QWidget *parent) : QWidget(parent, Qt::W
     buttons->addWidget(close);
     column->addLayout(buttons);
 
-    connect(copy, &QPushButton::clicked, this, &FrmSysInfo::copyToClipboard);
+    connect(copy, &QPushButton::clicked, this, &SystemInfoDialog::copyToClipboard);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     close->setFocus();
     resize(720, 440);
 }
 
-void FrmSysInfo::copyToClipboard() const { QGuiApplication::clipboard()->setText(m_info.toText()); }
+void SystemInfoDialog::copyToClipboard() const { QGuiApplication::clipboard()->setText(m_info.toText()); }
 
 } // namespace tavrin

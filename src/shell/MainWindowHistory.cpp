@@ -8,14 +8,14 @@
 #include "shell/FilePanel.h"
 #include "shell/LabelFrame.h"
 #include "shell/SheetChoice.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/ObjectPanel.h"
 
 #include <QAction>
 
 namespace tavrin {
 
-DesignState FrmToolbox::designState() const
+DesignState MainWindow::designState() const
 {
     if (!m_surface)
         return {};
@@ -24,7 +24,7 @@ DesignState FrmToolbox::designState() const
 }
 
 // The label on the surface was just opened or created.
-void FrmToolbox::startHistory()
+void MainWindow::startHistory()
 {
     m_history.start(designState());
     showEditState();
@@ -32,7 +32,7 @@ void FrmToolbox::startHistory()
 
 // An edit the panel refused or that changed nothing still leaves the panel
 // showing what the object holds.
-void FrmToolbox::recordEdit(const QString &gesture)
+void MainWindow::recordEdit(const QString &gesture)
 {
     if (m_surface && m_history.record(designState(), gesture))
         showEditState();
@@ -41,7 +41,7 @@ void FrmToolbox::recordEdit(const QString &gesture)
 }
 
 // The object the undone edit changed stays selected while it is there.
-void FrmToolbox::undoEdit()
+void MainWindow::undoEdit()
 {
     const std::optional<ElementRef> edited = m_surface ? m_surface->shownObject : std::nullopt;
     if (const DesignState *state = m_history.undo())
@@ -49,7 +49,7 @@ void FrmToolbox::undoEdit()
     showEditState();
 }
 
-void FrmToolbox::redoEdit()
+void MainWindow::redoEdit()
 {
     if (const DesignState *state = m_history.redo())
         showDesign(*state);
@@ -59,7 +59,7 @@ void FrmToolbox::redoEdit()
 // The surface shows the state's objects, with the preferred object or else
 // the one that was selected in it selected again (while it is there) and
 // shown in the panel.
-void FrmToolbox::showDesign(const DesignState &state, std::optional<ElementRef> preferred)
+void MainWindow::showDesign(const DesignState &state, std::optional<ElementRef> preferred)
 {
     if (!m_surface)
         return;
@@ -76,7 +76,7 @@ void FrmToolbox::showDesign(const DesignState &state, std::optional<ElementRef> 
         m_objectPanel->clearSelection();
 }
 
-void FrmToolbox::showSheet(const QString &storedSheet)
+void MainWindow::showSheet(const QString &storedSheet)
 {
     LabelRecord laidOut;
     laidOut.lName = m_filePanel->labelName();
@@ -86,14 +86,14 @@ void FrmToolbox::showSheet(const QString &storedSheet)
 
 // After every change of the label (an edit, undo, redo, a label opened or
 // created) the panel shows the values of the object it names.
-void FrmToolbox::showEditState()
+void MainWindow::showEditState()
 {
     m_undoEntry->setEnabled(m_history.canUndo());
     m_redoEntry->setEnabled(m_history.canRedo());
     m_objectPanel->showSelected();
 }
 
-bool FrmToolbox::mayDiscardChanges()
+bool MainWindow::mayDiscardChanges()
 {
     if (!m_surface || !m_started || isUnattended() || !m_history.hasChanges(designState()))
         return true;

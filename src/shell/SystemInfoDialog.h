@@ -8,10 +8,10 @@ namespace tavrin {
 
 // Shows gathered system information as a list by section, with a button
 // that copies it as plain text for a support request.
-class FrmSysInfo : public QWidget {
+class SystemInfoDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmSysInfo(SystemInfo info, QWidget *parent = nullptr);
+    explicit SystemInfoDialog(SystemInfo info, QWidget *parent = nullptr);
 
     const SystemInfo &info() const { return m_info; }
     // Puts the information on the clipboard as plain text.

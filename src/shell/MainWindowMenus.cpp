@@ -6,10 +6,10 @@
 #include "designer/ObjectAlignment.h"
 #include "designer/SurfaceZoom.h"
 #include "shell/FilePanel.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/ObjectPanel.h"
 #include "shell/WidgetNames.h"
-#include "shell/frmAbout.h"
+#include "shell/AboutDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,7 +28,7 @@ QKeySequence ctrlShift(int key) { return QKeySequence(Qt::CTRL | Qt::SHIFT | key
 
 } // namespace
 
-void FrmToolbox::buildMenuBar()
+void MainWindow::buildMenuBar()
 {
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(WidgetName::menuBar);
@@ -153,10 +153,10 @@ void FrmToolbox::buildMenuBar()
     menu(WidgetName::printersMenu, QStringLiteral("&Printers"))->addAction(m_printerSetsEntry);
 
     QMenu *help = menu(WidgetName::helpMenu, QStringLiteral("&Help"));
-    command(help, WidgetName::aboutEntry, QStringLiteral("About Tavrin"), {}, [this] { frmAbout::showFor(this); });
+    command(help, WidgetName::aboutEntry, QStringLiteral("About Tavrin"), {}, [this] { AboutDialog::showFor(this); });
 }
 
-QWidget *FrmToolbox::buildStatusBar()
+QWidget *MainWindow::buildStatusBar()
 {
     auto *bar = new QStatusBar(this);
     bar->setObjectName(WidgetName::statusBar);
@@ -176,7 +176,7 @@ QWidget *FrmToolbox::buildStatusBar()
 }
 
 // After a print: the printer, and the file the output went to when there is one.
-void FrmToolbox::showPrinted(const QString &printer, const QString &outputFile, int pages)
+void MainWindow::showPrinted(const QString &printer, const QString &outputFile, int pages)
 {
     const QString where = outputFile.isEmpty() ? QString() : QStringLiteral(" → ") + QDir::toNativeSeparators(outputFile);
     const QString text = QStringLiteral("Printed %1 label(s) on %2%3").arg(pages).arg(printer, where);

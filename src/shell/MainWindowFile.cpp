@@ -11,8 +11,8 @@
 #include "label/LabelSaving.h"
 #include "shell/DatabasePanel.h"
 #include "shell/FilePanel.h"
-#include "shell/FrmOpen.h"
-#include "shell/FrmToolbox.h"
+#include "shell/OpenLabelList.h"
+#include "shell/MainWindow.h"
 #include "shell/LabelFrame.h"
 #include "shell/ObjectPanel.h"
 #include "shell/PrinterPanel.h"
@@ -20,7 +20,7 @@
 
 namespace tavrin {
 
-Result<LabelDocument> FrmToolbox::document() const
+Result<LabelDocument> MainWindow::document() const
 {
     LabelDocument document;
     document.label.lName = m_filePanel->labelName();
@@ -34,7 +34,7 @@ Result<LabelDocument> FrmToolbox::document() const
     return document;
 }
 
-void FrmToolbox::showLabelRecord(const LabelRecord &record)
+void MainWindow::showLabelRecord(const LabelRecord &record)
 {
     m_labelFrame->showRecord(record);
     m_printerPanel->showRecord(record);
@@ -44,7 +44,7 @@ void FrmToolbox::showLabelRecord(const LabelRecord &record)
 // ---------------------------------------------------------------- saving
 
 // True when the label was saved.
-bool FrmToolbox::saveTool()
+bool MainWindow::saveTool()
 {
     if (m_filePanel->labelName().trimmed().isEmpty()) {
         Prompter::current().warning(QStringLiteral("You must to enter the Label Name"));
@@ -56,7 +56,7 @@ bool FrmToolbox::saveTool()
 
 // Stores the window's label under the name in the label-name box, asking
 // before it replaces a label of that name. True when it was stored.
-bool FrmToolbox::saveLabel()
+bool MainWindow::saveLabel()
 {
     const Result<LabelDocument> label = document();
     if (!label) {
@@ -69,7 +69,7 @@ bool FrmToolbox::saveLabel()
     return true;
 }
 
-bool FrmToolbox::saveEditedLabel()
+bool MainWindow::saveEditedLabel()
 {
     if (m_filePanel->labelName().trimmed().isEmpty())
         return saveTool();
@@ -83,7 +83,7 @@ bool FrmToolbox::saveEditedLabel()
     return storeLabel(*label, renamed);
 }
 
-bool FrmToolbox::storeLabel(const LabelDocument &label, bool askReplace)
+bool MainWindow::storeLabel(const LabelDocument &label, bool askReplace)
 {
     Prompter &prompter = Prompter::current();
     const QString &name = label.label.lName;
@@ -108,7 +108,7 @@ bool FrmToolbox::storeLabel(const LabelDocument &label, bool askReplace)
     return true;
 }
 
-bool FrmToolbox::mayReplaceObjects(const LabelDocument &label)
+bool MainWindow::mayReplaceObjects(const LabelDocument &label)
 {
     const Result<int> lost = objectsLostBySaving(m_database, label.label.lName, label.objects);
     if (!lost.ok() || *lost == 0)
@@ -123,7 +123,7 @@ bool FrmToolbox::mayReplaceObjects(const LabelDocument &label)
 
 // ---------------------------------------------------------------- deleting
 
-void FrmToolbox::deleteLabelTool()
+void MainWindow::deleteLabelTool()
 {
     const QString name = m_filePanel->labelName();
     if (name.trimmed().isEmpty())
@@ -136,7 +136,7 @@ void FrmToolbox::deleteLabelTool()
     newLabel();
 }
 
-void FrmToolbox::deleteLabel()
+void MainWindow::deleteLabel()
 {
     if (Status deleted = deleteLabelNamed(m_database, m_filePanel->labelName()); !deleted)
         Prompter::current().warning(deleted.errorMessage());
@@ -146,7 +146,7 @@ void FrmToolbox::deleteLabel()
 
 // The "Open" tool: offers the stored labels. The label on the surface stays
 // until a name is chosen (and its changes were saved or given up).
-void FrmToolbox::showOpenLabelList()
+void MainWindow::showOpenLabelList()
 {
     const Result<QList<LabelRecord>> labels = m_database.labels();
     if (!labels.ok()) {
@@ -156,8 +156,8 @@ void FrmToolbox::showOpenLabelList()
     QStringList names;
     for (const LabelRecord &r : *labels)
         names << r.lName;
-    auto *window = new FrmOpen(names, this);
-    connect(window, &FrmOpen::labelChosen, this, [this](const QString &name, bool print) {
+    auto *window = new OpenLabelList(names, this);
+    connect(window, &OpenLabelList::labelChosen, this, [this](const QString &name, bool print) {
         // Printing discards nothing: the label being edited stays on the surface.
         if (print) {
             printStoredLabel(name);
@@ -171,7 +171,7 @@ void FrmToolbox::showOpenLabelList()
     window->show();
 }
 
-void FrmToolbox::openLabel(const QString &labelName, OpenMode mode)
+void MainWindow::openLabel(const QString &labelName, OpenMode mode)
 {
     if (mode == OpenMode::Print) {
         printStoredLabel(labelName);
@@ -193,7 +193,7 @@ void FrmToolbox::openLabel(const QString &labelName, OpenMode mode)
 }
 
 // Loads the label's objects onto a new design surface for editing.
-Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid)
+Status MainWindow::loadLabelObjects(const QString &labelName, int lid)
 {
     rebuildSurface();
     Status result;
@@ -222,7 +222,7 @@ Status FrmToolbox::loadLabelObjects(const QString &labelName, int lid)
 // ---------------------------------------------------------------- runtime settings
 
 // The tray menu's "Remove RunTime Setting".
-void FrmToolbox::removeRuntimeSettings()
+void MainWindow::removeRuntimeSettings()
 {
     RuntimeSettings::remove(m_settings, m_databasePanel->cycleText());
     Prompter::current().information(QStringLiteral("You must to restart application to take changes."));
@@ -231,7 +231,7 @@ void FrmToolbox::removeRuntimeSettings()
 
 // ---------------------------------------------------------------- publishing
 
-void FrmToolbox::publish()
+void MainWindow::publish()
 {
     PublishRequest request;
     request.flagCaption = m_databasePanel->binding().flagColumn;

@@ -10,7 +10,7 @@
 #include "label/LabelSaving.h"
 #include "shell/DatabasePanel.h"
 #include "shell/FilePanel.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/LabelFrame.h"
 #include "shell/SheetChoice.h"
 #include "shell/PrinterPanel.h"
@@ -20,17 +20,17 @@
 
 namespace tavrin {
 
-void FrmToolbox::buildPrinting()
+void MainWindow::buildPrinting()
 {
     m_labelPrinter = new StoredLabelPrinter(m_database, m_settings, [this] { return m_printerPanel->currentPrinter(); }, this);
     connect(m_labelPrinter, &StoredLabelPrinter::commandFailed, this,
             [](const QString &message) { Prompter::current().warning(message); });
-    connect(m_labelPrinter, &StoredLabelPrinter::printed, this, &FrmToolbox::showPrinted);
+    connect(m_labelPrinter, &StoredLabelPrinter::printed, this, &MainWindow::showPrinted);
 }
 
-QString FrmToolbox::currentPrinter() const { return m_printerPanel->currentPrinter(); }
+QString MainWindow::currentPrinter() const { return m_printerPanel->currentPrinter(); }
 
-int FrmToolbox::printResolution() const
+int MainWindow::printResolution() const
 {
     PrintSettings settings;
     settings.printerName = currentPrinter();
@@ -38,7 +38,7 @@ int FrmToolbox::printResolution() const
 }
 
 // What the surface shows now, as a label document of that name.
-LabelDocument FrmToolbox::surfaceDocument(const QString &labelName) const
+LabelDocument MainWindow::surfaceDocument(const QString &labelName) const
 {
     LabelDocument document;
     document.label.lName = labelName;
@@ -55,7 +55,7 @@ LabelDocument FrmToolbox::surfaceDocument(const QString &labelName) const
     return document;
 }
 
-void FrmToolbox::reportFailure(const QString &error)
+void MainWindow::reportFailure(const QString &error)
 {
     Prompter::current().critical(error);
     // An unattended run ends on an error; its status tells the caller.
@@ -65,7 +65,7 @@ void FrmToolbox::reportFailure(const QString &error)
 
 // The "Print" tool: prints what the surface shows, at once. A label bound
 // to a CSV file prints once per row of the file in the frame's range.
-void FrmToolbox::printSurface()
+void MainWindow::printSurface()
 {
     const QString name = m_filePanel->labelName().trimmed();
     const LabelRenderer label(surfaceDocument(name), ProgramFolder::picturesDir());
@@ -78,7 +78,7 @@ void FrmToolbox::printSurface()
 
 // The rows of the "Rows from … to …" range as the pages of one job, filling
 // a sheet's labels in order from the "Print from label" position.
-void FrmToolbox::printFileRows(const LabelRenderer &label, const LabelBinding &source)
+void MainWindow::printFileRows(const LabelRenderer &label, const LabelBinding &source)
 {
     const RowRange range = m_printerPanel->rowRange();
     const Result<int> printed = m_labelPrinter->printRows(label, surfacePrintSettings(label.document().label), source, range);
@@ -91,7 +91,7 @@ void FrmToolbox::printFileRows(const LabelRenderer &label, const LabelBinding &s
     finishPrintJob(printed.errorMessage());
 }
 
-PrintSettings FrmToolbox::surfacePrintSettings(const LabelRecord &label) const
+PrintSettings MainWindow::surfacePrintSettings(const LabelRecord &label) const
 {
     PrintSettings settings = m_printerPanel->printSettings(label.lName);
     settings.useSheetOf(label);
@@ -100,13 +100,13 @@ PrintSettings FrmToolbox::surfacePrintSettings(const LabelRecord &label) const
     return settings;
 }
 
-void FrmToolbox::printDocument(const LabelRenderer &label, LabelRenderer::Values values)
+void MainWindow::printDocument(const LabelRenderer &label, LabelRenderer::Values values)
 {
     const Status printed = m_labelPrinter->printDocument(label, surfacePrintSettings(label.document().label), values);
     finishPrintJob(printed.errorMessage());
 }
 
-void FrmToolbox::finishPrintJob(const QString &error)
+void MainWindow::finishPrintJob(const QString &error)
 {
     if (!error.isEmpty()) {
         logLine(QStringLiteral("print failed: %1").arg(error));
@@ -124,7 +124,7 @@ void FrmToolbox::finishPrintJob(const QString &error)
 // label prints as it is stored, once or once per due record when it is
 // bound. Nothing of the label being edited changes: its name, size, binding
 // and objects stay as they are.
-void FrmToolbox::printStoredLabel(const QString &labelName)
+void MainWindow::printStoredLabel(const QString &labelName)
 {
     const Result<bool> printed = m_labelPrinter->print(labelName);
     if (!printed.ok())

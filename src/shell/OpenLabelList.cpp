@@ -1,4 +1,4 @@
-#include "shell/FrmOpen.h"
+#include "shell/OpenLabelList.h"
 
 #include <QCheckBox>
 #include <QCollator>
@@ -8,7 +8,7 @@
 
 namespace tavrin {
 
-FrmOpen::FrmOpen(const QStringList &labelNames, QWidget *mainWindow)
+OpenLabelList::OpenLabelList(const QStringList &labelNames, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmOpen"));
@@ -41,7 +41,7 @@ FrmOpen::FrmOpen(const QStringList &labelNames, QWidget *mainWindow)
     });
 }
 
-QStringList FrmOpen::sortedForReading(QStringList names)
+QStringList OpenLabelList::sortedForReading(QStringList names)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -49,7 +49,7 @@ QStringList FrmOpen::sortedForReading(QStringList names)
     return names;
 }
 
-QPoint FrmOpen::placement(const QRect &main)
+QPoint OpenLabelList::placement(const QRect &main)
 {
     return QPoint(main.left() + main.width() / 6, main.top() + int(main.height() / 3.6));
 }

@@ -1,4 +1,4 @@
-#include "printing/FrmPrinterSets.h"
+#include "printing/PrinterSetsDialog.h"
 
 #include "core/Named.h"
 #include "core/Prompter.h"
@@ -27,7 +27,7 @@ const char *const kHeadings[4] = {"Label Name", "Current Printer", "Copies", "Or
 
 } // namespace
 
-FrmPrinterSets::FrmPrinterSets(const QString &labelDatabase, QWidget *parent)
+PrinterSetsDialog::PrinterSetsDialog(const QString &labelDatabase, QWidget *parent)
     : QWidget(parent, Qt::Window), m_data(labelDatabase)
 {
     setObjectName(QStringLiteral("frmPrinterSets"));
@@ -92,10 +92,10 @@ FrmPrinterSets::FrmPrinterSets(const QString &labelDatabase, QWidget *parent)
     column->addLayout(bottom);
     resize(760, 440);
 
-    connect(m_lists[0], &QListWidget::currentRowChanged, this, &FrmPrinterSets::showLabel);
+    connect(m_lists[0], &QListWidget::currentRowChanged, this, &PrinterSetsDialog::showLabel);
     connect(m_orientation, &QPushButton::clicked, this,
             [this] { m_orientation->setText(toggledOrientation(m_orientation->text())); });
-    connect(saveButton, &QPushButton::clicked, this, &FrmPrinterSets::save);
+    connect(saveButton, &QPushButton::clicked, this, &PrinterSetsDialog::save);
     connect(m_printers, &QComboBox::currentTextChanged, this,
             [this](const QString &printer) { m_barWidthAdjustment->setValue(barWidthAdjustment(printer)); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -105,7 +105,7 @@ FrmPrinterSets::FrmPrinterSets(const QString &labelDatabase, QWidget *parent)
     fillLists();
 }
 
-void FrmPrinterSets::fillLists()
+void PrinterSetsDialog::fillLists()
 {
     for (QListWidget *l : m_lists)
         l->clear();
@@ -123,7 +123,7 @@ void FrmPrinterSets::fillLists()
     }
 }
 
-void FrmPrinterSets::showLabel(int row)
+void PrinterSetsDialog::showLabel(int row)
 {
     if (row < 0)
         return;
@@ -139,7 +139,7 @@ void FrmPrinterSets::showLabel(int row)
     m_printers->setCurrentIndex(index);
 }
 
-void FrmPrinterSets::save()
+void PrinterSetsDialog::save()
 {
     const QListWidgetItem *selected = m_lists[0]->currentItem();
     if (!selected || !selected->isSelected()) {

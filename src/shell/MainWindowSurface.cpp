@@ -9,7 +9,7 @@
 #include "shell/DatabasePanel.h"
 #include "shell/EmptyLinesOption.h"
 #include "shell/FilePanel.h"
-#include "shell/FrmToolbox.h"
+#include "shell/MainWindow.h"
 #include "shell/LabelFrame.h"
 #include "shell/ObjectPanel.h"
 #include "shell/ShapeOptions.h"
@@ -30,14 +30,14 @@ constexpr int kResizeAttempts = 3;
 
 // Reports a size that cannot be drawn and puts the last size that fitted back
 // into the boxes. Always true: the size was refused.
-bool FrmToolbox::refuseSize(const QString &message)
+bool MainWindow::refuseSize(const QString &message)
 {
     Prompter::current().critical(message);
     m_labelFrame->restoreAcceptedSize();
     return true;
 }
 
-void FrmToolbox::rebuildSurface()
+void MainWindow::rebuildSurface()
 {
     for (int attempt = 0; attempt < kResizeAttempts; ++attempt) {
         if (!tryRebuildSurface()) {
@@ -53,7 +53,7 @@ void FrmToolbox::rebuildSurface()
 // One attempt of rebuildSurface: a new surface, then the
 // rulers for the size in the boxes. True when the size was refused and the
 // boxes hold the last size that fitted again.
-bool FrmToolbox::tryRebuildSurface()
+bool MainWindow::tryRebuildSurface()
 {
     recreateSurface();
     const Result<QSizeF> size = m_labelFrame->size();
@@ -70,7 +70,7 @@ bool FrmToolbox::tryRebuildSurface()
 
 // Discards the surface (its objects and rulers go with it) and creates a new,
 // hidden one in the window's surface area, at the window's zoom.
-void FrmToolbox::recreateSurface()
+void MainWindow::recreateSurface()
 {
     if (m_surface) {
         // What the old surface reports while it goes is no edit of the label.
@@ -95,7 +95,7 @@ void FrmToolbox::recreateSurface()
 
 // Millimetres <-> inches. The label keeps its size, converted; the objects on
 // the surface are discarded by the rebuild.
-void FrmToolbox::switchUnit()
+void MainWindow::switchUnit()
 {
     if (!m_started || m_objectPanel->isFilling() || !mayDiscardChanges())
         return;
@@ -104,12 +104,12 @@ void FrmToolbox::switchUnit()
         refuseSize(unit.errorMessage());
         return;
     }
-    m_settings.SaveSettingString(Setting::ScaleMode, QString::number(scaleModeCode(*unit)));
+    m_settings.saveSetting(Setting::ScaleMode, QString::number(scaleModeCode(*unit)));
     rebuildSurface();
 }
 
 // The "NEW" button: the label's changes may be saved first.
-void FrmToolbox::newLabelTool()
+void MainWindow::newLabelTool()
 {
     if (mayDiscardChanges())
         newLabel();
@@ -117,7 +117,7 @@ void FrmToolbox::newLabelTool()
 
 // "NEW": an empty label of the size in the boxes. The external connection
 // and table stay.
-void FrmToolbox::newLabel()
+void MainWindow::newLabel()
 {
     m_databasePanel->clearCaptions();
     // A new label starts on the paper of a roll: one label per page.
@@ -125,7 +125,7 @@ void FrmToolbox::newLabel()
     rebuildSurface();
 }
 
-void FrmToolbox::setZoom(double zoom)
+void MainWindow::setZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, SurfaceZoom::kSmallest, SurfaceZoom::kLargest);
     m_zoomShown->setText(SurfaceZoom::percentText(m_zoom));
@@ -136,7 +136,7 @@ void FrmToolbox::setZoom(double zoom)
 
 // The zoom at which the whole label shows in the surface area. The area is
 // taken a pixel smaller: the window's size at the new zoom is rounded anew.
-void FrmToolbox::zoomToFit()
+void MainWindow::zoomToFit()
 {
     if (!m_surface)
         return;

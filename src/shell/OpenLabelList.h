@@ -12,10 +12,10 @@ namespace tavrin {
 // order (letter case aside) and
 // the "Print Mode" check box. A click on a name reports it and closes the
 // window, so the check box is unchecked the next time.
-class FrmOpen : public QDialog {
+class OpenLabelList : public QDialog {
     Q_OBJECT
 public:
-    FrmOpen(const QStringList &labelNames, QWidget *mainWindow);
+    OpenLabelList(const QStringList &labelNames, QWidget *mainWindow);
 
     // Left at the main window's left plus a sixth of its width, top at its
     // top plus its height divided by 3.6.

@@ -8,16 +8,16 @@ namespace tavrin {
 
 // The About window: the program's title and version, and a button that
 // opens the system-information window.
-class frmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     // Shows the About window of `owner` modeless, reusing one that is open.
-    static frmAbout *showFor(QWidget *owner);
+    static AboutDialog *showFor(QWidget *owner);
 
     // The "&System Info..." button: gathers the system information and shows it.
-    void StartSysInfo();
+    void openSystemInfo();
     // Shows `info` in its window, or says that there is none.
     void showSystemInfo(const SystemInfo &info);
 };
