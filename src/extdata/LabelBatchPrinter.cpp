@@ -30,14 +30,14 @@ LabelRenderer::FieldLookup lookupIn(const DueRecord &record)
 }
 } // namespace
 
-Status LabelBatchPrinter::print(const LabelRenderer &label, const DueRecords &records, const HandOverCheck &beforeHandOver)
+Status LabelBatchPrinter::print(const LabelRenderer &label, const DueRecords &records, const HandOver &handOver)
 {
     QList<LabelRenderer::FieldLookup> lookups;
     lookups.reserve(records.size());
     for (const DueRecord &record : records)
         lookups << lookupIn(record);
     const PrintSettings settings = m_settingsFor(label.document().label);
-    const Result<QString> output = PrintJob::printPages(label, settings, LabelRenderer::Values::Bound, lookups, beforeHandOver);
+    const Result<QString> output = PrintJob::printPages(label, settings, LabelRenderer::Values::Bound, lookups, handOver);
     if (!output.ok())
         return output.error();
     if (m_printed)
@@ -53,7 +53,7 @@ Status LabelBatchPrinter::printBatch(const QString &labelName, const DueRecords 
     return print(*label, records);
 }
 
-Status LabelBatchPrinter::printPrintable(const QString &labelName, DueRecords &records, const HandOverCheck &beforeHandOver)
+Status LabelBatchPrinter::printPrintable(const QString &labelName, DueRecords &records, const HandOver &handOver)
 {
     const Result<LabelRenderer> label = renderer(labelName);
     if (!label.ok())
@@ -71,7 +71,7 @@ Status LabelBatchPrinter::printPrintable(const QString &labelName, DueRecords &r
         }
     }
     records = printable;
-    return records.isEmpty() ? Status() : print(*label, records, beforeHandOver);
+    return records.isEmpty() ? Status() : print(*label, records, handOver);
 }
 
 } // namespace tavrin

@@ -3,8 +3,10 @@
 #include "extdata/ColumnTypes.h"
 
 #include "core/Log.h"
+#include "printing/JobFate.h"
 
 #include <QElapsedTimer>
+#include <QUuid>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -417,10 +419,68 @@ Status RuntimeBatch::markJournaled(const QString &scope)
     return m_journal->clear(scope);
 }
 
+Status RuntimeBatch::settleJobs(const QString &scope)
+{
+    const Result<QList<SubmittedJob>> jobs = m_journal->jobs(scope);
+    if (!jobs)
+        return jobs.error();
+    for (const SubmittedJob &job : *jobs) {
+        const QString name = QStringLiteral("Job %1 on \"%2\"").arg(job.id).arg(job.queue);
+        const Result<JobFate> fate = jobFate(CupsJobRef{job.queue, job.id, job.name}, PrintJob::confirmation());
+        if (!fate)
+            return makeTransientError(QStringLiteral("%1 holds %2 records that were handed over; they print only once its fate is known: %3")
+                                          .arg(name)
+                                          .arg(job.keys.size())
+                                          .arg(fate.errorMessage()));
+        if (fate->outcome == JobFate::Outcome::AtCups)
+            return makeTransientError(QStringLiteral("%1 is still at the print server, %2; its %3 records are not printed again "
+                                                     "while it may print")
+                                          .arg(name, fate->what)
+                                          .arg(job.keys.size()));
+        const bool printed = fate->outcome == JobFate::Outcome::Printed;
+        if (Status s = m_journal->settleJob(job, printed); !s)
+            return s;
+        logLine(printed ? QStringLiteral("runtime: %1 of an earlier run is %2: its %3 records count as printed and are marked")
+                              .arg(name, fate->what)
+                              .arg(job.keys.size())
+                        : QStringLiteral("runtime: %1 of an earlier run did not print, %2: its %3 records stay due and print again")
+                              .arg(name, fate->what)
+                              .arg(job.keys.size()));
+    }
+    return {};
+}
+
+Status RuntimeBatch::noteJob(const DueRecords &records, const CupsJobRef &job)
+{
+    m_job.reset();
+    if (!m_journal || !m_table || m_table->primaryKey.isEmpty())
+        return {};
+    SubmittedJob noted{m_scope, job.queue, job.id, job.name, {}};
+    for (const DueRecord &record : records)
+        noted.keys << keyOf(record);
+    if (Status s = m_journal->addJob(noted); !s)
+        return s;
+    m_job = std::move(noted);
+    return {};
+}
+
+HandOver RuntimeBatch::handOver(const QString &labelName, const DueRecords &records)
+{
+    HandOver handOver([this, &records] { return markBeforeHandOver(records); });
+    handOver.jobCreated = [this, &records](const CupsJobRef &job) { return noteJob(records, job); };
+    // Unique, so that a job of that number with another name is known not to be this one.
+    handOver.jobName = QStringLiteral("%1 [%2]").arg(labelName, QUuid::createUuid().toString(QUuid::Id128).left(12));
+    return handOver;
+}
+
 Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep &print)
 {
     const QString scope = PrintedJournal::scope(m_binding.connection, m_binding.table, labelName);
+    m_scope = scope;
+    m_job.reset();
     if (m_journal) {
+        if (Status s = settleJobs(scope); !s)
+            return s.error();
         if (Status s = markJournaled(scope); !s)
             return s.error();
     }
@@ -438,7 +498,10 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         return withNotifications(BatchReport{});
     }
     // Only a primary key names a record beyond its claim.
-    if (m_journal && !m_table->primaryKey.isEmpty()) {
+    if (m_journal && m_job) {
+        if (Status s = m_journal->settleJob(*m_job, true); !s)
+            logLine(s.errorMessage());
+    } else if (m_journal && !m_table->primaryKey.isEmpty()) {
         QList<QVariantList> keys;
         for (const DueRecord &record : *due)
             keys << keyOf(record);

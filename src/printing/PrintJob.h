@@ -20,6 +20,25 @@ namespace tavrin {
 
 class RasterDocument;
 
+// What an unattended batch asks of the hand-over of its document.
+struct HandOver {
+    HandOver(std::function<Status()> beforeHandOver = {}) : check(std::move(beforeHandOver)) {}
+
+    // Asked once every page is made and before the document goes to the
+    // printer (or the PDF file gets its name): an error drops the document,
+    // so nothing is printed. A station uses it to make sure the records are
+    // still its own after a long print.
+    std::function<Status()> check;
+    // Told as soon as the scheduler has made the job, before its document is
+    // sent and before its confirmation is awaited: a station notes the job
+    // here, durably, so that after a crash it asks what became of the job
+    // instead of printing the same labels again. An error cancels the job
+    // and nothing is printed.
+    std::function<Status(const CupsJobRef &job)> jobCreated = {};
+    // The name the job is submitted with; empty: the document's name.
+    QString jobName = {};
+};
+
 struct PrintSettings {
     // What a stored label prints with: its own printer when that is installed
     // (else `currentPrinter`), its orientation, copies and "Print as is".
@@ -75,16 +94,12 @@ public:
     // record when `records` is empty). Returns the PDF file written by the
     // built-in printer (empty for a print queue) once the document has been
     // handed over; on an error nothing is printed and nothing is written.
-    // `beforeHandOver` as for setHandOverCheck().
+    // `handOver` as for setHandOver().
     static Result<QString> printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
-                                      const QList<LabelRenderer::FieldLookup> &records = {},
-                                      const std::function<Status()> &beforeHandOver = {});
+                                      const QList<LabelRenderer::FieldLookup> &records = {}, const HandOver &handOver = {});
 
-    // Asked by finish() once every page is made and before the document
-    // goes to the printer (or the PDF file gets its name): an error drops
-    // the document, so nothing is printed. A station uses it to make sure
-    // the records are still its own after a long print.
-    void setHandOverCheck(std::function<Status()> check) { m_handOverCheck = std::move(check); }
+    // What finish() asks and tells around handing the document over (HandOver).
+    void setHandOver(HandOver handOver) { m_handOver = std::move(handOver); }
 
     // Paints one label in the next place: a new page, or the next position of
     // the sheet (a new sheet when the last one is full). Filled as
@@ -153,7 +168,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_jobFile;  // a print queue's document
     QString m_outputFile;
     int m_jobId = 0;
-    std::function<Status()> m_handOverCheck;
+    HandOver m_handOver;
 };
 
 // A resolution given by the user (--dpi) for the built-in PDF printer: a
