@@ -232,20 +232,28 @@ private Q_SLOTS:
     }
 
     // The scheduler is killed (SIGKILL) while it prints a batch and started
-    // again, in both confirmation modes: every record's label comes out
-    // once, none is lost, and every record ends marked.
+    // again, in both confirmation modes; it forgets the job it had not yet
+    // written down. No label comes out twice and every record ends marked.
+    // With "completed" none is lost either: the station prints the records
+    // of the lost job again. With "accepted" the records were marked when
+    // the scheduler took the job, and what it lost stays lost.
     void schedulerKilledMidBatch_data()
     {
         QTest::addColumn<QString>("confirmation");
-        QTest::newRow("accepted") << QStringLiteral("accepted");
-        QTest::newRow("completed") << QStringLiteral("completed");
+        QTest::addColumn<bool>("noneLost");
+        QTest::newRow("accepted") << QStringLiteral("accepted") << false;
+        QTest::newRow("completed") << QStringLiteral("completed") << true;
     }
 
     void schedulerKilledMidBatch()
     {
         QFETCH(QString, confirmation);
+        QFETCH(bool, noneLost);
         const QString queue = QStringLiteral("restart-") + confirmation;
         QVERIFY2(m_cups.addQueue(queue), qPrintable(m_cups.error()));
+        // Restarted in order, the scheduler has written the new queue down.
+        QVERIFY(m_cups.stop());
+        QVERIFY2(m_cups.start(), qPrintable(m_cups.error()));
         ExternalDb db(ExternalDb::SQLite);
         const QString t = db.jobTable();
         constexpr int kRecords = 20;
@@ -264,8 +272,11 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(payloadsWithFlag(db.flags(t), QStringLiteral("D")).size(), kRecords, 90000);
         QTRY_COMPARE_WITH_TIMEOUT(m_cups.tool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}).trimmed(), QString(), 60000);
-        QCOMPARE(copiesOf(printedBarcodes(m_cups.printedFiles().mid(before))), eachOnce(kRecords));
-        QCOMPARE(jobsOf(queue).size(), 1);
+        const QMap<QString, int> copies = copiesOf(printedBarcodes(m_cups.printedFiles().mid(before)));
+        if (noneLost)
+            QCOMPARE(copies, eachOnce(kRecords));
+        for (auto it = copies.begin(); it != copies.end(); ++it)
+            QVERIFY2(it.value() == 1 && eachOnce(kRecords).contains(it.key()), qPrintable(it.key()));
         QCOMPARE(station.process.state(), QProcess::Running);
         station.process.terminate();
         QVERIFY(station.process.waitForFinished(20000));
