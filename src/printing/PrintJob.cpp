@@ -416,11 +416,20 @@ Status PrintJob::unconfirmedJobCancelled(const CupsQueue &queue) const
                                         : what + QStringLiteral("; it may still print: ") + cancelled.errorMessage());
 }
 
+namespace {
+JobMilestone g_defaultConfirmation = JobMilestone::Accepted;
+} // namespace
+
+void PrintJob::setDefaultConfirmation(JobMilestone milestone) { g_defaultConfirmation = milestone; }
+
 JobMilestone PrintJob::confirmation()
 {
-    return SettingsStore().GetSettingString(Setting::PrintConfirmation).trimmed().compare(QLatin1String("completed"), Qt::CaseInsensitive) == 0
-        ? JobMilestone::Completed
-        : JobMilestone::Accepted;
+    const QString stored = SettingsStore().GetSettingString(Setting::PrintConfirmation).trimmed();
+    if (stored.compare(QLatin1String("completed"), Qt::CaseInsensitive) == 0)
+        return JobMilestone::Completed;
+    if (stored.compare(QLatin1String("accepted"), Qt::CaseInsensitive) == 0)
+        return JobMilestone::Accepted;
+    return g_defaultConfirmation;
 }
 
 void PrintJob::abort()

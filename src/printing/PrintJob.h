@@ -85,10 +85,16 @@ public:
     static Result<std::unique_ptr<PrintJob>> begin(const PrintSettings &settings);
 
     // When a job on a print queue counts as printed: when CUPS has accepted
-    // it (the default: CUPS then holds the label and prints it even if this
-    // program ends), or, with the setting "PrintConfirmation" = "completed",
-    // when CUPS reports the job completed.
+    // it (CUPS then holds the label and prints it even if this program
+    // ends), or when CUPS reports the job completed. The setting
+    // "PrintConfirmation" ("accepted" or "completed") chooses; without it,
+    // the default below.
     static JobMilestone confirmation();
+    // What confirmation() is when the setting is empty or names neither
+    // "accepted" nor "completed": Accepted unless a program sets another (a
+    // print station waits for Completed, which is safe wherever the scheduler
+    // keeps its job history, as CUPS does by default).
+    static void setDefaultConfirmation(JobMilestone milestone);
 
     // One document of the label: a page per record (one page with a null
     // record when `records` is empty). Returns the PDF file written by the
