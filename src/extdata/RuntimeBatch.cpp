@@ -499,14 +499,12 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
     }
     // Only a primary key names a record beyond its claim.
     if (m_journal && m_job) {
-        if (Status s = m_journal->settleJob(*m_job, true); !s)
-            logLine(s.errorMessage());
+        noteJournalWrite(m_journal->settleJob(*m_job, true));
     } else if (m_journal && !m_table->primaryKey.isEmpty()) {
         QList<QVariantList> keys;
         for (const DueRecord &record : *due)
             keys << keyOf(record);
-        if (Status s = m_journal->add(scope, keys); !s)
-            logLine(s.errorMessage());
+        noteJournalWrite(m_journal->add(scope, keys));
     }
     Result<BatchReport> written = m_marked ? Result<BatchReport>(*m_marked) : markClaimed(*due);
     if (written) {
@@ -522,13 +520,24 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         return error;
     }
     if (m_journal) {
-        if (Status s = m_journal->clear(scope); !s)
-            logLine(s.errorMessage());
+        // A clear with nothing to clear writes nothing: only its failure tells.
+        if (Status cleared = m_journal->clear(scope); !cleared)
+            noteJournalWrite(cleared);
     }
     // A full chunk means more may be due; records left out as unprintable
     // stay due, and they alone do not call for another run at once.
     written->chunkFull = m_chunkSize > 0 && claimed >= m_chunkSize;
     return withNotifications(*std::move(written));
+}
+
+void RuntimeBatch::noteJournalWrite(const Status &written)
+{
+    if (!written.ok() && !m_journalFailing)
+        logLine(QStringLiteral("runtime: %1; printing goes on, and this is logged once until the journal can be written again")
+                    .arg(written.errorMessage()));
+    else if (written.ok() && m_journalFailing)
+        logLine(QStringLiteral("runtime: the print journal can be written again"));
+    m_journalFailing = !written.ok();
 }
 
 BatchReport RuntimeBatch::withNotifications(BatchReport report) const

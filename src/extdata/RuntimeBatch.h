@@ -130,6 +130,9 @@ private:
     // having printed it is a transient error: nothing of this label prints
     // before its fate is known.
     Status settleJobs(const QString &scope);
+    // A journal write that fails (a full disk) does not stop printing: it is
+    // logged once per outage, and once more when a write succeeds again.
+    void noteJournalWrite(const Status &written);
     // Notes a job CUPS has made for the claimed records (tables with a primary key).
     Status noteJob(const DueRecords &records, const CupsJobRef &job);
     Status openAndCheck();
@@ -152,6 +155,7 @@ private:
     std::optional<BatchReport> m_marked; // marks written before the hand-over, not committed yet
     QString m_scope;                     // the journal's scope of the run in hand
     std::optional<SubmittedJob> m_job;   // the job made for the run in hand, as noted in the journal
+    bool m_journalFailing = false;       // the last journal write failed
     std::chrono::milliseconds m_answerLimit{25000};
     std::unique_ptr<ExternalConnection> m_connection;
     std::optional<ExternalTable> m_table;
