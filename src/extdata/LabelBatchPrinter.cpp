@@ -4,6 +4,7 @@
 #include "label/LabelDocument.h"
 #include "label/LabelRenderer.h"
 #include "core/Log.h"
+#include "extdata/CsvReader.h"
 
 namespace tavrin {
 
@@ -27,6 +28,24 @@ namespace {
 LabelRenderer::FieldLookup lookupIn(const DueRecord &record)
 {
     return [&record](const QString &field) { return record.boundValue(field); };
+}
+
+// A bound value has the size limit of an export's values: a larger one is
+// an error for its record, found without copying the value.
+Status checkValueSizes(const DueRecord &record, const QStringList &fields)
+{
+    for (const QString &field : fields) {
+        const int column = record.values().indexOf(field);
+        if (column < 0)
+            continue;
+        const QVariant value = record.values().value(column);
+        const qsizetype size = value.typeId() == QMetaType::QByteArray ? value.toByteArray().size() : value.toString().size();
+        if (size > CsvReader::kMaxValueBytes)
+            return makeError(QStringLiteral("the value of \"%1\" in a record is longer than %2 MiB")
+                                 .arg(logSafe(field))
+                                 .arg(CsvReader::kMaxValueBytes >> 20));
+    }
+    return {};
 }
 } // namespace
 
@@ -59,15 +78,21 @@ Status LabelBatchPrinter::printPrintable(const QString &labelName, DueRecords &r
     if (!label.ok())
         return label.error();
     const int dpi = PrintJob::resolutionFor(m_settingsFor(label->document().label));
+    const QStringList fields = label->document().boundFields();
     DueRecords printable;
     for (const DueRecord &record : records) {
-        const LabelRenderer::FieldLookup lookup = lookupIn(record);
-        const Result<const ElementPools *> laidOut = label->layOut(LabelRenderer::Values::Bound, &lookup, dpi);
-        if (laidOut.ok()) {
+        Status fits = checkValueSizes(record, fields);
+        if (fits.ok()) {
+            const LabelRenderer::FieldLookup lookup = lookupIn(record);
+            const Result<const ElementPools *> laidOut = label->layOut(LabelRenderer::Values::Bound, &lookup, dpi);
+            if (!laidOut.ok())
+                fits = laidOut.error();
+        }
+        if (fits.ok()) {
             printable << record;
-        } else if (!m_reported.contains(laidOut.errorMessage())) {
-            m_reported.insert(laidOut.errorMessage());
-            logLine(QStringLiteral("left due, not printed: %1").arg(laidOut.errorMessage()));
+        } else if (!m_reported.contains(fits.errorMessage())) {
+            m_reported.insert(fits.errorMessage());
+            logLine(QStringLiteral("left due, not printed: %1").arg(fits.errorMessage()));
         }
     }
     records = printable;
