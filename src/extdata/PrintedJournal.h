@@ -27,13 +27,14 @@ struct SubmittedJob {
 // values within a scope: one external table and label of one connection
 // (the connection is kept only as a digest, never in clear).
 //
-// The file holds one line per scope and is replaced as a whole: written
-// under a new name, flushed to the disk and renamed over the old one, so a
-// full disk or a crash leaves the previous journal, never a damaged one. A
+// The file holds one line per scope and one per job, and is replaced as a
+// whole: written under a new name, flushed to the disk and renamed over the
+// old one, so a full disk or a crash leaves the previous journal, never a damaged one. A
 // file damaged anyway (by hand, or a disk fault) does not stop a station:
 // it is kept aside as <file>.damaged-<time>, and the scopes on its readable
 // lines are kept: their records count as printed and are marked, not
-// printed again. Only records on unreadable lines may print again.
+// printed again (and the jobs on readable lines are asked about). Only
+// records on unreadable lines may print again.
 //
 // It also keeps the CUPS jobs a station has made but whose fate it has not
 // yet seen (SubmittedJob): each is written before its document is sent, so
