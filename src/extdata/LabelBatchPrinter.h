@@ -28,13 +28,12 @@ public:
     // All records, or none: a record that cannot be laid out is an error.
     Status printBatch(const QString &labelName, const DueRecords &records) override;
     // Records whose label cannot be laid out are logged (once each) and left
-    // out; the rest print. The check is asked once their document is made,
-    // before it goes to the printer.
-    Status printPrintable(const QString &labelName, DueRecords &records, const HandOverCheck &beforeHandOver) override;
+    // out; the rest print, handed over as `handOver` says.
+    Status printPrintable(const QString &labelName, DueRecords &records, const HandOver &handOver) override;
 
 private:
     Result<LabelRenderer> renderer(const QString &labelName);
-    Status print(const LabelRenderer &label, const DueRecords &records, const HandOverCheck &beforeHandOver = {});
+    Status print(const LabelRenderer &label, const DueRecords &records, const HandOver &handOver = {});
 
     QSet<QString> m_reported;
     LabelDatabase &m_database;

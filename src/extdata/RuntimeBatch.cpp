@@ -4,8 +4,10 @@
 #include "extdata/CsvSource.h"
 
 #include "core/Log.h"
+#include "printing/JobFate.h"
 
 #include <QElapsedTimer>
+#include <QUuid>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -428,12 +430,70 @@ Status RuntimeBatch::checkTableSource(const QString &connection)
                          .arg(logSafe(file, 200)));
 }
 
+Status RuntimeBatch::settleJobs(const QString &scope)
+{
+    const Result<QList<SubmittedJob>> jobs = m_journal->jobs(scope);
+    if (!jobs)
+        return jobs.error();
+    for (const SubmittedJob &job : *jobs) {
+        const QString name = QStringLiteral("Job %1 on \"%2\"").arg(job.id).arg(job.queue);
+        const Result<JobFate> fate = jobFate(CupsJobRef{job.queue, job.id, job.name}, PrintJob::confirmation());
+        if (!fate)
+            return makeTransientError(QStringLiteral("%1 holds %2 records that were handed over; they print only once its fate is known: %3")
+                                          .arg(name)
+                                          .arg(job.keys.size())
+                                          .arg(fate.errorMessage()));
+        if (fate->outcome == JobFate::Outcome::AtCups)
+            return makeTransientError(QStringLiteral("%1 is still at the print server, %2; its %3 records are not printed again "
+                                                     "while it may print")
+                                          .arg(name, fate->what)
+                                          .arg(job.keys.size()));
+        const bool printed = fate->outcome == JobFate::Outcome::Printed;
+        if (Status s = m_journal->settleJob(job, printed); !s)
+            return s;
+        logLine(printed ? QStringLiteral("runtime: %1 of an earlier run is %2: its %3 records count as printed and are marked")
+                              .arg(name, fate->what)
+                              .arg(job.keys.size())
+                        : QStringLiteral("runtime: %1 of an earlier run did not print, %2: its %3 records stay due and print again")
+                              .arg(name, fate->what)
+                              .arg(job.keys.size()));
+    }
+    return {};
+}
+
+Status RuntimeBatch::noteJob(const DueRecords &records, const CupsJobRef &job)
+{
+    m_job.reset();
+    if (!m_journal || !m_table || m_table->primaryKey.isEmpty())
+        return {};
+    SubmittedJob noted{m_scope, job.queue, job.id, job.name, {}};
+    for (const DueRecord &record : records)
+        noted.keys << keyOf(record);
+    if (Status s = m_journal->addJob(noted); !s)
+        return s;
+    m_job = std::move(noted);
+    return {};
+}
+
+HandOver RuntimeBatch::handOver(const QString &labelName, const DueRecords &records)
+{
+    HandOver handOver([this, &records] { return markBeforeHandOver(records); });
+    handOver.jobCreated = [this, &records](const CupsJobRef &job) { return noteJob(records, job); };
+    // Unique, so that a job of that number with another name is known not to be this one.
+    handOver.jobName = QStringLiteral("%1 [%2]").arg(labelName, QUuid::createUuid().toString(QUuid::Id128).left(12));
+    return handOver;
+}
+
 Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep &print)
 {
     if (Status s = checkTableSource(m_binding.connection); !s)
         return s.error();
     const QString scope = PrintedJournal::scope(m_binding.connection, m_binding.table, labelName);
+    m_scope = scope;
+    m_job.reset();
     if (m_journal) {
+        if (Status s = settleJobs(scope); !s)
+            return s.error();
         if (Status s = markJournaled(scope); !s)
             return s.error();
     }
@@ -451,12 +511,13 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         return withNotifications(BatchReport{});
     }
     // Only a primary key names a record beyond its claim.
-    if (m_journal && !m_table->primaryKey.isEmpty()) {
+    if (m_journal && m_job) {
+        noteJournalWrite(m_journal->settleJob(*m_job, true));
+    } else if (m_journal && !m_table->primaryKey.isEmpty()) {
         QList<QVariantList> keys;
         for (const DueRecord &record : *due)
             keys << keyOf(record);
-        if (Status s = m_journal->add(scope, keys); !s)
-            logLine(s.errorMessage());
+        noteJournalWrite(m_journal->add(scope, keys));
     }
     Result<BatchReport> written = m_marked ? Result<BatchReport>(*m_marked) : markClaimed(*due);
     if (written) {
@@ -472,13 +533,24 @@ Result<BatchReport> RuntimeBatch::run(const QString &labelName, const PrintStep 
         return error;
     }
     if (m_journal) {
-        if (Status s = m_journal->clear(scope); !s)
-            logLine(s.errorMessage());
+        // A clear with nothing to clear writes nothing: only its failure tells.
+        if (Status cleared = m_journal->clear(scope); !cleared)
+            noteJournalWrite(cleared);
     }
     // A full chunk means more may be due; records left out as unprintable
     // stay due, and they alone do not call for another run at once.
     written->chunkFull = m_chunkSize > 0 && claimed >= m_chunkSize;
     return withNotifications(*std::move(written));
+}
+
+void RuntimeBatch::noteJournalWrite(const Status &written)
+{
+    if (!written.ok() && !m_journalFailing)
+        logLine(QStringLiteral("runtime: %1; printing goes on, and this is logged once until the journal can be written again")
+                    .arg(written.errorMessage()));
+    else if (written.ok() && m_journalFailing)
+        logLine(QStringLiteral("runtime: the print journal can be written again"));
+    m_journalFailing = !written.ok();
 }
 
 BatchReport RuntimeBatch::withNotifications(BatchReport report) const

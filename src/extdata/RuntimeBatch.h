@@ -6,6 +6,7 @@
 #include "extdata/ExternalConnection.h"
 #include "extdata/PrintedJournal.h"
 #include "extdata/RowLocator.h"
+#include "printing/PrintJob.h"
 
 #include <QVariantList>
 #include <functional>
@@ -93,6 +94,13 @@ public:
     // unmarked. A lost claim is a transient error, the connection dropped.
     Status markBeforeHandOver(const DueRecords &records);
 
+    // How the print step hands `records` over: marks them before the
+    // hand-over (markBeforeHandOver), names the job uniquely and notes it in
+    // the journal once CUPS has made it, before its document is sent. The
+    // records are read when the hand-over happens (the print step may have
+    // left some out).
+    HandOver handOver(const QString &labelName, const DueRecords &records);
+
     // A short, log-safe name of a record: its primary-key values, or its
     // position when the table has no primary key.
     QString describe(const DueRecords &records, int position) const;
@@ -121,6 +129,17 @@ private:
     // The report, noting whether a notification arrived with the run's answers.
     BatchReport withNotifications(BatchReport report) const;
     Status markJournaled(const QString &scope);
+    // Asks CUPS what became of the jobs of earlier runs in this scope: what
+    // printed joins the journal's printed records, what never will is
+    // forgotten (its records print again); a job CUPS still holds without
+    // having printed it is a transient error: nothing of this label prints
+    // before its fate is known.
+    Status settleJobs(const QString &scope);
+    // A journal write that fails (a full disk) does not stop printing: it is
+    // logged once per outage, and once more when a write succeeds again.
+    void noteJournalWrite(const Status &written);
+    // Notes a job CUPS has made for the claimed records (tables with a primary key).
+    Status noteJob(const DueRecords &records, const CupsJobRef &job);
     Status openAndCheck();
     Result<DueRecords> fetchOnce(const QString &labelName);
     // Starts the claim's transaction; false when another station holds the table.
@@ -139,6 +158,9 @@ private:
     PrintedJournal *m_journal;
     bool m_claimed = false;
     std::optional<BatchReport> m_marked; // marks written before the hand-over, not committed yet
+    QString m_scope;                     // the journal's scope of the run in hand
+    std::optional<SubmittedJob> m_job;   // the job made for the run in hand, as noted in the journal
+    bool m_journalFailing = false;       // the last journal write failed
     std::chrono::milliseconds m_answerLimit{25000};
     std::unique_ptr<ExternalConnection> m_connection;
     std::optional<ExternalTable> m_table;

@@ -181,7 +181,7 @@ Status RuntimeCycle::printDue(DueRecords &records)
     if (!m_printer)
         return makeError(QStringLiteral("Printing is not available, so the due records cannot be printed."));
     m_state = State::Printing;
-    return m_printer->printPrintable(m_labelName, records, [this, &records] { return m_batch->markBeforeHandOver(records); });
+    return m_printer->printPrintable(m_labelName, records, m_batch->handOver(m_labelName, records));
 }
 
 void RuntimeCycle::endWithError(const QString &message)

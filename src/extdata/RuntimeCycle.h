@@ -4,6 +4,7 @@
 #include "extdata/DueRecord.h"
 #include "extdata/PrintedJournal.h"
 #include "extdata/RuntimeSettings.h"
+#include "printing/PrintJob.h"
 
 #include <QElapsedTimer>
 
@@ -28,19 +29,17 @@ class LabelDatabase;
 
 class BatchPrinter {
 public:
-    // Asked once the document is made and before it goes to the printer: an
-    // error (the records are no longer this station's) drops the document.
-    using HandOverCheck = std::function<Status()>;
-
     virtual ~BatchPrinter() = default;
     virtual Status printBatch(const QString &labelName, const DueRecords &records) = 0;
     // Prints what can be printed: records whose label cannot be laid out are
     // removed from `records` (they stay due); by default all are printed,
-    // the check asked first.
-    virtual Status printPrintable(const QString &labelName, DueRecords &records, const HandOverCheck &beforeHandOver)
+    // the hand-over's check asked first (HandOver: its check is asked once
+    // the document is made and before it goes to the printer, and an error,
+    // the records no longer this station's, drops the document).
+    virtual Status printPrintable(const QString &labelName, DueRecords &records, const HandOver &handOver)
     {
-        if (beforeHandOver) {
-            if (Status s = beforeHandOver(); !s)
+        if (handOver.check) {
+            if (Status s = handOver.check(); !s)
                 return s;
         }
         return printBatch(labelName, records);

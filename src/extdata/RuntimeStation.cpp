@@ -3,6 +3,7 @@
 #include "core/ProgramFolder.h"
 #include "extdata/RuntimeCycle.h"
 #include "extdata/StoredLabelPrinter.h"
+#include "printing/PrintJob.h"
 #include "printing/PrinterList.h"
 
 #include <QDir>
@@ -13,6 +14,9 @@ namespace tavrin {
 RuntimeStation::RuntimeStation(QObject *parent)
     : QObject(parent), m_database(ProgramFolder::labelDatabase()), m_cycleTimer(new QTimer(this))
 {
+    // A station marks a record only once CUPS has printed its job, unless
+    // the setting PrintConfirmation says "accepted".
+    PrintJob::setDefaultConfirmation(JobMilestone::Completed);
     m_cycleTimer->setObjectName(QStringLiteral("cycleTimer"));
     m_cycleTimer->setInterval(1000);
     m_cycle = new RuntimeCycle(m_cycleTimer, [this] { return m_runtimeSettings.binding(); }, this);

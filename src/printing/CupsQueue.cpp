@@ -145,6 +145,7 @@ Result<int> CupsQueue::submitRaster(const QString &rasterFile, const CupsJobOpti
     CupsJobOptions rasterOptions;
     rasterOptions.title = options.title;
     rasterOptions.copies = options.copies;
+    rasterOptions.created = options.created;
     return submitFile(rasterFile, "application/vnd.cups-raster", rasterOptions);
 }
 
@@ -184,6 +185,12 @@ Result<int> CupsQueue::submit(QIODevice &document, const char *format, const Cup
                                     jobOptions.count(), jobOptions.options());
     if (jobId <= 0)
         return jobError(**connection, QStringLiteral("did not take the job"));
+    if (options.created) {
+        if (Status told = options.created(jobId); !told) {
+            cupsCancelJob2((*connection)->http(), m_name.toUtf8().constData(), jobId, 0);
+            return told.error();
+        }
+    }
     if (Status sent = sendDocument(**connection, jobId, document, format, options.title); !sent) {
         cupsCancelJob2((*connection)->http(), m_name.toUtf8().constData(), jobId, 0);
         return sent.error();
@@ -248,6 +255,16 @@ Result<QString> CupsQueue::fetchPpd() const
 
 Result<CupsJobStatus> CupsQueue::jobStatus(int jobId) const
 {
+    Result<std::optional<CupsJobStatus>> found = findJob(jobId);
+    if (!found)
+        return found.error();
+    if (!found->has_value())
+        return Error{QStringLiteral("The print server does not know job %1 on \"%2\".").arg(jobId).arg(m_name)};
+    return **found;
+}
+
+Result<std::optional<CupsJobStatus>> CupsQueue::findJob(int jobId) const
+{
     Result<std::unique_ptr<CupsConnection>> connection = connect();
     if (!connection)
         return connection.error();
@@ -258,8 +275,11 @@ Result<CupsJobStatus> CupsQueue::jobStatus(int jobId) const
     ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 7, nullptr, wanted);
     Result<IppMessage> answer = (*connection)->exchange(
         std::move(request), QStringLiteral("The print server could not tell the state of job %1 on \"%2\"").arg(jobId).arg(m_name));
-    if (!answer)
+    if (!answer) {
+        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            return std::optional<CupsJobStatus>();
         return answer.error();
+    }
     ipp_t *attributes = answer->get();
     const int state = ippGetInteger(ippFindAttribute(attributes, "job-state", IPP_TAG_ENUM), 0);
     if (state < IPP_JSTATE_PENDING || state > IPP_JSTATE_COMPLETED)
@@ -273,7 +293,7 @@ Result<CupsJobStatus> CupsQueue::jobStatus(int jobId) const
     status.name = ippText(attributes, "job-name");
     status.pagesDone = ippGetInteger(ippFindAttribute(attributes, "job-impressions-completed", IPP_TAG_INTEGER), 0);
     status.sheetsDone = ippGetInteger(ippFindAttribute(attributes, "job-media-sheets-completed", IPP_TAG_INTEGER), 0);
-    return status;
+    return std::optional<CupsJobStatus>(status);
 }
 
 Status CupsQueue::cancelJob(int jobId) const

@@ -7,7 +7,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -24,6 +26,10 @@ struct CupsJobOptions {
     // Landscape: the media is pageSizeMm turned (height x width) and CUPS lays
     // the page on it a quarter turn round, so nothing is cut.
     bool landscape = false;
+    // Told once the scheduler has made the job (its number known) and before
+    // its document is sent: a caller that must remember the job before it can
+    // print does so here. An error cancels the job, and submitting fails with it.
+    std::function<Status(int jobId)> created = {};
 };
 
 // What the scheduler says about a queue.
@@ -51,6 +57,15 @@ struct CupsJobStatus {
     bool ended() const { return state >= CupsJobState::Cancelled; }
     // The message, else the reasons, else empty.
     QString why() const;
+};
+
+// A job on a print queue as the scheduler knows it: its queue, number and name.
+struct CupsJobRef {
+    QString queue;
+    int id = 0;
+    QString name; // job-name, as submitted
+
+    bool operator==(const CupsJobRef &) const = default;
 };
 
 // The lower-case name of a job state as messages show it ("pending", "processing", ...).
@@ -101,6 +116,9 @@ public:
 
     // A job's state; an error when the scheduler does not know the job.
     Result<CupsJobStatus> jobStatus(int jobId) const;
+    // A job's state, or nothing when the scheduler answers that it does not
+    // know the job; an error only when it cannot be asked.
+    Result<std::optional<CupsJobStatus>> findJob(int jobId) const;
     // Cancels a job that has not ended; it will not print afterwards.
     Status cancelJob(int jobId) const;
 

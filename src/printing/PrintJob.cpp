@@ -152,13 +152,12 @@ Result<int> pdfResolutionFrom(const QString &text)
 }
 
 Result<QString> PrintJob::printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
-                                     const QList<LabelRenderer::FieldLookup> &records,
-                                     const std::function<Status()> &beforeHandOver)
+                                     const QList<LabelRenderer::FieldLookup> &records, const HandOver &handOver)
 {
     Result<std::unique_ptr<PrintJob>> job = begin(settings);
     if (!job.ok())
         return job.error();
-    (*job)->setHandOverCheck(beforeHandOver);
+    (*job)->setHandOver(handOver);
     if (records.isEmpty()) {
         if (Status s = (*job)->addPage(label, values, nullptr); !s.ok())
             return s.error();
@@ -351,8 +350,8 @@ Status PrintJob::finish()
         m_jobFile.reset();
         return makeTransientError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(written)));
     }
-    if (m_handOverCheck) {
-        if (Status s = m_handOverCheck(); !s) {
+    if (m_handOver.check) {
+        if (Status s = m_handOver.check(); !s) {
             m_output.reset();
             m_jobFile.reset();
             return s;
@@ -382,10 +381,11 @@ Status PrintJob::submitToQueue()
     const CupsQueue queue(m_settings.printerName);
     // Copies the document does not hold already are made by the queue.
     const int copies = m_plan->repeats() > 1 ? 1 : std::max(1, m_settings.copies);
-    const Result<int> job = m_raster
-        ? queue.submitRaster(m_jobFile->fileName(), {m_settings.documentName, copies, {}, false})
-        : queue.submitPdf(m_jobFile->fileName(), {m_settings.documentName, copies,
-                                                  m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size(), false});
+    const QString jobName = m_handOver.jobName.isEmpty() ? m_settings.documentName : m_handOver.jobName;
+    CupsJobOptions options{jobName, copies, m_raster ? QSizeF() : m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size(), false};
+    if (m_handOver.jobCreated)
+        options.created = [&](int id) { return m_handOver.jobCreated(CupsJobRef{queue.name(), id, jobName}); };
+    const Result<int> job = m_raster ? queue.submitRaster(m_jobFile->fileName(), options) : queue.submitPdf(m_jobFile->fileName(), options);
     m_jobFile.reset();
     if (!job)
         return transient(job.error());
@@ -394,7 +394,7 @@ Status PrintJob::submitToQueue()
         return {};
     // Printed only once CUPS reports the job completed.
     CupsJobFollower follower(queue, m_jobId, JobMilestone::Completed);
-    follower.setJobName(m_settings.documentName);
+    follower.setJobName(jobName);
     QEventLoop wait;
     QObject::connect(&follower, &CupsJobFollower::reached, &wait, &QEventLoop::quit);
     QObject::connect(&follower, &CupsJobFollower::failed, &wait, &QEventLoop::quit);
@@ -416,11 +416,20 @@ Status PrintJob::unconfirmedJobCancelled(const CupsQueue &queue) const
                                         : what + QStringLiteral("; it may still print: ") + cancelled.errorMessage());
 }
 
+namespace {
+JobMilestone g_defaultConfirmation = JobMilestone::Accepted;
+} // namespace
+
+void PrintJob::setDefaultConfirmation(JobMilestone milestone) { g_defaultConfirmation = milestone; }
+
 JobMilestone PrintJob::confirmation()
 {
-    return SettingsStore().setting(Setting::PrintConfirmation).trimmed().compare(QLatin1String("completed"), Qt::CaseInsensitive) == 0
-        ? JobMilestone::Completed
-        : JobMilestone::Accepted;
+    const QString stored = SettingsStore().setting(Setting::PrintConfirmation).trimmed();
+    if (stored.compare(QLatin1String("completed"), Qt::CaseInsensitive) == 0)
+        return JobMilestone::Completed;
+    if (stored.compare(QLatin1String("accepted"), Qt::CaseInsensitive) == 0)
+        return JobMilestone::Accepted;
+    return g_defaultConfirmation;
 }
 
 void PrintJob::abort()

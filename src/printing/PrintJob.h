@@ -20,6 +20,25 @@ namespace tavrin {
 
 class RasterDocument;
 
+// What an unattended batch asks of the hand-over of its document.
+struct HandOver {
+    HandOver(std::function<Status()> beforeHandOver = {}) : check(std::move(beforeHandOver)) {}
+
+    // Asked once every page is made and before the document goes to the
+    // printer (or the PDF file gets its name): an error drops the document,
+    // so nothing is printed. A station uses it to make sure the records are
+    // still its own after a long print.
+    std::function<Status()> check;
+    // Told as soon as the scheduler has made the job, before its document is
+    // sent and before its confirmation is awaited: a station notes the job
+    // here, durably, so that after a crash it asks what became of the job
+    // instead of printing the same labels again. An error cancels the job
+    // and nothing is printed.
+    std::function<Status(const CupsJobRef &job)> jobCreated = {};
+    // The name the job is submitted with; empty: the document's name.
+    QString jobName = {};
+};
+
 struct PrintSettings {
     // What a stored label prints with: its own printer when that is installed
     // (else `currentPrinter`), its orientation, copies and "Print as is".
@@ -66,25 +85,27 @@ public:
     static Result<std::unique_ptr<PrintJob>> begin(const PrintSettings &settings);
 
     // When a job on a print queue counts as printed: when CUPS has accepted
-    // it (the default: CUPS then holds the label and prints it even if this
-    // program ends), or, with the setting "PrintConfirmation" = "completed",
-    // when CUPS reports the job completed.
+    // it (CUPS then holds the label and prints it even if this program
+    // ends), or when CUPS reports the job completed. The setting
+    // "PrintConfirmation" ("accepted" or "completed") chooses; without it,
+    // the default below.
     static JobMilestone confirmation();
+    // What confirmation() is when the setting is empty or names neither
+    // "accepted" nor "completed": Accepted unless a program sets another (a
+    // print station waits for Completed, which is safe wherever the scheduler
+    // keeps its job history, as CUPS does by default).
+    static void setDefaultConfirmation(JobMilestone milestone);
 
     // One document of the label: a page per record (one page with a null
     // record when `records` is empty). Returns the PDF file written by the
     // built-in printer (empty for a print queue) once the document has been
     // handed over; on an error nothing is printed and nothing is written.
-    // `beforeHandOver` as for setHandOverCheck().
+    // `handOver` as for setHandOver().
     static Result<QString> printPages(const LabelRenderer &label, const PrintSettings &settings, LabelRenderer::Values values,
-                                      const QList<LabelRenderer::FieldLookup> &records = {},
-                                      const std::function<Status()> &beforeHandOver = {});
+                                      const QList<LabelRenderer::FieldLookup> &records = {}, const HandOver &handOver = {});
 
-    // Asked by finish() once every page is made and before the document
-    // goes to the printer (or the PDF file gets its name): an error drops
-    // the document, so nothing is printed. A station uses it to make sure
-    // the records are still its own after a long print.
-    void setHandOverCheck(std::function<Status()> check) { m_handOverCheck = std::move(check); }
+    // What finish() asks and tells around handing the document over (HandOver).
+    void setHandOver(HandOver handOver) { m_handOver = std::move(handOver); }
 
     // Paints one label in the next place: a new page, or the next position of
     // the sheet (a new sheet when the last one is full). Filled as
@@ -153,7 +174,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_jobFile;  // a print queue's document
     QString m_outputFile;
     int m_jobId = 0;
-    std::function<Status()> m_handOverCheck;
+    HandOver m_handOver;
 };
 
 // A resolution given by the user (--dpi) for the built-in PDF printer: a

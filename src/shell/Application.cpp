@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QTimer>
 #include <functional>
 #include <cstdio>
@@ -256,6 +257,45 @@ int printOnStart(RuntimeStation &station, const QString &labelName)
     return printed.ok() ? ExitLabelNotFound : ExitError;
 }
 
+// A station whose program folder cannot be written (a full or read-only
+// file system, a folder not yet made writable) waits for it instead of
+// ending: it tries again after 1 s, then 2, 4, ... up to 60 s, on the event
+// loop, and logs once when it starts waiting and once when it goes on.
+// False when a stop signal ended the wait.
+bool waitForWritableProgramFolder(ServiceSignals &service)
+{
+    Status folder = ProgramFolder::ensureWritable();
+    if (folder.ok())
+        return true;
+    logLine(QStringLiteral("runtime: waiting: %1; the station starts once it can be written").arg(folder.errorMessage()));
+    QEventLoop wait;
+    QTimer retry;
+    retry.setSingleShot(true);
+    int delayMs = 1000;
+    int stopSignal = 0;
+    QObject::connect(&retry, &QTimer::timeout, &wait, [&] {
+        folder = ProgramFolder::ensureWritable();
+        if (folder.ok()) {
+            wait.quit();
+            return;
+        }
+        delayMs = std::min(2 * delayMs, RuntimeCycle::kMaxRetryDelayMs);
+        retry.start(delayMs);
+    });
+    QObject::connect(&service, &ServiceSignals::terminationRequested, &wait, [&](int number) {
+        stopSignal = number;
+        wait.quit();
+    });
+    retry.start(delayMs);
+    wait.exec();
+    if (stopSignal != 0) {
+        logLine(QStringLiteral("stopping on signal %1 while waiting for the program folder").arg(stopSignal));
+        return false;
+    }
+    logLine(QStringLiteral("runtime: the program folder %1 can be written; the station starts").arg(ProgramFolder::path()));
+    return true;
+}
+
 // The runtime edition: a print station without any window but its tray
 // icon. One station per program folder.
 int runStation(int argc, char **argv, const CommandLine &commandLine)
@@ -266,6 +306,9 @@ int runStation(int argc, char **argv, const CommandLine &commandLine)
     QApplication::setWindowIcon(programIcon());
     static MessageBoxPrompter messageBoxes;
     Prompter::setInteractive(&messageBoxes);
+    ServiceSignals service;
+    if (!waitForWritableProgramFolder(service))
+        return ExitOk;
     prepareProgramFolder();
     SingleInstance instance(QStringLiteral("Tavrin_rt"), ProgramFolder::path());
     if (!instance.claim())
@@ -283,7 +326,6 @@ int runStation(int argc, char **argv, const CommandLine &commandLine)
     });
     QObject::connect(&station, &RuntimeStation::commandFailed, &station,
                      [](const QString &message) { Prompter::current().warning(message); });
-    ServiceSignals service;
     endOnTermination(service, &station, end, &station.cycle());
     tray.show();
     if (const Status started = station.start(); !started.ok()) {
@@ -352,7 +394,10 @@ int runApplication(int argc, char **argv, bool runtimeEdition)
         printOut(programName + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
         return 0;
     }
-    if (const Status folder = ProgramFolder::ensureWritable(); !folder.ok()) {
+    // A station waits for its folder (runStation); everything else needs it now.
+    const bool station = runtimeEdition && commandLine.publishedSetCommand() == CommandLine::PublishedSetCommand::None
+        && !commandLine.isSheetImport() && commandLine.form() != CommandLine::Form::Export;
+    if (const Status folder = ProgramFolder::ensureWritable(); !folder.ok() && !station) {
         printError(programName + QStringLiteral(": %1; set TAVRIN_HOME to a writable folder\n").arg(folder.errorMessage()));
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "ExternalTools.h"
 #include "LabelFixtures.h"
 #include "PrivatePostgres.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 #include "core/ProgramFolder.h"
 #include "extdata/LabelBatchPrinter.h"
@@ -63,6 +64,48 @@ private Q_SLOTS:
         const QStringList pdfs = QDir(ProgramFolder::outputDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(test::pdfPageSizesMm(QDir(ProgramFolder::outputDir()).filePath(pdfs.first())).size(), 2);
+    }
+
+    // A bound value larger than an export takes (1 MiB) is an error for its
+    // record alone: it stays due, logged once however often it is seen,
+    // and the others print.
+    void oversizedValueStaysDueTheOthersPrint()
+    {
+        test::ProgramFolderFixture folder;
+        prepareProgramFolder();
+        LabelObjectRecord text = test::objectRow(QStringLiteral("Text1"), 0, 0, QStringLiteral("stored"), 5, 5, 50, 10);
+        text.oDataField = QStringLiteral("payload");
+        QVERIFY(test::storeLabel(test::labelRecord(QStringLiteral("Box10"), ScaleMode::Millimetres, 60, 40), {text}) > 0);
+
+        ExternalDb db(ExternalDb::SQLite);
+        const QString t = db.jobTable();
+        const QString oneMiB(1024 * 1024, QLatin1Char('x'));
+        db.insertJob(t, 1, "Box10", "P", "small");
+        db.insertJob(t, 2, "Box10", "P", oneMiB + QLatin1Char('x'));
+        db.insertJob(t, 3, "Box10", "P", oneMiB + oneMiB);
+        db.insertJob(t, 4, "Box10", "P", "also small");
+
+        LabelDatabase labels(ProgramFolder::labelDatabase());
+        QVERIFY(labels.open().ok());
+        QList<int> printedPages;
+        LabelBatchPrinter printer(
+            labels, ProgramFolder::picturesDir(),
+            [](const LabelRecord &label) { return PrintSettings::forLabel(label, kBuiltinPdfPrinter); },
+            [&](const PrintSettings &, const QString &, int pages) { printedPages << pages; });
+        QTimer timer;
+        const RuntimeBinding binding{db.connectionString(), t, QStringLiteral("flag"), QStringLiteral("labelname"), "P", "C"};
+        RuntimeCycle cycle(&timer, [&] { return binding; });
+        cycle.setBatchPrinter(&printer);
+        QSignalSpy ended(&cycle, &RuntimeCycle::ended);
+        cycle.start(QStringLiteral("Box10"), 1);
+        test::StderrCapture log;
+        cycle.checkFlags();
+        cycle.checkFlags();
+        const QString lines = log.finish();
+        QCOMPARE(ended.size(), 0);
+        QCOMPARE(printedPages, QList<int>{2});
+        QCOMPARE(db.flags(t), (QMap<int, QString>{{1, "C"}, {2, "P"}, {3, "P"}, {4, "C"}}));
+        QCOMPARE(int(lines.count(QLatin1String("longer than 1 MiB"))), 1);
     }
 
     // Two stations on one PostgreSQL table. The first claims the due

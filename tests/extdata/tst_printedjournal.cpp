@@ -1,6 +1,7 @@
 // The journal of records printed but not yet marked: a damaged file does
 // not stop the station, and a full disk never damages it.
 
+#include "SmallDisk.h"
 #include "extdata/PrintedJournal.h"
 
 #include <QDir>
@@ -34,37 +35,6 @@ QStringList damagedCopies(const QString &dir)
 {
     return QDir(dir).entryList({QStringLiteral("printed-journal.json.damaged-*")}, QDir::Files);
 }
-
-// A small file system of its own that can be filled up; unmounted at the end.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString &size)
-    {
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                                QStringLiteral("size=") + size, QStringLiteral("tmpfs"), m_dir.path()})
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-    bool mounted() const { return m_mounted; }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
-    // Writes a file until the disk is full.
-    void fill(const QString &name)
-    {
-        QFile filler(filePath(name));
-        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray block(1024, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 } // namespace
 
@@ -138,7 +108,7 @@ private Q_SLOTS:
     // there is room again it is written.
     void fullDiskLeavesThePreviousJournal()
     {
-        SmallDisk disk(QStringLiteral("64k"));
+        test::SmallDisk disk(QStringLiteral("64k"));
         if (!disk.mounted())
             QSKIP("a small tmpfs cannot be mounted here (needs root)");
         const QString path = disk.filePath(QStringLiteral("printed-journal.json"));

@@ -1,5 +1,7 @@
 #include "ExternalDb.h"
 #include "PrivatePostgres.h"
+#include "SmallDisk.h"
+#include "StderrCapture.h"
 #include "extdata/RuntimeBatch.h"
 
 #include <QElapsedTimer>
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void serverStoppedMidBatch();
     void keptConnectionSurvivesARestart();
     void frozenServerIsCutOffAndWaitedOut();
+    void fullDiskUnderTheJournalIsLoggedOncePerOutage();
 };
 
 void TestRuntimeBatch::dueRecordsPrintedAndMarked()
@@ -717,6 +720,44 @@ void TestRuntimeBatch::keptConnectionSurvivesARestart()
     QCOMPARE(printer.ids(), QList<int>{1});
     QCOMPARE(batch.table()->sqlName, first);
     QCOMPARE(server.query(QStringLiteral("SELECT flag FROM jobs WHERE id = 1")), QStringLiteral("C"));
+}
+
+// The journal's disk is full while batches print: printing and marking go
+// on, the failing journal write is logged once for the whole outage, and
+// once more when the journal can be written again.
+void TestRuntimeBatch::fullDiskUnderTheJournalIsLoggedOncePerOutage()
+{
+    test::SmallDisk disk(QStringLiteral("64k"));
+    if (!disk.mounted())
+        QSKIP("a small tmpfs cannot be mounted here (needs root)");
+    ExternalDb db(ExternalDb::SQLite);
+    const QString t = db.jobTable();
+    PrintedJournal journal(disk.filePath(QStringLiteral("printed-journal.json")));
+    RuntimeBatch batch(jobBinding(db, t), &journal);
+    PrintRecorder printer;
+    const auto printOne = [&](int id) {
+        db.insertJob(t, id, "Box10", "P");
+        const Result<BatchReport> report = batch.run(QStringLiteral("Box10"), printer.step());
+        return report.ok() && report->completed.size() == 1;
+    };
+
+    disk.fill(QStringLiteral("filler"));
+    test::StderrCapture full;
+    for (int id = 1; id <= 3; ++id)
+        QVERIFY(printOne(id));
+    const QString fullLog = full.finish();
+    QCOMPARE(int(fullLog.count(QLatin1String("Cannot write the print journal"))), 1);
+    QVERIFY2(fullLog.contains(QLatin1String("logged once until the journal can be written again")), qPrintable(fullLog));
+
+    QVERIFY(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+    test::StderrCapture freed;
+    for (int id = 4; id <= 5; ++id)
+        QVERIFY(printOne(id));
+    const QString freedLog = freed.finish();
+    QCOMPARE(int(freedLog.count(QLatin1String("the print journal can be written again"))), 1);
+    QVERIFY2(!freedLog.contains(QLatin1String("Cannot write")), qPrintable(freedLog));
+    QCOMPARE(db.flags(t), (Flags{{1, "C"}, {2, "C"}, {3, "C"}, {4, "C"}, {5, "C"}}));
+    QCOMPARE(printer.batches.size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeBatch)

@@ -35,6 +35,37 @@ private Q_SLOTS:
             QSKIP("zbar-tools and poppler-utils are needed to read the printed labels");
     }
 
+    // The program folder cannot be written when the station starts (no
+    // write permission bit, which stops root too): the station neither ends
+    // nor prints, logs once that it waits, and starts by itself once the
+    // folder can be written.
+    void unwritableProgramFolderIsWaitedFor()
+    {
+        test::ExternalDb external(test::ExternalDb::SQLite);
+        const QString table = external.jobTable();
+        external.insertJob(table, 1, kLabel, QStringLiteral("P"), QStringLiteral("JOB-1"));
+        const test::StationFolder folder(external.connectionString(), table);
+        QFile::Permissions writable = QFile::permissions(folder.path());
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        test::Station station(folder.path(), QString());
+        station.start();
+        QVERIFY(station.process.waitForStarted());
+        const auto waits = [&] { return int(station.log().count(QLatin1String("the station starts once it can be written"))); };
+        QTRY_COMPARE_WITH_TIMEOUT(waits(), 1, 20000);
+        QTest::qWait(4000); // more tries pass
+        QCOMPARE(station.process.state(), QProcess::Running);
+        QCOMPARE(waits(), 1);
+        QCOMPARE(external.flags(table).value(1), QStringLiteral("P"));
+
+        QVERIFY(QFile::setPermissions(folder.path(), writable));
+        QTRY_VERIFY_WITH_TIMEOUT(station.log().contains(QLatin1String("can be written; the station starts")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(external.flags(table).value(1), QStringLiteral("D"), 30000);
+        QCOMPARE(test::printedBarcodes(folder.path()), QStringList{QStringLiteral("JOB-1")});
+        station.process.terminate();
+        QVERIFY(station.process.waitForFinished(20000));
+        QCOMPARE(station.process.exitCode(), 0);
+    }
+
     void printsDueRecordsOnceAndMarksThem_data()
     {
         QTest::addColumn<int>("kind");

@@ -117,6 +117,7 @@ private Q_SLOTS:
             if (n > 1 && (n > 2 || inKilledStation.value(payload(job)) != 1))
                 twice << payload(job);
         }
+        qInfo("%d jobs, %d pages: %d lost, %d printed more often than a kill explains", kJobs, pages, int(lost.size()), int(twice.size()));
         QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("lost: ") + lost.join(QLatin1Char(' '))));
         QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("printed twice: ") + twice.join(QLatin1Char(' '))));
         QVERIFY(pages >= kJobs);

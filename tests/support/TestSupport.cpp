@@ -33,7 +33,10 @@ void ProgramFolderFixture::write(const QString &relative, const QByteArray &byte
 
 QString programPath(bool runtimeEdition)
 {
-    return QDir(QStringLiteral(TAVRIN_BIN_DIR)).filePath(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
+    // TAVRIN_BIN_DIR in the environment runs the programs of another build
+    // (a copy kept aside for a long repeated run while this one changes).
+    const QString dir = qEnvironmentVariable("TAVRIN_BIN_DIR", QStringLiteral(TAVRIN_BIN_DIR));
+    return QDir(dir).filePath(runtimeEdition ? QStringLiteral("Tavrin_rt") : QStringLiteral("Tavrin"));
 }
 
 } // namespace tavrin::test
