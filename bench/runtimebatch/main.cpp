@@ -222,7 +222,7 @@ int drain(int due, bool postgres)
     for (int chunks = 0;; ++chunks) {
         const Result<BatchReport> report =
             batch.run(kLabel, [&](DueRecords &records) {
-                return printer.printPrintable(kLabel, records, [&] { return batch.markBeforeHandOver(records); });
+                return printer.printPrintable(kLabel, records, batch.handOver(kLabel, records));
             });
         if (!report) {
             std::printf("error: %s\n", qPrintable(report.errorMessage()));
