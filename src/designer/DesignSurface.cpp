@@ -122,6 +122,9 @@ void DesignSurface::setFollowMode(bool on)
 
 void DesignSurface::markSelection(bool selected)
 {
+    // Only the one object shown in the panel can be typed into.
+    if (m_typing && shownObject != std::optional(m_typing->ref))
+        endTyping();
     QPalette p = m_zeroPoint->palette();
     p.setColor(QPalette::Window, selected ? QColor(Qt::white) : QColor(0, 255, 0));
     m_zeroPoint->setPalette(p);
@@ -539,6 +542,9 @@ void DesignSurface::mousePressEvent(QMouseEvent *event)
 // there selects letters.
 void DesignSurface::pressOn(ElementRef ref, QMouseEvent *event, bool wasTyping)
 {
+    // A press on another object leaves the text typed into.
+    if (m_typing && m_typing->ref != ref)
+        endTyping();
     pressObject(ref, event->modifiers());
     // Ctrl+click only adds the object to the selection or takes it out.
     if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ControlModifier))

@@ -2,6 +2,8 @@
 
 #include "label/StoredPosition.h"
 
+#include <algorithm>
+
 namespace tavrin {
 
 QList<LabelObjectRecord> objectRows(const ElementPools &pools, ScaleMode unit)
@@ -24,6 +26,10 @@ QList<LabelObjectRecord> objectRows(const ElementPools &pools, ScaleMode unit)
             rows << row;
         }
     }
+    // In stacking order, as the label database hands rows back: a label
+    // printed from these rows stacks its objects as the surface shows them.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LabelObjectRecord &a, const LabelObjectRecord &b) { return a.zOrder < b.zOrder; });
     return rows;
 }
 

@@ -9,8 +9,8 @@
 namespace tavrin {
 
 // The object rows of a label in the given unit, as they are stored: one per
-// visible element (never the barcode height template), in the pools' own
-// order. A text's row carries the text it shows.
+// visible element (never the barcode height template), in stacking order,
+// bottom first. A text's row carries the text it shows.
 QList<LabelObjectRecord> objectRows(const ElementPools &pools, ScaleMode unit);
 
 enum class SaveOutcome { Saved, Declined };

@@ -400,6 +400,8 @@ void ObjectPanel::place(ObjectTool tool)
         showError(ref.error());
         return;
     }
+    // The text typed into until now is left before the new object is chosen.
+    s->endTyping();
     s->shownObject = *ref;
     s->setAlsoSelected({});
     // Placing and the drop that ends the follow mode are one step.

@@ -7,9 +7,11 @@
 #include "designer/ObjectEditing.h"
 #include "designer/PanelLogic.h"
 #include "label/ElementPainter.h"
+#include "label/LabelRenderer.h"
 #include "label/TextBoxLayout.h"
 
 #include <QClipboard>
+#include <QPainter>
 
 using namespace tavrin;
 using namespace tavrin::test;
@@ -125,6 +127,87 @@ private Q_SLOTS:
         QTest::keyClick(v.surface, Qt::Key_Escape);
         QVERIFY(!d.surface()->shownObject);
         QCOMPARE(d.element(text).text, kTextPlaceholder);
+    }
+
+    // Only the one text shown in the panel is typed into: every way of
+    // choosing something else leaves it, and later keys change nothing of it.
+    void choosingAnythingElseLeavesTheText_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("a new object placed") << "place";
+        QTest::newRow("another object clicked") << "click";
+        QTest::newRow("another object added with Ctrl") << "ctrl-click";
+        QTest::newRow("the bare surface clicked") << "bare";
+        QTest::newRow("its frame clicked") << "frame";
+    }
+    void choosingAnythingElseLeavesTheText()
+    {
+        QFETCH(QString, gesture);
+        Designer d;
+        QVERIFY(d.start());
+        QVERIFY(d.activate());
+        const ElementRef box = d.placeAt(3, QPointF(100, 60)); // a picture box
+        const ElementRef text = d.placeAt(0, QPointF(20, 10));
+        QTest::keyClicks(d.surface(), QStringLiteral("Lot 42"));
+        QVERIFY(d.view(text).hasFocus());
+        if (gesture == QLatin1String("place"))
+            d.tool(4);
+        else if (gesture == QLatin1String("click"))
+            d.clickObject(box);
+        else if (gesture == QLatin1String("ctrl-click"))
+            d.clickObject(box, Qt::ControlModifier);
+        else if (gesture == QLatin1String("bare"))
+            d.clickSurface(Designer::kBareMm);
+        else
+            d.clickFrame(text);
+        QVERIFY(!d.view(text).hasFocus());
+        QTest::keyClicks(d.surface(), QStringLiteral("zz"));
+        QCOMPARE(d.element(text).text, QStringLiteral("Lot 42"));
+    }
+
+    // The surface paints the label with the printer's own routine: without
+    // selection, the label's area on the surface is, pixel for pixel, the
+    // label as the renderer paints it at the screen's resolution. (Barcodes
+    // are left out: their modules are whole dots of the printer, which the
+    // surface shows and a page at the screen's resolution would round again.)
+    // Objects are painted, not child widgets.
+    void theSurfaceShowsWhatPrints()
+    {
+        Designer d;
+        QVERIFY(d.start());
+        QVERIFY(d.activate());
+        QTest::mouseClick(d.find<QToolButton>(QStringLiteral("boxTool")), Qt::LeftButton);
+        d.moveTo(QPointF(60, 40));
+        d.clickSurface(QPointF(60, 40));
+        const ElementRef text = d.placeAt(1, QPointF(10, 8));
+        QTest::keyClicks(d.surface(), QStringLiteral("Two"));
+        QTest::keyClick(d.surface(), Qt::Key_Return);
+        QTest::keyClicks(d.surface(), QStringLiteral("lines"));
+        d.placeAt(0, QPointF(20, 50));
+        QTest::keyClick(d.surface(), Qt::Key_Escape);
+        d.clickSurface(Designer::kBareMm);
+        QVERIFY(!d.surface()->shownObject);
+        QCOMPARE(d.surface()->findChildren<QWidget *>(), QList<QWidget *>{d.surface()->zeroPoint()});
+
+        const Result<LabelDocument> document = d.main->document();
+        QVERIFY(document.ok());
+        QCOMPARE(document->objects.size(), 3);
+        const SurfaceGeometry &g = d.surface()->surfaceGeometry();
+        const QRect label = g.labelBoxToPixels(QRectF(0, 0, g.labelWidth(), g.labelHeight())).toAlignedRect();
+        QImage printed(label.size(), QImage::Format_ARGB32_Premultiplied);
+        printed.fill(Qt::white);
+        {
+            QPainter p(&printed);
+            // The label's corner may lie between two pixels of the surface.
+            p.translate(g.labelCornerPixels() - QPointF(label.topLeft()));
+            const LabelRenderer renderer(*document, ProgramFolder::path());
+            QVERIFY(renderer.paint(p, g.dpi(), LabelRenderer::Values::Stored, nullptr, false).ok());
+        }
+        const QImage shown = d.surface()->grab(label).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // The edge lines run along the label's last pixels; inside them both agree.
+        const QRect inside = QRect(QPoint(), label.size()).adjusted(2, 2, -2, -2);
+        QCOMPARE(shown.copy(inside), printed.copy(inside));
+        QVERIFY(d.element(text).visible);
     }
 
     void enterInSingleAndMultiLineTexts_data()
