@@ -202,6 +202,8 @@ private Q_SLOTS:
                         QStringLiteral("hardening-no-relro,hardening-no-bindnow,hardening-no-pie"), m_deb},
                        QProcessEnvironment::systemEnvironment(), 240000);
         QVERIFY2(lintian.status == 0 && lintian.out.trimmed().isEmpty(), qPrintable(lintian.out + lintian.err));
+        if (!TAVRIN_FORTIFIED)
+            QSKIP("a sanitizer or unoptimised build is not fortified");
         static const QRegularExpression checkedCall(QStringLiteral("^\\s*U __\\w+_chk@"), QRegularExpression::MultilineOption);
         for (const char *program : {"usr/bin/Tavrin", "usr/bin/Tavrin_rt"}) {
             const ProcessRun symbols =
